@@ -1,0 +1,132 @@
+#include "repack.hpp"
+
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "stream.hpp"
+
+namespace tarvelin {
+
+namespace {
+
+// A canonical name (zero behind its terminator, as copy_name leaves it) as
+// two words. Two names are equal under names_equal exactly when their
+// canonical forms are equal, so the duplicate scan compares 16 bytes in two
+// steps instead of walking characters.
+struct name_key {
+    std::uint64_t low;
+    std::uint64_t high;
+};
+
+name_key key_of(const entry_name& canonical) {
+    name_key k{};
+    std::memcpy(&k.low, canonical.data(), sizeof k.low);
+    std::memcpy(&k.high, canonical.data() + sizeof k.low, sizeof k.high);
+    return k;
+}
+
+// Kept entries in the order they were copied; keys[i] belongs to entries[i].
+// The keys sit apart so that the scan runs over one dense array.
+struct kept_list {
+    std::vector<dir_entry> entries;
+    std::vector<name_key> keys;
+};
+
+bool already_kept(const kept_list& kept, name_key key) {
+    for (const name_key& k : kept.keys)
+        if (k.low == key.low && k.high == key.high) return true;
+    return false;
+}
+
+void keep(kept_list& kept, const dir_entry& entry, name_key key) {
+    try {
+        kept.entries.push_back(entry);
+        kept.keys.push_back(key);
+    } catch (const std::bad_alloc&) {
+        throw wad_error(fault::kept_memory, file_role::source);
+    }
+}
+
+void show_progress(std::FILE* console, char mark) {
+    std::fputc(mark, console);
+    std::fflush(console);
+}
+
+// Every position in the destination must fit the 32-bit offset fields.
+constexpr std::uint64_t offset_max = std::numeric_limits<std::uint32_t>::max();
+
+// The hunk gets its full stored_size bytes whatever the source holds: bytes
+// past the end of the source are written as zeros, so every position stays
+// as the directory says.
+void copy_hunk(std::FILE* source, std::FILE* destination, const dir_entry& from) {
+    const std::size_t size = from.stored_size;
+    std::unique_ptr<std::byte, free_deleter> buffer{static_cast<std::byte*>(std::malloc(size))};
+    if (!buffer && size != 0) throw wad_error(fault::hunk_memory, file_role::source);
+    seek_to(source, from.data_offset, file_role::source);
+    const std::size_t got = read_up_to(source, buffer.get(), size, file_role::source);
+    if (got < size) std::memset(buffer.get() + got, 0, size - got);
+    write_block(destination, buffer.get(), size);
+}
+
+void copy_entry(std::FILE* source, std::FILE* destination, const dir_entry& from, const entry_name& canonical,
+                kept_list& kept) {
+    dir_entry to = from;
+    to.name = canonical;
+    const std::uint64_t at = position_of(destination, file_role::destination);
+    if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
+    to.data_offset = static_cast<std::uint32_t>(at);
+    keep(kept, to, key_of(canonical));
+    copy_hunk(source, destination, from);
+}
+
+void process_entries(std::FILE* source, std::FILE* destination, const dir_table& table, kept_list& kept,
+                     std::FILE* console) {
+    for (std::uint32_t i = 0; i < table.count; ++i) {
+        const dir_entry entry = entry_at(table, i);
+        if (is_invalid(entry)) {
+            show_progress(console, '$');
+            continue;
+        }
+        dir_entry canonical{};
+        copy_name(canonical, entry);
+        if (already_kept(kept, key_of(canonical.name))) {
+            show_progress(console, '#');
+            continue;
+        }
+        show_progress(console, '.');
+        copy_entry(source, destination, entry, canonical.name, kept);
+    }
+}
+
+void finish_destination(std::FILE* destination, wad_header header, const kept_list& kept) {
+    header.entry_count = static_cast<std::uint32_t>(kept.entries.size());
+    header.dir_offset = static_cast<std::uint32_t>(position_of(destination, file_role::destination));
+    for (const dir_entry& e : kept.entries) write_entry(destination, e);
+    seek_to(destination, 0, file_role::destination);
+    write_header(destination, header);
+    flush(destination);
+}
+
+}  // namespace
+
+void run_repack(std::FILE* source, std::FILE* destination, const wad_header& source_header,
+                std::FILE* console) {
+    const wad_header placeholder{source_header.magic, 0, 0};
+    write_header(destination, placeholder);
+    const dir_table table = read_directory(source, source_header);
+    std::fputs("Processing:\n", console);
+    try {
+        kept_list kept;
+        process_entries(source, destination, table, kept, console);
+        finish_destination(destination, placeholder, kept);
+    } catch (wad_error& e) {
+        e.mid_progress = true;
+        throw;
+    }
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,32 @@
+// The one error type of the library. Library code never prints or exits: it
+// throws a wad_error and main turns it into a message and an exit status.
+#pragma once
+
+#include <exception>
+
+namespace tarvelin {
+
+enum class fault {
+    read,              // an I/O error while reading (a short read is not one)
+    seek,              // a seek or a position query failed
+    write,             // a write, flush or close failed
+    directory_memory,  // the directory table could not be allocated
+    hunk_memory,       // a hunk buffer could not be allocated
+    kept_memory,       // the list of kept entries could not grow
+    offset_limit,      // a hunk would end past what a 32-bit offset holds
+};
+
+enum class file_role { source, destination };
+
+struct wad_error : std::exception {
+    fault what_failed;
+    file_role file;
+    // Set once "Processing:\n" is out, so the report can end the progress
+    // line before its own message.
+    bool mid_progress = false;
+
+    wad_error(fault f, file_role r) : what_failed(f), file(r) {}
+    const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }
+};
+
+}  // namespace tarvelin
