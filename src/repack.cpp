@@ -106,6 +106,9 @@ void finish_destination(std::FILE* destination, wad_header header, const kept_li
     header.entry_count = static_cast<std::uint32_t>(kept.entries.size());
     header.dir_offset = static_cast<std::uint32_t>(position_of(destination, file_role::destination));
     for (const dir_entry& e : kept.entries) write_entry(destination, e);
+    // Out with everything before seeking back, so that a full disk shows as
+    // the failed write it is.
+    flush(destination);
     seek_to(destination, 0, file_role::destination);
     write_header(destination, header);
     flush(destination);

@@ -1,0 +1,162 @@
+#include "support/temp_stream.hpp"
+#include "support/wad_bytes.hpp"
+#include "wad_layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace tarvelin;
+using wadtest::entry_bytes;
+using wadtest::header_bytes;
+using wadtest::stream_with;
+
+namespace {
+
+entry_name name_of(std::string_view raw) {
+    entry_name n{};
+    std::copy_n(raw.begin(), std::min(raw.size(), name_size), n.begin());
+    return n;
+}
+
+struct name_pair {
+    std::string a;
+    std::string b;
+    bool equal;
+};
+
+TEST(NamesEqual, FollowsTheNameRule) {
+    using namespace std::string_literals;
+    const name_pair cases[] = {
+        {"WALL1", "WALL1", true},
+        {"WALL1", "wall1", false},                  // case counts
+        {"WALL1", "WALL", false},                   // a prefix is another name
+        {"WALL1\0abc"s, "WALL1\0xyz"s, true},       // bytes after the terminator never count
+        {""s, "\0junk"s, true},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", true},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOQ", false},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(names_equal(name_of(c.a), name_of(c.b)), c.equal) << c.a << " / " << c.b;
+        EXPECT_EQ(names_equal(name_of(c.b), name_of(c.a)), c.equal) << c.b << " / " << c.a;
+    }
+}
+
+TEST(CopyName, DropsBytesBehindTheTerminator) {
+    using namespace std::string_literals;
+    const std::pair<std::string, std::string> cases[] = {
+        {"AB\0junk"s, "AB"},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP"},
+        {"\0junk"s, ""},
+    };
+    for (const auto& [from, expected] : cases) {
+        dir_entry source{};
+        source.name = name_of(from);
+        dir_entry copy{};
+        copy.name.fill('x');
+        copy_name(copy, source);
+        EXPECT_EQ(copy.name, name_of(expected)) << from;
+    }
+}
+
+TEST(ReadHeader, NeedsTwelveBytes) {
+    const std::string whole = header_bytes("WAD2", 3, 0x11223344);
+    for (std::size_t size = 0; size < 12; ++size)
+        EXPECT_FALSE(read_header(stream_with(whole.substr(0, size)).get())) << size << " bytes";
+    const auto header = read_header(stream_with(whole).get());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->entry_count, 3u);
+    EXPECT_EQ(header->dir_offset, 0x11223344u);
+}
+
+TEST(ReadHeader, TakesAnyMagic) {
+    const auto header = read_header(stream_with(header_bytes("PAK\x01", 0, 12)).get());
+    ASSERT_TRUE(header);
+    EXPECT_EQ(std::string(header->magic.data(), 4), "PAK\x01");
+}
+
+TEST(ReadDirectory, DecodesEveryField) {
+    const wadtest::raw_entry e{.data_offset = 0x04030201,
+                               .stored_size = 0x08070605,
+                               .full_size = 0xfffffffe,
+                               .type = 0x42,
+                               .compression = 1,
+                               .pad = {0xaa, 0x55},
+                               .name = "LUMP"};
+    const auto source = stream_with(header_bytes("WAD2", 1, 12) + entry_bytes(e));
+    const dir_table table = read_directory(source.get(), *read_header(source.get()));
+    ASSERT_EQ(table.count, 1u);
+    const dir_entry d = entry_at(table, 0);
+    EXPECT_EQ(d.data_offset, 0x04030201u);
+    EXPECT_EQ(d.stored_size, 0x08070605u);
+    EXPECT_EQ(d.full_size, 0xfffffffeu);
+    EXPECT_EQ(d.type, 0x42);
+    EXPECT_EQ(d.compression, 1);
+    EXPECT_EQ(d.pad, (std::array<std::uint8_t, 2>{0xaa, 0x55}));
+    EXPECT_EQ(d.name, name_of("LUMP"));
+}
+
+// A directory that the file cuts short: every byte that is present is kept,
+// the rest reads as zero.
+struct cut_case {
+    const char* what;
+    std::size_t kept_bytes;  // of the second entry
+    std::string second_name;
+    bool second_invalid;
+};
+
+TEST(ReadDirectory, ZeroFillsWhatTheFileLacks) {
+    const cut_case cases[] = {
+        {"whole directory", 32, "WALL1", false},
+        {"cut inside the name", 16 + 4, "WALL", false},
+        {"cut after one name byte", 16 + 1, "W", false},
+        {"cut before the name", 16, "", true},
+        {"second entry missing", 0, "", true},
+    };
+    const std::string first = entry_bytes({.data_offset = 1, .stored_size = 2, .name = "FIRST"});
+    const std::string second = entry_bytes({.data_offset = 3, .stored_size = 4, .name = "WALL1"});
+    for (const auto& c : cases) {
+        const auto source = stream_with(header_bytes("WAD2", 2, 12) + first + second.substr(0, c.kept_bytes));
+        const dir_table table = read_directory(source.get(), *read_header(source.get()));
+        EXPECT_EQ(entry_at(table, 0).name, name_of("FIRST")) << c.what;
+        const dir_entry d = entry_at(table, 1);
+        EXPECT_EQ(d.name, name_of(c.second_name)) << c.what;
+        EXPECT_EQ(is_invalid(d), c.second_invalid) << c.what;
+        EXPECT_EQ(d.stored_size, c.kept_bytes >= 8 ? 4u : 0u) << c.what;
+    }
+}
+
+TEST(ReadDirectory, PastTheEndIsAllZero) {
+    for (std::uint32_t dir_offset : {12u, 500u, 0xffffffffu}) {
+        const auto source = stream_with(header_bytes("WAD2", 3, dir_offset));
+        const dir_table table = read_directory(source.get(), *read_header(source.get()));
+        ASSERT_EQ(table.count, 3u);
+        for (std::uint32_t i = 0; i < 3; ++i) {
+            const dir_entry d = entry_at(table, i);
+            EXPECT_TRUE(is_invalid(d));
+            EXPECT_EQ(d.data_offset | d.stored_size | d.full_size, 0u);
+        }
+    }
+}
+
+TEST(WriteRecords, EncodeLittleEndianFieldByField) {
+    const auto destination = stream_with("");
+    write_header(destination.get(), {{'W', 'A', 'D', '2'}, 0x01020304, 0x0a0b0c0d});
+    dir_entry e{};
+    e.data_offset = 0x11121314;
+    e.stored_size = 0x21222324;
+    e.full_size = 0x31323334;
+    e.type = 0x44;
+    e.compression = 0x05;
+    e.pad = {0x06, 0x07};
+    e.name = name_of("ABCDEFGHIJKLMNOP");
+    write_entry(destination.get(), e);
+    EXPECT_EQ(wadtest::contents_of(destination.get()),
+              std::string("WAD2\x04\x03\x02\x01\x0d\x0c\x0b\x0a"
+                          "\x14\x13\x12\x11\x24\x23\x22\x21\x34\x33\x32\x31\x44\x05\x06\x07"
+                          "ABCDEFGHIJKLMNOP",
+                          44));
+}
+
+}  // namespace
