@@ -21,12 +21,13 @@ int main(int argc, char** argv) {
         {"duplicates_and_empty.wad",
          packed_wad({{"A", "1"}, {"", "2"}, {"A", "3"}, {"a", "4"}, {"B\0x"s, "5"}, {"B\0y"s, "6"}})},
         {"directory_cut_in_name.wad",
-         header_bytes("WAD2", 2, 14) + "hi" + entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ALPHA"}) +
+         header_bytes("WAD2", 2, 14) + "hi" +
+             entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ALPHA"}) +
              entry_bytes({.data_offset = 12, .stored_size = 2, .name = "BRAVO"}).substr(0, 20)},
         {"directory_past_end.wad", header_bytes("WAD2", 3, 4000)},
-        {"hunks_past_end.wad", header_bytes("WAD2", 2, 12) +
-                                   entry_bytes({.data_offset = 900, .stored_size = 8, .name = "FAR"}) +
-                                   entry_bytes({.data_offset = 76, .stored_size = 9, .name = "HALF"}) + "half"},
+        {"hunks_past_end.wad",
+         header_bytes("WAD2", 2, 12) + entry_bytes({.data_offset = 900, .stored_size = 8, .name = "FAR"}) +
+             entry_bytes({.data_offset = 76, .stored_size = 9, .name = "HALF"}) + "half"},
         {"overlapping_hunks.wad", header_bytes("WAD2", 3, 22) + "0123456789" +
                                       entry_bytes({.data_offset = 16, .stored_size = 4, .name = "C"}) +
                                       entry_bytes({.data_offset = 12, .stored_size = 6, .name = "A"}) +
@@ -34,8 +35,9 @@ int main(int argc, char** argv) {
         {"sixteen_character_names.wad",
          packed_wad({{"ABCDEFGHIJKLMNOP", "1"}, {"ABCDEFGHIJKLMNO", "2"}, {"ABCDEFGHIJKLMNOP", "3"}})},
         {"other_magic_fields.wad",
-         packed_wad({{.name = "MIP", .data = "m", .type = 0x40, .full_size = 77, .compression = 1, .pad = {1, 2}}},
-                    "WAD3")},
+         packed_wad(
+             {{.name = "MIP", .data = "m", .type = 0x40, .full_size = 77, .compression = 1, .pad = {1, 2}}},
+             "WAD3")},
     };
     std::filesystem::create_directories(folder);
     for (const auto& [name, bytes] : seeds) wadtest::write_file((folder / name).string(), bytes);

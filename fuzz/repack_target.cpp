@@ -29,7 +29,8 @@ std::byte byte_at(const std::string& bytes, std::uint64_t at) {
 
 dir_entry source_entry(const std::string& bytes, const wad_header& h, std::uint32_t i) {
     std::byte raw[entry_size];
-    for (std::size_t k = 0; k < entry_size; ++k) raw[k] = byte_at(bytes, std::uint64_t{h.dir_offset} + i * entry_size + k);
+    for (std::size_t k = 0; k < entry_size; ++k)
+        raw[k] = byte_at(bytes, std::uint64_t{h.dir_offset} + i * entry_size + k);
     return decode_entry(raw);
 }
 
@@ -82,9 +83,11 @@ bool zero_behind_terminator(const entry_name& n) {
     return true;
 }
 
-void check_hunk(const std::string& source, const dir_entry& from, const std::string& out, const dir_entry& to) {
+void check_hunk(const std::string& source, const dir_entry& from, const std::string& out,
+                const dir_entry& to) {
     for (std::uint32_t k = 0; k < from.stored_size; ++k)
-        require(byte_at(out, std::uint64_t{to.data_offset} + k) == byte_at(source, std::uint64_t{from.data_offset} + k),
+        require(byte_at(out, std::uint64_t{to.data_offset} + k) ==
+                    byte_at(source, std::uint64_t{from.data_offset} + k),
                 "hunk holds the source bytes, zeros past its end");
 }
 
@@ -115,7 +118,8 @@ void check_rebuild(const std::string& source, const wad_header& in, const rebuil
         const std::uint64_t at = std::uint64_t{h.dir_offset} + kept.size() * entry_size;
         require(at + entry_size <= out.size(), "kept entry inside the destination");
         const dir_entry d = decode_entry(reinterpret_cast<const std::byte*>(out.data()) + at);
-        require(names_equal(d.name, e.name) && zero_behind_terminator(d.name), "kept in source order, name canonical");
+        require(names_equal(d.name, e.name) && zero_behind_terminator(d.name),
+                "kept in source order, name canonical");
         require(d.data_offset == next_hunk, "hunks back to back");
         require(d.stored_size == e.stored_size && d.full_size == e.full_size && d.type == e.type &&
                     d.compression == e.compression && d.pad == e.pad,

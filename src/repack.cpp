@@ -1,55 +1,16 @@
 #include "repack.hpp"
 
+#include "kept_list.hpp"
+#include "stream.hpp"
+
 #include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <new>
-#include <vector>
-
-#include "stream.hpp"
 
 namespace tarvelin {
 
 namespace {
-
-// A canonical name (zero behind its terminator, as copy_name leaves it) as
-// two words. Two names are equal under names_equal exactly when their
-// canonical forms are equal, so the duplicate scan compares 16 bytes in two
-// steps instead of walking characters.
-struct name_key {
-    std::uint64_t low;
-    std::uint64_t high;
-};
-
-name_key key_of(const entry_name& canonical) {
-    name_key k{};
-    std::memcpy(&k.low, canonical.data(), sizeof k.low);
-    std::memcpy(&k.high, canonical.data() + sizeof k.low, sizeof k.high);
-    return k;
-}
-
-// Kept entries in the order they were copied; keys[i] belongs to entries[i].
-// The keys sit apart so that the scan runs over one dense array.
-struct kept_list {
-    std::vector<dir_entry> entries;
-    std::vector<name_key> keys;
-};
-
-bool already_kept(const kept_list& kept, name_key key) {
-    for (const name_key& k : kept.keys)
-        if (k.low == key.low && k.high == key.high) return true;
-    return false;
-}
-
-void keep(kept_list& kept, const dir_entry& entry, name_key key) {
-    try {
-        kept.entries.push_back(entry);
-        kept.keys.push_back(key);
-    } catch (const std::bad_alloc&) {
-        throw wad_error(fault::kept_memory, file_role::source);
-    }
-}
 
 void show_progress(std::FILE* console, char mark) {
     std::fputc(mark, console);
@@ -79,7 +40,7 @@ void copy_entry(std::FILE* source, std::FILE* destination, const dir_entry& from
     const std::uint64_t at = position_of(destination, file_role::destination);
     if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
     to.data_offset = static_cast<std::uint32_t>(at);
-    keep(kept, to, key_of(canonical));
+    keep(kept, to);
     copy_hunk(source, destination, from);
 }
 
@@ -93,7 +54,7 @@ void process_entries(std::FILE* source, std::FILE* destination, const dir_table&
         }
         dir_entry canonical{};
         copy_name(canonical, entry);
-        if (already_kept(kept, key_of(canonical.name))) {
+        if (already_kept(kept, canonical.name)) {
             show_progress(console, '#');
             continue;
         }

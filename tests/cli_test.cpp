@@ -68,6 +68,7 @@ std::string one_entry(std::uint32_t data_offset, std::uint32_t stored_size) {
 const std::string same_file = "Error:  Source WAD \"src.wad\" and destination WAD \"%\" are the same file\n";
 std::string with(std::string text, const std::string& name) { return text.replace(text.find('%'), 1, name); }
 
+// clang-format off
 const cli_case cases[] = {
     {"no_arguments", {}, {}, setup::none, help, 0, {}},
     {"one_argument", {"src.wad"}, "", setup::none, help, 0, {}},
@@ -110,6 +111,7 @@ const cli_case cases[] = {
     {"no_memory_for_hunk", {"src.wad", "dst.wad"}, one_entry(12, 0x40000000), setup::none,
      "Processing:\n.\nError:  Not enough memory for a hunk of \"src.wad\"\n", 1, placeholder, rlim_t{512} << 20},
 };
+// clang-format on
 
 struct run_result {
     int status;
@@ -122,7 +124,8 @@ run_result run_tool(const fs::path& folder, const fs::path& logs, const cli_case
     if (pid == 0) {
         const int out = open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = open((logs / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0) _exit(126);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0)
+            _exit(126);
         if (c.address_limit) {
             const rlimit limit{c.address_limit, c.address_limit};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
@@ -135,18 +138,29 @@ run_result run_tool(const fs::path& folder, const fs::path& logs, const cli_case
     }
     int status = 0;
     if (pid < 0 || waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot run the tool");
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), wadtest::read_file(logs / "out"),
-            wadtest::read_file(logs / "err")};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
+            wadtest::read_file(logs / "out"), wadtest::read_file(logs / "err")};
 }
 
 void prepare(const fs::path& folder, setup prep) {
     switch (prep) {
-        case setup::none: break;
-        case setup::source_folder: fs::create_directory(folder / "folder"); break;
-        case setup::destination_folder: fs::create_directory(folder / "out"); break;
-        case setup::hard_link: fs::create_hard_link(folder / "src.wad", folder / "link.wad"); break;
-        case setup::symbolic_link: fs::create_symlink("src.wad", folder / "sym.wad"); break;
-        case setup::old_destination: wadtest::write_file(folder / "dst.wad", std::string(500, 'x')); break;
+        case setup::none:
+            break;
+        case setup::source_folder:
+            fs::create_directory(folder / "folder");
+            break;
+        case setup::destination_folder:
+            fs::create_directory(folder / "out");
+            break;
+        case setup::hard_link:
+            fs::create_hard_link(folder / "src.wad", folder / "link.wad");
+            break;
+        case setup::symbolic_link:
+            fs::create_symlink("src.wad", folder / "sym.wad");
+            break;
+        case setup::old_destination:
+            wadtest::write_file(folder / "dst.wad", std::string(500, 'x'));
+            break;
     }
 }
 

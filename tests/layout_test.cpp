@@ -29,9 +29,9 @@ TEST(NamesEqual, FollowsTheNameRule) {
     using namespace std::string_literals;
     const name_pair cases[] = {
         {"WALL1", "WALL1", true},
-        {"WALL1", "wall1", false},                  // case counts
-        {"WALL1", "WALL", false},                   // a prefix is another name
-        {"WALL1\0abc"s, "WALL1\0xyz"s, true},       // bytes after the terminator never count
+        {"WALL1", "wall1", false},             // case counts
+        {"WALL1", "WALL", false},              // a prefix is another name
+        {"WALL1\0abc"s, "WALL1\0xyz"s, true},  // bytes after the terminator never count
         {""s, "\0junk"s, true},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", true},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOQ", false},
@@ -108,10 +108,8 @@ struct cut_case {
 
 TEST(ReadDirectory, ZeroFillsWhatTheFileLacks) {
     const cut_case cases[] = {
-        {"whole directory", 32, "WALL1", false},
-        {"cut inside the name", 16 + 4, "WALL", false},
-        {"cut after one name byte", 16 + 1, "W", false},
-        {"cut before the name", 16, "", true},
+        {"whole directory", 32, "WALL1", false},         {"cut inside the name", 16 + 4, "WALL", false},
+        {"cut after one name byte", 16 + 1, "W", false}, {"cut before the name", 16, "", true},
         {"second entry missing", 0, "", true},
     };
     const std::string first = entry_bytes({.data_offset = 1, .stored_size = 2, .name = "FIRST"});

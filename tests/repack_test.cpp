@@ -46,14 +46,24 @@ std::vector<repack_case> repack_cases() {
         {"only invalid entries", packed_wad({{"", "x"}, {"", "yy"}}), "$$", header_bytes("WAD2", 0, 12)},
         {"already in destination form", in_form, "...", in_form},
         {"fields other than offset and name carried",
-         packed_wad({{.name = "MIP", .data = "m", .type = 0x40, .full_size = 0xdeadbeef, .compression = 1,
+         packed_wad({{.name = "MIP",
+                      .data = "m",
+                      .type = 0x40,
+                      .full_size = 0xdeadbeef,
+                      .compression = 1,
                       .pad = {0x09, 0x80}}}),
          ".",
-         packed_wad({{.name = "MIP", .data = "m", .type = 0x40, .full_size = 0xdeadbeef, .compression = 1,
+         packed_wad({{.name = "MIP",
+                      .data = "m",
+                      .type = 0x40,
+                      .full_size = 0xdeadbeef,
+                      .compression = 1,
                       .pad = {0x09, 0x80}}})},
-        {"magic carried whatever it holds", packed_wad({{"X", "1"}}, "WAD9"), ".", packed_wad({{"X", "1"}}, "WAD9")},
+        {"magic carried whatever it holds", packed_wad({{"X", "1"}}, "WAD9"), ".",
+         packed_wad({{"X", "1"}}, "WAD9")},
         {"invalid entry pointing nowhere is not read",
-         header_bytes("WAD2", 2, 12) + entry_bytes({.data_offset = 0xfffffff0, .stored_size = 0xffffff00, .name = ""}) +
+         header_bytes("WAD2", 2, 12) +
+             entry_bytes({.data_offset = 0xfffffff0, .stored_size = 0xffffff00, .name = ""}) +
              entry_bytes({.data_offset = 76, .stored_size = 3, .name = "OK"}) + "abc",
          "$.", packed_wad({{"OK", "abc"}})},
         {"hunks out of order and overlapping",
@@ -75,7 +85,8 @@ std::vector<repack_case> repack_cases() {
          packed_wad({{"ABCDEFGHIJKLMNOP", "1"}, {"ABCDEFGHIJKLMNO", "2"}, {"ABCDEFGHIJKLMNOP", "3"}}), "..#",
          packed_wad({{"ABCDEFGHIJKLMNOP", "1"}, {"ABCDEFGHIJKLMNO", "2"}})},
         {"two entries on the same bytes both copied",
-         header_bytes("WAD2", 2, 14) + "hi" + entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ONE"}) +
+         header_bytes("WAD2", 2, 14) + "hi" +
+             entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ONE"}) +
              entry_bytes({.data_offset = 12, .stored_size = 2, .name = "TWO"}),
          "..", packed_wad({{"ONE", "hi"}, {"TWO", "hi"}})},
         {"hunks the source cannot supply come out as zeros",
@@ -83,7 +94,8 @@ std::vector<repack_case> repack_cases() {
              entry_bytes({.data_offset = 76, .stored_size = 6, .name = "HALF"}) + "xyz",
          "..", packed_wad({{"FAR", "\0\0\0"s}, {"HALF", "xyz\0\0\0"s}})},
         {"directory cut inside a name",
-         header_bytes("WAD2", 3, 14) + "hi" + entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ALPHA"}) +
+         header_bytes("WAD2", 3, 14) + "hi" +
+             entry_bytes({.data_offset = 12, .stored_size = 2, .name = "ALPHA"}) +
              entry_bytes({.data_offset = 12, .stored_size = 2, .name = "BRAVO"}).substr(0, 20),
          "..$", packed_wad({{"ALPHA", "hi"}, {"BRAV", "hi"}})},
         {"directory past the end", header_bytes("WAD2", 2, 9999), "$$", header_bytes("WAD2", 0, 12)},
@@ -118,9 +130,10 @@ wad_error failure_of(const std::string& source_bytes, std::FILE* destination) {
 
 TEST(RunRepack, StopsBeforeAHunkWouldPassFourGiB) {
     const auto destination = stream_with("");
-    const wad_error e = failure_of(header_bytes("WAD2", 2, 12) + entry_bytes({.stored_size = 1, .name = "A"}) +
-                                       entry_bytes({.stored_size = 0xfffffff3, .name = "B"}),
-                                   destination.get());
+    const wad_error e =
+        failure_of(header_bytes("WAD2", 2, 12) + entry_bytes({.stored_size = 1, .name = "A"}) +
+                       entry_bytes({.stored_size = 0xfffffff3, .name = "B"}),
+                   destination.get());
     EXPECT_EQ(e.what_failed, fault::offset_limit);
     EXPECT_TRUE(e.mid_progress);
     // The placeholder header announces no entries.
