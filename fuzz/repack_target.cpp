@@ -60,18 +60,18 @@ struct rebuilt {
 
 rebuilt rebuild(const std::string& bytes) {
     const auto source = wadtest::stream_with(bytes);
-    const auto destination = wadtest::stream_with("");
+    output_stream destination{wadtest::stream_with("")};
     const auto console = wadtest::stream_with("");
     const auto header = read_header(source.get());
     require(header.has_value(), "header of a 12-byte input");
     try {
-        run_repack(source.get(), destination.get(), *header, console.get());
+        run_repack(source.get(), destination, *header, console.get());
     } catch (const wad_error&) {
         require(false, "no failure within the cost bounds on a temporary file");
     }
     std::string progress = wadtest::contents_of(console.get());
     require(progress.rfind("Processing:\n", 0) == 0, "progress starts with Processing:");
-    return {progress.substr(12), wadtest::contents_of(destination.get())};
+    return {progress.substr(12), wadtest::contents_of(destination.file.get())};
 }
 
 bool zero_behind_terminator(const entry_name& n) {

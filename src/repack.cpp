@@ -23,28 +23,28 @@ constexpr std::uint64_t offset_max = std::numeric_limits<std::uint32_t>::max();
 // The hunk gets its full stored_size bytes whatever the source holds: bytes
 // past the end of the source are written as zeros, so every position stays
 // as the directory says.
-void copy_hunk(std::FILE* source, std::FILE* destination, const dir_entry& from) {
+void copy_hunk(std::FILE* source, output_stream& destination, const dir_entry& from) {
     const std::size_t size = from.stored_size;
     std::unique_ptr<std::byte, free_deleter> buffer{static_cast<std::byte*>(std::malloc(size))};
     if (!buffer && size != 0) throw wad_error(fault::hunk_memory, file_role::source);
-    seek_to(source, from.data_offset, file_role::source);
-    const std::size_t got = read_up_to(source, buffer.get(), size, file_role::source);
+    seek_to(source, from.data_offset);
+    const std::size_t got = read_up_to(source, buffer.get(), size);
     if (got < size) std::memset(buffer.get() + got, 0, size - got);
-    write_block(destination, buffer.get(), size);
+    write_all(destination, buffer.get(), size);
 }
 
-void copy_entry(std::FILE* source, std::FILE* destination, const dir_entry& from, const entry_name& canonical,
-                kept_list& kept) {
+void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& from,
+                const entry_name& canonical, kept_list& kept) {
     dir_entry to = from;
     to.name = canonical;
-    const std::uint64_t at = position_of(destination, file_role::destination);
+    const std::uint64_t at = position_of(destination);
     if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
     to.data_offset = static_cast<std::uint32_t>(at);
     keep(kept, to);
     copy_hunk(source, destination, from);
 }
 
-void process_entries(std::FILE* source, std::FILE* destination, const dir_table& table, kept_list& kept,
+void process_entries(std::FILE* source, output_stream& destination, const dir_table& table, kept_list& kept,
                      std::FILE* console) {
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const dir_entry entry = entry_at(table, i);
@@ -63,21 +63,18 @@ void process_entries(std::FILE* source, std::FILE* destination, const dir_table&
     }
 }
 
-void finish_destination(std::FILE* destination, wad_header header, const kept_list& kept) {
+void finish_destination(output_stream& destination, wad_header header, const kept_list& kept) {
     header.entry_count = static_cast<std::uint32_t>(kept.entries.size());
-    header.dir_offset = static_cast<std::uint32_t>(position_of(destination, file_role::destination));
+    header.dir_offset = static_cast<std::uint32_t>(position_of(destination));
     for (const dir_entry& e : kept.entries) write_entry(destination, e);
-    // Out with everything before seeking back, so that a full disk shows as
-    // the failed write it is.
-    flush(destination);
-    seek_to(destination, 0, file_role::destination);
+    seek_to(destination, 0);
     write_header(destination, header);
     flush(destination);
 }
 
 }  // namespace
 
-void run_repack(std::FILE* source, std::FILE* destination, const wad_header& source_header,
+void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
                 std::FILE* console) {
     const wad_header placeholder{source_header.magic, 0, 0};
     write_header(destination, placeholder);

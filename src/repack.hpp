@@ -5,6 +5,7 @@
 
 #include <cstdio>
 
+#include "stream.hpp"
 #include "wad_layout.hpp"
 
 namespace tarvelin {
@@ -15,7 +16,7 @@ namespace tarvelin {
 // copied) go to console, each flushed at once. Both files stay open.
 // Throws wad_error; the destination is then left as far as it got, with a
 // header that announces no entries.
-void run_repack(std::FILE* source, std::FILE* destination, const wad_header& source_header,
+void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
                 std::FILE* console);
 
 }  // namespace tarvelin

@@ -1,67 +1,90 @@
 #include "stream.hpp"
 
+#include <cstring>
 #include <limits>
 
 namespace tarvelin {
 
 namespace {
 
-// Below this a block is left to the stream buffer, which merges small hunks
-// and directory entries into few system calls.
-constexpr std::size_t direct_write_min = 4096;
-
 #if defined(_WIN32)
 int seek_raw(std::FILE* f, std::int64_t offset) { return _fseeki64(f, offset, SEEK_SET); }
-std::int64_t tell_raw(std::FILE* f) { return _ftelli64(f); }
 #else
 int seek_raw(std::FILE* f, std::int64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET); }
-std::int64_t tell_raw(std::FILE* f) { return static_cast<std::int64_t>(ftello(f)); }
 #endif
+
+bool seek_file(std::FILE* f, std::uint64_t offset) {
+    return offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
+           seek_raw(f, static_cast<std::int64_t>(offset)) == 0;
+}
+
+bool unbuffer(std::FILE* f) { return std::setvbuf(f, nullptr, _IONBF, 0) == 0; }
+
+void write_out(output_stream& out, const void* from, std::size_t size) {
+    if (std::fwrite(from, 1, size, out.file.get()) != size)
+        throw wad_error(fault::write, file_role::destination);
+    out.file_position += size;
+}
 
 }  // namespace
 
 file_ptr open_source(const char* path) {
     file_ptr f{std::fopen(path, "rb")};
-    if (f && std::setvbuf(f.get(), nullptr, _IONBF, 0) != 0) return nullptr;
+    if (f && !unbuffer(f.get())) return nullptr;
     return f;
 }
 
-file_ptr open_destination(const char* path) { return file_ptr{std::fopen(path, "wb")}; }
-
-void seek_to(std::FILE* f, std::uint64_t offset, file_role role) {
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) ||
-        seek_raw(f, static_cast<std::int64_t>(offset)) != 0)
-        throw wad_error(fault::seek, role);
+void seek_to(std::FILE* source, std::uint64_t offset) {
+    if (!seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
 }
 
-std::uint64_t position_of(std::FILE* f, file_role role) {
-    const std::int64_t at = tell_raw(f);
-    if (at < 0) throw wad_error(fault::seek, role);
-    return static_cast<std::uint64_t>(at);
-}
-
-std::size_t read_up_to(std::FILE* f, void* into, std::size_t size, file_role role) {
-    const std::size_t got = std::fread(into, 1, size, f);
-    if (got < size && std::ferror(f)) throw wad_error(fault::read, role);
+std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
+    const std::size_t got = std::fread(into, 1, size, source);
+    if (got < size && std::ferror(source)) throw wad_error(fault::read, file_role::source);
     return got;
 }
 
-void write_all(std::FILE* f, const void* from, std::size_t size) {
-    if (std::fwrite(from, 1, size, f) != size) throw wad_error(fault::write, file_role::destination);
+file_ptr open_for_writing(const char* path) { return file_ptr{std::fopen(path, "wb")}; }
+
+output_stream::output_stream(file_ptr f) {
+    if (f && unbuffer(f.get())) file = std::move(f);
 }
 
-void write_block(std::FILE* f, const void* from, std::size_t size) {
-    if (size >= direct_write_min) flush(f);
-    write_all(f, from, size);
+output_stream::~output_stream() {
+    if (file && pending_size != 0) std::fwrite(pending.data(), 1, pending_size, file.get());
 }
 
-void flush(std::FILE* f) {
-    if (std::fflush(f) != 0) throw wad_error(fault::write, file_role::destination);
+void write_all(output_stream& out, const void* from, std::size_t size) {
+    if (out.pending_size + size > output_stream::capacity) flush(out);
+    if (size >= output_stream::capacity) {
+        write_out(out, from, size);
+    } else {
+        std::memcpy(out.pending.data() + out.pending_size, from, size);
+        out.pending_size += size;
+    }
 }
 
-void close_file(file_ptr& f, file_role role) {
-    if (std::fclose(f.release()) != 0)
-        throw wad_error(role == file_role::source ? fault::read : fault::write, role);
+std::uint64_t position_of(const output_stream& out) { return out.file_position + out.pending_size; }
+
+void seek_to(output_stream& out, std::uint64_t offset) {
+    flush(out);
+    if (!seek_file(out.file.get(), offset)) throw wad_error(fault::seek, file_role::destination);
+    out.file_position = offset;
+}
+
+void flush(output_stream& out) {
+    if (out.pending_size == 0) return;
+    write_out(out, out.pending.data(), out.pending_size);
+    out.pending_size = 0;
+}
+
+void close_source(file_ptr& source) {
+    if (std::fclose(source.release()) != 0) throw wad_error(fault::read, file_role::source);
+}
+
+void close_destination(output_stream& out) {
+    flush(out);
+    if (std::fclose(out.file.release()) != 0) throw wad_error(fault::write, file_role::destination);
 }
 
 }  // namespace tarvelin

@@ -2,12 +2,13 @@
 // library is turned into a wad_error naming the file's role.
 #pragma once
 
+#include "wad_error.hpp"
+
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
-
-#include "wad_error.hpp"
 
 namespace tarvelin {
 
@@ -17,34 +18,57 @@ struct file_closer {
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 // Null when the file cannot be opened for binary reading. The source is
-// unbuffered: every read is a seek followed by one large block, which a
-// stream buffer would only split into extra system calls.
+// unbuffered: every read is a seek followed by one block, which a stream
+// buffer would only split into extra system calls.
 file_ptr open_source(const char* path);
 
-// Null when the file cannot be created or emptied for binary writing.
-file_ptr open_destination(const char* path);
-
 // Seek from the start of the file; a position past the end is accepted.
-void seek_to(std::FILE* f, std::uint64_t offset, file_role role);
-
-// Logical position, buffered bytes included.
-std::uint64_t position_of(std::FILE* f, file_role role);
+void seek_to(std::FILE* source, std::uint64_t offset);
 
 // Reads up to size bytes and returns how many arrived. The end of the file
 // is not an error; an I/O error is.
-std::size_t read_up_to(std::FILE* f, void* into, std::size_t size, file_role role);
+std::size_t read_up_to(std::FILE* source, void* into, std::size_t size);
 
-void write_all(std::FILE* f, const void* from, std::size_t size);
+// The destination: an unbuffered stream behind a buffer of its own. Small
+// writes (headers, directory entries, small hunks) gather in the buffer; a
+// block too large for it goes to the system in exactly one write, where a
+// stdio buffer would first top itself up with the block's head and so
+// split every hunk in two.
+struct output_stream {
+    static constexpr std::size_t capacity = 64 * 1024;
 
-// Writes a large block straight to the file: whatever is buffered goes out
-// first so that the block itself reaches the system in one write instead of
-// being copied through the stream buffer piecemeal.
-void write_block(std::FILE* f, const void* from, std::size_t size);
+    // Takes over a stream open for binary writing at offset 0; holds no
+    // file when it is null or cannot be made unbuffered.
+    explicit output_stream(file_ptr f);
+    // Pending bytes still go out, as a stream's own close would send them;
+    // a failure here is not reported, the checked close being
+    // close_destination.
+    ~output_stream();
+    output_stream(const output_stream&) = delete;
+    output_stream& operator=(const output_stream&) = delete;
 
-void flush(std::FILE* f);
+    file_ptr file;
+    std::array<std::byte, capacity> pending;
+    std::size_t pending_size = 0;
+    std::uint64_t file_position = 0;  // of the file, pending bytes not included
+};
 
-// Closes and reports a failed close (for a destination: data that could not
-// be written out).
-void close_file(file_ptr& f, file_role role);
+// Null when the file cannot be created or emptied for binary writing.
+file_ptr open_for_writing(const char* path);
+
+void write_all(output_stream& out, const void* from, std::size_t size);
+
+// Logical position, pending bytes included.
+std::uint64_t position_of(const output_stream& out);
+
+// Writes what is pending, then seeks from the start of the file.
+void seek_to(output_stream& out, std::uint64_t offset);
+
+void flush(output_stream& out);
+
+void close_source(file_ptr& source);
+
+// Writes what is pending and closes; a failure of either is a failed write.
+void close_destination(output_stream& out);
 
 }  // namespace tarvelin

@@ -97,8 +97,8 @@ int rebuild(const char* source_path, const char* destination_path) {
                     destination_path);
         return 1;
     }
-    file_ptr destination = open_destination(destination_path);
-    if (!destination) {
+    output_stream destination{open_for_writing(destination_path)};
+    if (!destination.file) {
         std::printf("Error:  Destination WAD \"%s\" cannot be created\n", destination_path);
         return 1;
     }
@@ -107,14 +107,14 @@ int rebuild(const char* source_path, const char* destination_path) {
         const auto header = read_header(source.get());
         if (!header) {
             std::printf("Read from %s failed (File is Empty?)\n", source_path);
-            close_file(source, file_role::source);
-            close_file(destination, file_role::destination);
+            close_source(source);
+            close_destination(destination);
             return 1;
         }
-        run_repack(source.get(), destination.get(), *header, stdout);
+        run_repack(source.get(), destination, *header, stdout);
         processed = true;
-        close_file(source, file_role::source);
-        close_file(destination, file_role::destination);
+        close_source(source);
+        close_destination(destination);
     } catch (wad_error& e) {
         e.mid_progress = e.mid_progress || processed;
         return report(e, source_path, destination_path);

@@ -59,8 +59,7 @@ void copy_name(dir_entry& to, const dir_entry& from) {
 
 std::optional<wad_header> read_header(std::FILE* source) {
     std::array<std::byte, header_size> bytes{};
-    if (read_up_to(source, bytes.data(), bytes.size(), file_role::source) != bytes.size())
-        return std::nullopt;
+    if (read_up_to(source, bytes.data(), bytes.size()) != bytes.size()) return std::nullopt;
     return decode_header(bytes.data());
 }
 
@@ -75,19 +74,18 @@ dir_table read_directory(std::FILE* source, const wad_header& header) {
     table.count = header.entry_count;
     table.bytes.reset(static_cast<std::byte*>(std::calloc(header.entry_count, entry_size)));
     if (!table.bytes && table_size != 0) throw wad_error(fault::directory_memory, file_role::source);
-    seek_to(source, header.dir_offset, file_role::source);
-    if (table_size != 0)
-        read_up_to(source, table.bytes.get(), static_cast<std::size_t>(table_size), file_role::source);
+    seek_to(source, header.dir_offset);
+    if (table_size != 0) read_up_to(source, table.bytes.get(), static_cast<std::size_t>(table_size));
     return table;
 }
 
-void write_header(std::FILE* destination, const wad_header& header) {
+void write_header(output_stream& destination, const wad_header& header) {
     std::array<std::byte, header_size> bytes{};
     encode_header(header, bytes.data());
     write_all(destination, bytes.data(), bytes.size());
 }
 
-void write_entry(std::FILE* destination, const dir_entry& entry) {
+void write_entry(output_stream& destination, const dir_entry& entry) {
     std::array<std::byte, entry_size> bytes{};
     encode_entry(entry, bytes.data());
     write_all(destination, bytes.data(), bytes.size());

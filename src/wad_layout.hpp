@@ -7,11 +7,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <optional>
 
 namespace tarvelin {
+
+struct output_stream;
 
 constexpr std::size_t header_size = 12;
 constexpr std::size_t entry_size = 32;
@@ -84,7 +87,7 @@ inline dir_entry entry_at(const dir_table& table, std::uint32_t i) {
     return decode_entry(table.bytes.get() + std::size_t{i} * entry_size);
 }
 
-void write_header(std::FILE* destination, const wad_header& header);
-void write_entry(std::FILE* destination, const dir_entry& entry);
+void write_header(output_stream& destination, const wad_header& header);
+void write_entry(output_stream& destination, const dir_entry& entry);
 
 }  // namespace tarvelin

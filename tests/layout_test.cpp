@@ -1,3 +1,4 @@
+#include "stream.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
 #include "wad_layout.hpp"
@@ -139,8 +140,8 @@ TEST(ReadDirectory, PastTheEndIsAllZero) {
 }
 
 TEST(WriteRecords, EncodeLittleEndianFieldByField) {
-    const auto destination = stream_with("");
-    write_header(destination.get(), {{'W', 'A', 'D', '2'}, 0x01020304, 0x0a0b0c0d});
+    output_stream destination{stream_with("")};
+    write_header(destination, {{'W', 'A', 'D', '2'}, 0x01020304, 0x0a0b0c0d});
     dir_entry e{};
     e.data_offset = 0x11121314;
     e.stored_size = 0x21222324;
@@ -149,8 +150,9 @@ TEST(WriteRecords, EncodeLittleEndianFieldByField) {
     e.compression = 0x05;
     e.pad = {0x06, 0x07};
     e.name = name_of("ABCDEFGHIJKLMNOP");
-    write_entry(destination.get(), e);
-    EXPECT_EQ(wadtest::contents_of(destination.get()),
+    write_entry(destination, e);
+    flush(destination);
+    EXPECT_EQ(wadtest::contents_of(destination.file.get()),
               std::string("WAD2\x04\x03\x02\x01\x0d\x0c\x0b\x0a"
                           "\x14\x13\x12\x11\x24\x23\x22\x21\x34\x33\x32\x31\x44\x05\x06\x07"
                           "ABCDEFGHIJKLMNOP",

@@ -21,12 +21,12 @@ struct rebuilt {
 
 rebuilt rebuild(const std::string& source_bytes) {
     const auto source = stream_with(source_bytes);
-    const auto destination = stream_with("");
+    output_stream destination{stream_with("")};
     const auto console = stream_with("");
     const auto header = read_header(source.get());
     if (!header) throw std::invalid_argument("fixture has no header");
-    run_repack(source.get(), destination.get(), *header, console.get());
-    return {contents_of(console.get()), contents_of(destination.get())};
+    run_repack(source.get(), destination, *header, console.get());
+    return {contents_of(console.get()), contents_of(destination.file.get())};
 }
 
 struct repack_case {
@@ -117,7 +117,7 @@ TEST(RunRepack, RebuildingTwiceChangesNothing) {
     }
 }
 
-wad_error failure_of(const std::string& source_bytes, std::FILE* destination) {
+wad_error failure_of(const std::string& source_bytes, output_stream& destination) {
     const auto source = stream_with(source_bytes);
     const auto console = stream_with("");
     try {
@@ -129,21 +129,22 @@ wad_error failure_of(const std::string& source_bytes, std::FILE* destination) {
 }
 
 TEST(RunRepack, StopsBeforeAHunkWouldPassFourGiB) {
-    const auto destination = stream_with("");
+    output_stream destination{stream_with("")};
     const wad_error e =
         failure_of(header_bytes("WAD2", 2, 12) + entry_bytes({.stored_size = 1, .name = "A"}) +
                        entry_bytes({.stored_size = 0xfffffff3, .name = "B"}),
-                   destination.get());
+                   destination);
     EXPECT_EQ(e.what_failed, fault::offset_limit);
     EXPECT_TRUE(e.mid_progress);
-    // The placeholder header announces no entries.
-    EXPECT_EQ(contents_of(destination.get()).substr(0, 12), header_bytes("WAD2", 0, 0));
+    // The placeholder header, which announces no entries, and the first hunk.
+    flush(destination);
+    EXPECT_EQ(contents_of(destination.file.get()), header_bytes("WAD2", 0, 0) + "W");
 }
 
 TEST(RunRepack, ReportsAFullDisk) {
-    tarvelin::file_ptr full{std::fopen("/dev/full", "wb")};
-    if (!full) GTEST_SKIP() << "no /dev/full here";
-    const wad_error e = failure_of(packed_wad({{"A", "a"}}), full.get());
+    output_stream full{open_for_writing("/dev/full")};
+    if (!full.file) GTEST_SKIP() << "no /dev/full here";
+    const wad_error e = failure_of(packed_wad({{"A", "a"}}), full);
     EXPECT_EQ(e.what_failed, fault::write);
     EXPECT_EQ(e.file, file_role::destination);
     EXPECT_TRUE(e.mid_progress);

@@ -1,0 +1,242 @@
+// Measures the tool as a user runs it, beside the machine's own copying
+// tools, and prints every figure with its yardstick and target.
+//
+//   bench_runner [disk folder]     (default /var/tmp)
+//
+// Each scenario runs in /dev/shm (where present), where the tool's own
+// overhead shows, and in the disk folder. A ratio is the median of at
+// least seven pairs of runs whose order alternates. Peak memory is the
+// child's ru_maxrss as wait4() reports it.
+#include "kept_list.hpp"
+#include "synthetic_wad.hpp"
+#include "wad_layout.hpp"
+
+#include "support/wad_bytes.hpp"
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using clock_type = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int pairs = 9;
+constexpr double mib = 1024.0 * 1024.0;
+
+struct run_figures {
+    double seconds;
+    double peak_mib;
+};
+
+// Runs a command with its standard output sent to a file (the archive for
+// cat, /dev/null otherwise) and standard error discarded.
+run_figures run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null") {
+    const auto start = clock_type::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int null = open("/dev/null", O_WRONLY);
+        if (out < 0 || null < 0 || dup2(out, 1) < 0 || dup2(null, 2) < 0) _exit(126);
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        _exit(127);
+    }
+    int status = 0;
+    rusage usage{};
+    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("cannot run " + argv[0]);
+    const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
+    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+struct comparison {
+    double tool_seconds;
+    double other_seconds;
+    double ratio;
+    double tool_peak_mib;
+};
+
+// The destination is removed before every run, so that neither side pays
+// for truncating the other's output.
+comparison compare(const std::vector<std::string>& tool, const std::vector<std::string>& other,
+                   const std::string& destination, const std::string& other_stdout = "/dev/null") {
+    std::vector<double> tool_times, other_times, ratios, peaks;
+    for (int i = 0; i < pairs; ++i) {
+        run_figures t{}, o{};
+        for (int side = 0; side < 2; ++side) {
+            fs::remove(destination);
+            if ((side == 0) == (i % 2 == 0))
+                t = run(tool);
+            else
+                o = run(other, other_stdout);
+        }
+        tool_times.push_back(t.seconds);
+        other_times.push_back(o.seconds);
+        ratios.push_back(t.seconds / o.seconds);
+        peaks.push_back(t.peak_mib);
+    }
+    fs::remove(destination);
+    return {median(tool_times), median(other_times), median(ratios),
+            *std::max_element(peaks.begin(), peaks.end())};
+}
+
+run_figures median_run(const std::vector<std::string>& argv, const std::string& destination) {
+    std::vector<double> times, peaks;
+    for (int i = 0; i < pairs; ++i) {
+        fs::remove(destination);
+        const run_figures r = run(argv);
+        times.push_back(r.seconds);
+        peaks.push_back(r.peak_mib);
+    }
+    fs::remove(destination);
+    return {median(times), *std::max_element(peaks.begin(), peaks.end())};
+}
+
+const char* verdict(bool met) { return met ? "met" : "MISSED"; }
+
+void many_hunks(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-many.wad", dst = dir / "bench-out.wad";
+    bench::write_synthetic_wad(src, {4096, 64 * 1024, 0.01, 0.01});
+    const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=64K"}, dst);
+    const comparison cat = compare({tool, src, dst}, {"cat", src}, dst, dst);
+    std::printf("1. many hunks, 4,096 x 64 KiB (256 MiB, 1%% duplicates, 1%% empty names)\n");
+    std::printf("   tarvelin %.3f s   dd bs=64K %.3f s   ratio %.3f   target <= 1.10: %s\n", dd.tool_seconds,
+                dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.10));
+    std::printf("   tarvelin %.3f s   cat       %.3f s   ratio %.3f   (in-kernel copy, for the record)\n",
+                cat.tool_seconds, cat.other_seconds, cat.ratio);
+    fs::remove(src);
+}
+
+void large_hunks(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-large.wad", dst = dir / "bench-out.wad";
+    constexpr std::uint32_t hunk = 32u << 20;
+    bench::write_synthetic_wad(src, {8, hunk, 0, 0});
+    const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=32M"}, dst);
+    const double peak_target = hunk / mib + 4;
+    std::printf("2. large hunks, 8 x 32 MiB\n");
+    std::printf("   tarvelin %.3f s   dd bs=32M %.3f s   ratio %.3f   target <= 1.15: %s\n", dd.tool_seconds,
+                dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.15));
+    std::printf("   peak resident %.1f MiB   target <= %.0f MiB (largest hunk + 4 MiB): %s\n",
+                dd.tool_peak_mib, peak_target, verdict(dd.tool_peak_mib <= peak_target));
+    fs::remove(src);
+}
+
+double comparisons(double n) { return n * (n - 1) / 2; }
+
+void many_entries(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-entries.wad", dst = dir / "bench-out.wad";
+    std::printf("3. many entries, distinct names, 1-byte hunks\n");
+    // The scan's share is what a run takes beyond the per-entry cost, which
+    // the smallest run gives (its 0.5 million comparisons take well under a
+    // millisecond).
+    double per_entry = 0;
+    for (std::uint32_t n : {1024u, 4096u, 16384u, 65536u}) {
+        bench::write_synthetic_wad(src, {n, 1, 0, 0});
+        const run_figures r = median_run({tool, src, dst}, dst);
+        if (n == 1024) per_entry = r.seconds / n;
+        const double scan = std::max(0.0, r.seconds - per_entry * n);
+        std::printf("   %6u entries   total %.3f s   scan ~%.3f s   ~%.2f ns per comparison%s\n", n,
+                    r.seconds, scan, n == 1024 ? 0.0 : scan / comparisons(n) * 1e9,
+                    n == 16384 ? (scan / comparisons(n) * 1e9 <= 1.0 ? "   target <= 1 ns: met"
+                                                                     : "   target <= 1 ns: MISSED")
+                               : "");
+    }
+    fs::remove(src);
+}
+
+void large_directory(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-directory.wad", dst = dir / "bench-out.wad";
+    constexpr std::uint32_t n = 1000000;
+    wadtest::write_file(src, wadtest::header_bytes("WAD2", n, 12));
+    const run_figures r = median_run({tool, src, dst}, dst);
+    const double target = 32.0 * n / mib + 4;
+    std::printf("4. large directory, 1,000,000 entries past the end of a 12-byte file\n");
+    std::printf("   time %.3f s   peak resident %.1f MiB   target <= %.1f MiB (32 B per entry + 4 MiB): %s\n",
+                r.seconds, r.peak_mib, target, verdict(r.peak_mib <= target));
+    fs::remove(src);
+}
+
+// The duplicate test on its own, in this process: the tool's scan over the
+// kept keys beside a plain byte-by-byte names_equal scan, on the names of a
+// 16,384-entry archive.
+template <typename Scan>
+double seconds_per_comparison(const std::vector<tarvelin::entry_name>& names, Scan&& scan) {
+    const auto start = clock_type::now();
+    const std::size_t kept = scan(names);
+    const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
+    if (kept != names.size()) throw std::logic_error("names were meant to be distinct");
+    return seconds / comparisons(static_cast<double>(names.size()));
+}
+
+void scan_side_by_side() {
+    std::vector<tarvelin::entry_name> names(16384);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = {};
+        std::snprintf(names[i].data(), names[i].size(), "TEX%07zu", i);
+    }
+    const double fast = seconds_per_comparison(names, [](const auto& all) {
+        tarvelin::kept_list kept;
+        for (const auto& name : all) {
+            if (tarvelin::already_kept(kept, name)) continue;
+            tarvelin::dir_entry e{};
+            e.name = name;
+            tarvelin::keep(kept, e);
+        }
+        return kept.entries.size();
+    });
+    const double bytewise = seconds_per_comparison(names, [](const auto& all) {
+        std::vector<tarvelin::entry_name> kept;
+        for (const auto& name : all) {
+            const bool seen = std::any_of(kept.begin(), kept.end(),
+                                          [&](const auto& k) { return tarvelin::names_equal(k, name); });
+            if (!seen) kept.push_back(name);
+        }
+        return kept.size();
+    });
+    std::printf(
+        "duplicate scan in-process, 16,384 distinct names: %.3f ns per comparison as the tool does it,"
+        " %.3f ns byte by byte with names_equal (%.1fx)\n",
+        fast * 1e9, bytewise * 1e9, bytewise / fast);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 2) {
+        std::printf("usage: bench_runner [disk folder]\n");
+        return 2;
+    }
+    const std::string tool = TARVELIN_BINARY;
+    std::vector<std::pair<std::string, fs::path>> folders;
+    if (fs::is_directory("/dev/shm")) folders.push_back({"memory-backed", "/dev/shm"});
+    folders.push_back({"disk", argc == 2 ? argv[1] : "/var/tmp"});
+    std::printf(
+        "tarvelin: %s\nratios: median of %d alternating pairs; peak memory: wait4() rusage of the child\n",
+        tool.c_str(), pairs);
+    scan_side_by_side();
+    for (const auto& [kind, dir] : folders) {
+        std::printf("\n== %s: %s ==\n", kind.c_str(), dir.c_str());
+        many_hunks(tool, dir);
+        large_hunks(tool, dir);
+        many_entries(tool, dir);
+        large_directory(tool, dir);
+    }
+}

@@ -1,0 +1,22 @@
+// Synthetic archives for the benchmarks, written as a stream so that large
+// ones never sit in memory whole.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace bench {
+
+struct synthetic_shape {
+    std::uint32_t entries;
+    std::uint32_t hunk_size;
+    double duplicate_share;  // of entries that repeat an earlier name
+    double empty_share;      // of entries without a name
+};
+
+// Hunks back to back from offset 12, then the directory. Names are distinct
+// apart from the chosen duplicates; duplicates and empty names are spread
+// evenly through the directory. Hunks hold pseudo-random bytes.
+void write_synthetic_wad(const std::string& path, const synthetic_shape& shape);
+
+}  // namespace bench
