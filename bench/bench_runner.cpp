@@ -117,21 +117,15 @@ void many_hunks(const std::string& tool, const fs::path& dir) {
     bench::write_synthetic_wad(src, {4096, 64 * 1024, 0.01, 0.01});
     const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=64K"}, dst);
     const comparison cat = compare({tool, src, dst}, {"cat", src}, dst, dst);
-    // The same copy with every block 12 bytes off a page boundary, where the
-    // archive's header puts each hunk in both files.
-    const comparison shifted = compare({tool, src, dst},
-                                       {"dd", "if=" + src, "of=" + dst, "bs=64K", "iflag=skip_bytes",
-                                        "skip=12", "oflag=seek_bytes", "seek=12"},
-                                       dst);
+    const comparison floor = compare({tool, src, dst}, {SYSCALL_FLOOR, src, dst, "65536", "4096"}, dst);
     std::printf("1. many hunks, 4,096 x 64 KiB (256 MiB, 1%% duplicates, 1%% empty names)\n");
     std::printf("   tarvelin %.3f s   dd bs=64K %.3f s   ratio %.3f   target <= 1.10: %s\n", dd.tool_seconds,
                 dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.10));
     std::printf("   tarvelin %.3f s   cat       %.3f s   ratio %.3f   (in-kernel copy, for the record)\n",
                 cat.tool_seconds, cat.other_seconds, cat.ratio);
     std::printf(
-        "   tarvelin %.3f s   dd +12    %.3f s   ratio %.3f   (dd with blocks where the hunks lie, for the "
-        "record)\n",
-        shifted.tool_seconds, shifted.other_seconds, shifted.ratio);
+        "   tarvelin %.3f s   floor     %.3f s   ratio %.3f   (its system calls alone, for the record)\n",
+        floor.tool_seconds, floor.other_seconds, floor.ratio);
     fs::remove(src);
 }
 
