@@ -113,13 +113,31 @@ const cli_case cases[] = {
 };
 // clang-format on
 
+// The tool under test: the build's own binary, or with TARVELIN_WINDOWS_EXE
+// set, the Windows build run under wine, whose console ends lines in CR LF.
+struct tool_command {
+    std::vector<std::string> prefix;
+    bool crlf;
+};
+
+tool_command tool_under_test() {
+    if (const char* exe = std::getenv("TARVELIN_WINDOWS_EXE")) return {{"wine", exe}, true};
+    return {{TARVELIN_BINARY}, false};
+}
+
+std::string console_text(std::string text, bool crlf) {
+    if (!crlf) return text;
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, 1, '\r');
+    return text;
+}
+
 struct run_result {
     int status;
     std::string out;
     std::string err;
 };
 
-run_result run_tool(const fs::path& folder, const fs::path& logs, const cli_case& c) {
+run_result run_tool(const tool_command& tool, const fs::path& folder, const fs::path& logs, const cli_case& c) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -130,10 +148,11 @@ run_result run_tool(const fs::path& folder, const fs::path& logs, const cli_case
             const rlimit limit{c.address_limit, c.address_limit};
             if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
         }
-        std::vector<char*> argv{const_cast<char*>(TARVELIN_BINARY)};
+        std::vector<char*> argv;
+        for (const std::string& a : tool.prefix) argv.push_back(const_cast<char*>(a.c_str()));
         for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        execv(TARVELIN_BINARY, argv.data());
+        execvp(argv[0], argv.data());
         _exit(127);
     }
     int status = 0;
@@ -185,18 +204,20 @@ class CommandLine : public testing::TestWithParam<cli_case> {
 
 TEST_P(CommandLine, MatchesExpectedRun) {
     const cli_case& c = GetParam();
+    const tool_command tool = tool_under_test();
 #if defined(__SANITIZE_ADDRESS__)
     if (c.address_limit) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
 #endif
+    if (c.address_limit && tool.crlf) GTEST_SKIP() << "wine cannot start under an address-space limit";
     const fs::path work = root_ / "work";
     if (c.source) wadtest::write_file(work / "src.wad", *c.source);
     prepare(work, c.prep);
     std::set<std::string> expected_files = listing(work);
     if (c.destination) expected_files.insert("dst.wad");
 
-    const run_result r = run_tool(work, root_ / "logs", c);
+    const run_result r = run_tool(tool, work, root_ / "logs", c);
 
-    EXPECT_EQ(r.out, banner + c.output);
+    EXPECT_EQ(r.out, console_text(banner + c.output, tool.crlf));
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(listing(work), expected_files);
