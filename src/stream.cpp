@@ -39,6 +39,7 @@ void seek_to(std::FILE* source, std::uint64_t offset) {
 }
 
 std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
+    if (size == 0) return 0;
     const std::size_t got = std::fread(into, 1, size, source);
     if (got < size && std::ferror(source)) throw wad_error(fault::read, file_role::source);
     return got;
@@ -55,6 +56,7 @@ output_stream::~output_stream() {
 }
 
 void write_all(output_stream& out, const void* from, std::size_t size) {
+    if (size == 0) return;  // an empty hunk may have no buffer at all
     if (out.pending_size + size > output_stream::capacity) flush(out);
     if (size >= output_stream::capacity) {
         write_out(out, from, size);
