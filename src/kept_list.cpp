@@ -1,9 +1,9 @@
 #include "kept_list.hpp"
 
+#include "wad_error.hpp"
+
 #include <cstring>
 #include <new>
-
-#include "wad_error.hpp"
 
 namespace tarvelin {
 

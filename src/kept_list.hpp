@@ -2,10 +2,10 @@
 // duplicate test over their names.
 #pragma once
 
+#include "wad_layout.hpp"
+
 #include <cstdint>
 #include <vector>
-
-#include "wad_layout.hpp"
 
 namespace tarvelin {
 

@@ -33,10 +33,9 @@ void copy_hunk(std::FILE* source, output_stream& destination, const dir_entry& f
     write_all(destination, buffer.get(), size);
 }
 
-void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& from,
-                const entry_name& canonical, kept_list& kept) {
-    dir_entry to = from;
-    to.name = canonical;
+// from is the source entry, to the entry as the destination will list it.
+void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& from, dir_entry to,
+                kept_list& kept) {
     const std::uint64_t at = position_of(destination);
     if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
     to.data_offset = static_cast<std::uint32_t>(at);
@@ -52,14 +51,14 @@ void process_entries(std::FILE* source, output_stream& destination, const dir_ta
             show_progress(console, '$');
             continue;
         }
-        dir_entry canonical{};
-        copy_name(canonical, entry);
-        if (already_kept(kept, canonical.name)) {
+        dir_entry copied = entry;
+        copy_name(copied, entry);
+        if (already_kept(kept, copied.name)) {
             show_progress(console, '#');
             continue;
         }
         show_progress(console, '.');
-        copy_entry(source, destination, entry, canonical.name, kept);
+        copy_entry(source, destination, entry, copied, kept);
     }
 }
 

@@ -3,10 +3,10 @@
 // directory after them and rewrites the header last.
 #pragma once
 
-#include <cstdio>
-
 #include "stream.hpp"
 #include "wad_layout.hpp"
+
+#include <cstdio>
 
 namespace tarvelin {
 

@@ -1,12 +1,12 @@
 // Command-line front end: banner, help text, opening the two archives, and
 // the one place where failures become messages and exit statuses.
-#include <cstdio>
-#include <filesystem>
-#include <system_error>
-
 #include "repack.hpp"
 #include "stream.hpp"
 #include "wad_layout.hpp"
+
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 #if defined(__GLIBC__)
 #include <malloc.h>

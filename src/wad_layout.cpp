@@ -1,9 +1,9 @@
 #include "wad_layout.hpp"
 
+#include "stream.hpp"
+
 #include <cstdlib>
 #include <limits>
-
-#include "stream.hpp"
 
 namespace tarvelin {
 
