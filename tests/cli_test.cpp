@@ -127,7 +127,8 @@ tool_command tool_under_test() {
 
 std::string console_text(std::string text, bool crlf) {
     if (!crlf) return text;
-    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2) text.insert(at, 1, '\r');
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
     return text;
 }
 
@@ -137,7 +138,8 @@ struct run_result {
     std::string err;
 };
 
-run_result run_tool(const tool_command& tool, const fs::path& folder, const fs::path& logs, const cli_case& c) {
+run_result run_tool(const tool_command& tool, const fs::path& folder, const fs::path& logs,
+                    const cli_case& c) {
     const pid_t pid = fork();
     if (pid == 0) {
         const int out = open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
