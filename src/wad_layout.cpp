@@ -3,6 +3,7 @@
 #include "stream.hpp"
 
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 
 namespace tarvelin {
