@@ -1,52 +1,62 @@
 #include "stream.hpp"
 
+#include "platform.hpp"
+
+#include <algorithm>
 #include <cstring>
-#include <limits>
 #include <utility>
 
 namespace tarvelin {
 
 namespace {
 
-#if defined(_WIN32)
-int seek_raw(std::FILE* f, std::int64_t offset) { return _fseeki64(f, offset, SEEK_SET); }
-#else
-int seek_raw(std::FILE* f, std::int64_t offset) { return fseeko(f, static_cast<off_t>(offset), SEEK_SET); }
-#endif
-
-bool seek_file(std::FILE* f, std::uint64_t offset) {
-    return offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
-           seek_raw(f, static_cast<std::int64_t>(offset)) == 0;
-}
+// The largest block handed to the C runtime at once. Windows' runtime
+// returns a wrong count for a single fwrite of 2 GiB or more, so larger
+// blocks go in pieces; one size for every system keeps one code path.
+constexpr std::size_t piece_max = std::size_t{1} << 30;
 
 bool unbuffer(std::FILE* f) { return std::setvbuf(f, nullptr, _IONBF, 0) == 0; }
 
 void write_out(output_stream& out, const void* from, std::size_t size) {
-    if (std::fwrite(from, 1, size, out.file.get()) != size)
-        throw wad_error(fault::write, file_role::destination);
+    const auto* bytes = static_cast<const std::byte*>(from);
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t piece = std::min(size - done, piece_max);
+        if (std::fwrite(bytes + done, 1, piece, out.file.get()) != piece)
+            throw wad_error(fault::write, file_role::destination);
+        done += piece;
+    }
     out.file_position += size;
 }
 
 }  // namespace
 
-file_ptr open_source(const char* path) {
-    file_ptr f{std::fopen(path, "rb")};
+file_ptr open_source(const std::filesystem::path& path) {
+    file_ptr f{platform::open_file(path, "rb")};
     if (f && !unbuffer(f.get())) return nullptr;
     return f;
 }
 
 void seek_to(std::FILE* source, std::uint64_t offset) {
-    if (!seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
+    if (!platform::seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
 }
 
 std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
-    if (size == 0) return 0;
-    const std::size_t got = std::fread(into, 1, size, source);
-    if (got < size && std::ferror(source)) throw wad_error(fault::read, file_role::source);
+    auto* bytes = static_cast<std::byte*>(into);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, piece_max);
+        const std::size_t arrived = std::fread(bytes + got, 1, piece, source);
+        got += arrived;
+        if (arrived == piece) continue;
+        if (std::ferror(source)) throw wad_error(fault::read, file_role::source);
+        break;
+    }
     return got;
 }
 
-file_ptr open_for_writing(const char* path) { return file_ptr{std::fopen(path, "wb")}; }
+file_ptr open_for_writing(const std::filesystem::path& path) {
+    return file_ptr{platform::open_file(path, "wb")};
+}
 
 output_stream::output_stream(file_ptr f) {
     if (f && unbuffer(f.get())) file = std::move(f);
@@ -71,7 +81,7 @@ std::uint64_t position_of(const output_stream& out) { return out.file_position +
 
 void seek_to(output_stream& out, std::uint64_t offset) {
     flush(out);
-    if (!seek_file(out.file.get(), offset)) throw wad_error(fault::seek, file_role::destination);
+    if (!platform::seek_file(out.file.get(), offset)) throw wad_error(fault::seek, file_role::destination);
     out.file_position = offset;
 }
 

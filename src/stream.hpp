@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 namespace tarvelin {
@@ -20,7 +21,7 @@ using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 // Null when the file cannot be opened for binary reading. The source is
 // unbuffered: every read is a seek followed by one block, which a stream
 // buffer would only split into extra system calls.
-file_ptr open_source(const char* path);
+file_ptr open_source(const std::filesystem::path& path);
 
 // Seek from the start of the file; a position past the end is accepted.
 void seek_to(std::FILE* source, std::uint64_t offset);
@@ -54,7 +55,7 @@ struct output_stream {
 };
 
 // Null when the file cannot be created or emptied for binary writing.
-file_ptr open_for_writing(const char* path);
+file_ptr open_for_writing(const std::filesystem::path& path);
 
 void write_all(output_stream& out, const void* from, std::size_t size);
 

@@ -1,18 +1,17 @@
 // Command-line front end: banner, help text, opening the two archives, and
 // the one place where failures become messages and exit statuses.
+#include "platform.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
 #include "wad_layout.hpp"
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 using namespace tarvelin;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -36,29 +35,29 @@ void usage() {
     std::printf("$     Invalid Hunk (Skipped)\n");
 }
 
-// Each hunk gets a fresh buffer of its own size. By default glibc serves
-// large ones with mmap and hands them back on free, so every hunk would pay
-// a fresh round of page faults; keeping freed memory in the heap lets the
-// next buffer reuse pages that are already mapped.
-void keep_freed_memory() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, -1);
-#endif
-}
-
-bool is_folder(const char* path) {
+bool is_folder(const fs::path& path) {
     std::error_code ec;
-    return std::filesystem::is_directory(path, ec);
+    return fs::is_directory(path, ec);
 }
 
-bool same_file(const char* a, const char* b) {
+bool same_file(const fs::path& a, const fs::path& b) {
     std::error_code ec;
-    return std::filesystem::equivalent(a, b, ec);
+    return fs::equivalent(a, b, ec);
 }
 
+// Every message the tool prints for a failure. Each "%s" is a path: the
+// file the failure concerns, or for same_file the source, then the
+// destination.
 const char* message_for(fault f) {
     switch (f) {
+        case fault::source_missing:
+            return "Error:  Source WAD \"%s\" does not exist\n";
+        case fault::same_file:
+            return "Error:  Source WAD \"%s\" and destination WAD \"%s\" are the same file\n";
+        case fault::destination_uncreatable:
+            return "Error:  Destination WAD \"%s\" cannot be created\n";
+        case fault::source_empty:
+            return "Read from %s failed (File is Empty?)\n";
         case fault::read:
             return "Error:  Read from \"%s\" failed\n";
         case fault::seek:
@@ -77,60 +76,68 @@ const char* message_for(fault f) {
     return "Error:  \"%s\" could not be rebuilt\n";
 }
 
-int report(const wad_error& e, const char* source_path, const char* destination_path) {
-    if (e.mid_progress) std::printf("\n");
-    std::printf(message_for(e.what_failed), e.file == file_role::source ? source_path : destination_path);
-    return 1;
+// The paths go out as data, through the one call that prints a path as
+// the user typed it; never as part of a format.
+void report(const wad_error& e, const fs::path& source_path, const fs::path& destination_path) {
+    const fs::path* named[] = {e.file == file_role::source ? &source_path : &destination_path, nullptr};
+    if (e.what_failed == fault::same_file) named[0] = &source_path, named[1] = &destination_path;
+    if (e.mid_progress) std::fputs("\n", stdout);
+    const char* text = message_for(e.what_failed);
+    for (const fs::path* path : named) {
+        const char* slot = std::strstr(text, "%s");
+        if (!path || !slot) break;
+        std::fwrite(text, 1, static_cast<std::size_t>(slot - text), stdout);
+        platform::print_path(*path);
+        text = slot + 2;
+    }
+    std::fputs(text, stdout);
 }
 
-int rebuild(const char* source_path, const char* destination_path) {
+void close_both(file_ptr& source, output_stream& destination) {
+    close_source(source);
+    close_destination(destination);
+}
+
+void rebuild(const fs::path& source_path, const fs::path& destination_path) {
     file_ptr source = open_source(source_path);
     // Opening a folder for reading succeeds here; it is no archive all the same.
-    if (!source || is_folder(source_path)) {
-        std::printf("Error:  Source WAD \"%s\" does not exist\n", source_path);
-        return 1;
-    }
+    if (!source || is_folder(source_path)) throw wad_error(fault::source_missing, file_role::source);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
-    if (same_file(source_path, destination_path)) {
-        std::printf("Error:  Source WAD \"%s\" and destination WAD \"%s\" are the same file\n", source_path,
-                    destination_path);
-        return 1;
-    }
+    if (same_file(source_path, destination_path)) throw wad_error(fault::same_file, file_role::destination);
     output_stream destination{open_for_writing(destination_path)};
-    if (!destination.file) {
-        std::printf("Error:  Destination WAD \"%s\" cannot be created\n", destination_path);
-        return 1;
+    if (!destination.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
+    const auto header = read_header(source.get());
+    if (!header) {
+        close_both(source, destination);
+        throw wad_error(fault::source_empty, file_role::source);
     }
-    bool processed = false;
+    run_repack(source.get(), destination, *header, stdout);
     try {
-        const auto header = read_header(source.get());
-        if (!header) {
-            std::printf("Read from %s failed (File is Empty?)\n", source_path);
-            close_source(source);
-            close_destination(destination);
-            return 1;
-        }
-        run_repack(source.get(), destination, *header, stdout);
-        processed = true;
-        close_source(source);
-        close_destination(destination);
+        close_both(source, destination);
     } catch (wad_error& e) {
-        e.mid_progress = e.mid_progress || processed;
-        return report(e, source_path, destination_path);
+        e.mid_progress = true;
+        throw;
     }
-    std::printf("\nFinished (Successful)\n");
-    return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    keep_freed_memory();
+    platform::guard_standard_streams();
+    platform::keep_freed_memory();
     cright();
-    if (argc != 3) {
+    const auto args = platform::arguments(argc, argv);
+    if (args.size() != 2) {
         usage();
         return 0;
     }
-    return rebuild(argv[1], argv[2]);
+    try {
+        rebuild(args[0], args[1]);
+    } catch (const wad_error& e) {
+        report(e, args[0], args[1]);
+        return 1;
+    }
+    std::printf("\nFinished (Successful)\n");
+    return 0;
 }

@@ -1,5 +1,7 @@
-// The one error type of the library. Library code never prints or exits: it
-// throws a wad_error and main turns it into a message and an exit status.
+// The one error type of the tool. Library code never exits and prints
+// nothing but the progress it is asked to show on the console it is given:
+// it throws a wad_error, and main turns it into a message and an exit
+// status.
 #pragma once
 
 #include <exception>
@@ -7,13 +9,17 @@
 namespace tarvelin {
 
 enum class fault {
-    read,              // an I/O error while reading (a short read is not one)
-    seek,              // a seek or a position query failed
-    write,             // a write, flush or close failed
-    directory_memory,  // the directory table could not be allocated
-    hunk_memory,       // a hunk buffer could not be allocated
-    kept_memory,       // the list of kept entries could not grow
-    offset_limit,      // a hunk would end past what a 32-bit offset holds
+    source_missing,           // the source cannot be opened, or is a folder
+    same_file,                // source and destination are one file
+    destination_uncreatable,  // the destination cannot be created or emptied
+    source_empty,             // the source is shorter than its header
+    read,                     // an I/O error while reading (a short read is not one)
+    seek,                     // a seek or a position query failed
+    write,                    // a write, flush or close failed
+    directory_memory,         // the directory table could not be allocated
+    hunk_memory,              // a hunk buffer could not be allocated
+    kept_memory,              // the list of kept entries could not grow
+    offset_limit,             // a hunk would end past what a 32-bit offset holds
 };
 
 enum class file_role { source, destination };
