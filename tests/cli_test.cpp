@@ -1,17 +1,19 @@
 // Runs the built tool in a fresh folder per case and compares its whole
 // standard output, its exit status, what it leaves on disk and that it
 // writes nothing to standard error.
+#include "support/child_process.hpp"
 #include "support/wad_bytes.hpp"
 
 #include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <set>
 
@@ -38,18 +40,48 @@ const std::string help =
     "#     Duplicate Hunk (Skipped)\n"
     "$     Invalid Hunk (Skipped)\n";
 
-// What the folder holds besides src.wad before the run.
-enum class setup { none, source_folder, destination_folder, hard_link, symbolic_link, old_destination };
+// A file's contents: pieces of bytes at offsets with zeros between them.
+// Pieces far apart make a sparse file, so that archives past 2 GiB take
+// next to no disk space as sources and are compared without being read
+// into memory as destinations.
+struct image {
+    struct piece {
+        std::uint64_t at;
+        std::string bytes;
+    };
+    std::vector<piece> pieces;
+
+    image(std::string bytes) : pieces{{0, std::move(bytes)}} {}
+    image(const char* bytes) : image(std::string(bytes)) {}
+    image(std::vector<piece> far) : pieces(std::move(far)) {}
+    std::uint64_t size() const { return pieces.back().at + pieces.back().bytes.size(); }
+};
+
+// What the folder holds besides the source before the run.
+enum class setup {
+    none,
+    source_folder,
+    destination_folder,
+    hard_link,
+    symbolic_link,
+    old_destination,
+    best_fit_neighbours,  // Lodz.wad and cafe-u.wad, the names Windows' best-fit mapping makes
+};
 
 struct cli_case {
     const char* name;
-    std::vector<std::string> args;
-    std::optional<std::string> source;  // contents of src.wad
+    std::vector<std::string> args;  // "{dir}" stands for the work folder, as the tool spells it
+    std::optional<image> source;    // contents of source_name
     setup prep;
-    std::string output;  // after the banner
+    std::string output;  // after the banner; "{dir}" as in args
     int status;
-    std::optional<std::string> destination;  // contents of dst.wad; none: no such file
-    rlim_t address_limit = 0;                // for memory that cannot be had
+    std::optional<image> destination;  // contents of destination_name; none: no such file
+    rlim_t address_limit = 0;          // for memory that cannot be had
+    std::string source_name = "src.wad";
+    std::string destination_name = "dst.wad";
+    bool closed_streams = false;   // the tool starts with standard input and output closed
+    bool windows_only = false;     // a rule of Windows' file names
+    std::uint64_t large_hunk = 0;  // the largest hunk, where it needs memory and disk to match
 };
 
 void PrintTo(const cli_case& c, std::ostream* os) { *os << c.name; }
@@ -67,6 +99,8 @@ std::string one_entry(std::uint32_t data_offset, std::uint32_t stored_size) {
 
 const std::string same_file = "Error:  Source WAD \"src.wad\" and destination WAD \"%\" are the same file\n";
 std::string with(std::string text, const std::string& name) { return text.replace(text.find('%'), 1, name); }
+
+constexpr std::uint32_t gib = 1u << 30;
 
 // clang-format off
 const cli_case cases[] = {
@@ -113,16 +147,139 @@ const cli_case cases[] = {
 };
 // clang-format on
 
-// The tool under test: the build's own binary, or with TARVELIN_WINDOWS_EXE
-// set, the Windows build run under wine, whose console ends lines in CR LF.
+// Past 2 GiB: positions that need 64-bit file offsets on a 32-bit system.
+const image far_source({{0, header_bytes("WAD2", 1, 12) +
+                                entry_bytes({.data_offset = 0x90000000, .stored_size = 4, .name = "FAR"})},
+                        {0x90000000, "far!"}});
+
+// One hunk of 2 GiB and more, which must reach the C runtime in pieces.
+constexpr std::uint32_t huge = 0x80000010;
+const image huge_source({{0, header_bytes("WAD2", 1, 12) +
+                                 entry_bytes({.data_offset = 44, .stored_size = huge, .name = "HUGE"}) +
+                                 "head"},
+                         {44 + huge - 4, "tail"}});
+const image huge_result({{0, header_bytes("WAD2", 1, 12 + huge) + "head"},
+                         {12 + huge - 4,
+                          "tail" + entry_bytes({.data_offset = 12, .stored_size = huge, .name = "HUGE"})}});
+
+// Five entries on the same 512 MiB: a destination of 2.5 GiB from small
+// buffers, which a 32-bit build can have.
+constexpr std::uint32_t half_gib = gib / 2;
+image five_on_one(bool as_source) {
+    std::string directory;
+    for (const char* name : {"A", "B", "C", "D", "E"}) {
+        const std::uint32_t at =
+            as_source ? 172 : 12 + static_cast<std::uint32_t>(directory.size() / 32) * half_gib;
+        directory += entry_bytes({.data_offset = at, .stored_size = half_gib, .name = name});
+    }
+    if (as_source) return image({{0, header_bytes("WAD2", 5, 12) + directory}, {172 + half_gib - 4, "end!"}});
+    std::vector<image::piece> pieces{{0, header_bytes("WAD2", 5, 12 + 5 * half_gib)}};
+    for (std::uint64_t k = 1; k <= 5; ++k) pieces.push_back({12 + k * half_gib - 4, "end!"});
+    pieces.back().bytes += directory;
+    return image(std::move(pieces));
+}
+
+// Names outside most code pages: each is a file of its own, whatever its
+// best-fit spelling in the ANSI code page.
+struct foreign_name {
+    const char* id;
+    const char* name;
+    const char* best_fit;  // an existing file that the name must not reach; none where the mapping gives "?"
+};
+const foreign_name foreign_names[] = {
+    {"polish", "Łódź.wad", "Lodz.wad"},
+    {"russian", "Текстуры.wad", nullptr},
+    {"japanese", "テクスチャ.wad", nullptr},
+    {"western", "café-ü.wad", "cafe-u.wad"},
+};
+
+const std::string legend_output = "Processing:\n..$#.\nFinished (Successful)\n";
+const std::string in_form_output = "Processing:\n...\nFinished (Successful)\n";
+
+std::vector<cli_case> all_cases() {
+    std::vector<cli_case> all(std::begin(cases), std::end(cases));
+    // clang-format off
+    const cli_case more[] = {
+        {.name = "far_hunk_in_large_source", .args = {"src.wad", "dst.wad"}, .source = far_source,
+         .prep = setup::none, .output = "Processing:\n.\nFinished (Successful)\n", .status = 0,
+         .destination = packed_wad({{"FAR", "far!"}})},
+        {.name = "far_hunk_in_small_file", .args = {"src.wad", "dst.wad"}, .source = one_entry(0x90000000, 4),
+         .prep = setup::none, .output = "Processing:\n.\nFinished (Successful)\n", .status = 0,
+         .destination = packed_wad({{"BIG", "\0\0\0\0"s}})},
+        {.name = "destination_past_two_gib", .args = {"src.wad", "dst.wad"}, .source = five_on_one(true),
+         .prep = setup::none, .output = "Processing:\n.....\nFinished (Successful)\n", .status = 0,
+         .destination = five_on_one(false), .large_hunk = half_gib},
+        {.name = "hunk_of_two_gib", .args = {"src.wad", "dst.wad"}, .source = huge_source, .prep = setup::none,
+         .output = "Processing:\n.\nFinished (Successful)\n", .status = 0, .destination = huge_result,
+         .large_hunk = huge},
+        {.name = "standard_streams_closed", .args = {"src.wad", "dst.wad"}, .source = legend_source,
+         .prep = setup::none, .output = "", .status = 0, .destination = legend_result, .closed_streams = true},
+        {.name = "same_file_full_path", .args = {"src.wad", "{dir}src.wad"}, .source = legend_source,
+         .prep = setup::none, .output = with(same_file, "{dir}src.wad"), .status = 1, .destination = {}},
+        {.name = "same_file_other_case", .args = {"src.wad", "SRC.WAD"}, .source = legend_source,
+         .prep = setup::none, .output = with(same_file, "SRC.WAD"), .status = 1, .destination = {},
+         .windows_only = true},
+        {.name = "same_file_backslash", .args = {"src.wad", ".\\src.wad"}, .source = legend_source,
+         .prep = setup::none, .output = with(same_file, ".\\src.wad"), .status = 1, .destination = {},
+         .windows_only = true},
+    };
+    // clang-format on
+    all.insert(all.end(), std::begin(more), std::end(more));
+    static std::vector<std::string> ids;  // the cases keep pointers to their names
+    ids.reserve(3 * std::size(foreign_names));
+    for (const foreign_name& f : foreign_names) {
+        ids.push_back(f.id + "_source"s);
+        all.push_back({.name = ids.back().c_str(),
+                       .args = {f.name, "dst.wad"},
+                       .source = legend_source,
+                       .prep = setup::best_fit_neighbours,
+                       .output = legend_output,
+                       .status = 0,
+                       .destination = legend_result,
+                       .source_name = f.name});
+        // From the best-fit neighbour where there is one: not the same file.
+        const char* from = f.best_fit ? f.best_fit : "src.wad";
+        ids.push_back(f.id + "_destination"s);
+        all.push_back({.name = ids.back().c_str(),
+                       .args = {from, f.name},
+                       .source = f.best_fit ? std::optional<image>{} : legend_source,
+                       .prep = setup::best_fit_neighbours,
+                       .output = f.best_fit ? in_form_output : legend_output,
+                       .status = 0,
+                       .destination = f.best_fit ? in_form : legend_result,
+                       .destination_name = f.name});
+        ids.push_back(f.id + "_missing"s);
+        all.push_back({.name = ids.back().c_str(),
+                       .args = {f.name, "dst.wad"},
+                       .source = {},
+                       .prep = setup::best_fit_neighbours,
+                       .output = "Error:  Source WAD \""s + f.name + "\" does not exist\n",
+                       .status = 1,
+                       .destination = {}});
+    }
+    return all;
+}
+
+// The tool under test: the build's own binary (through the emulator of a
+// cross build), or the one named by TARVELIN_TOOL, run by TARVELIN_RUNNER
+// where set (wine for the Windows build, whose console ends lines in CR LF).
 struct tool_command {
     std::vector<std::string> prefix;
-    bool crlf;
+    bool windows;
+    bool emulated;
 };
 
 tool_command tool_under_test() {
-    if (const char* exe = std::getenv("TARVELIN_WINDOWS_EXE")) return {{"wine", exe}, true};
-    return {{TARVELIN_BINARY}, false};
+    std::string runner = TARVELIN_EMULATOR;
+    std::string tool = TARVELIN_BINARY;
+    if (const char* t = std::getenv("TARVELIN_TOOL")) {
+        tool = t;
+        const char* r = std::getenv("TARVELIN_RUNNER");
+        runner = r ? r : "";
+    }
+    const bool windows = tool.ends_with(".exe");
+    if (runner.empty()) return {{tool}, windows, false};
+    return {{runner, tool}, windows, true};
 }
 
 std::string console_text(std::string text, bool crlf) {
@@ -132,35 +289,61 @@ std::string console_text(std::string text, bool crlf) {
     return text;
 }
 
-struct run_result {
-    int status;
-    std::string out;
-    std::string err;
-};
+// The work folder as the tool names it, with a separator behind: wine
+// shows the Unix root as drive Z:.
+std::string spelled_folder(const fs::path& folder, const tool_command& tool) {
+    if (!tool.windows) return folder.string() + "/";
+    std::string dos = "Z:" + folder.string() + "/";
+    std::replace(dos.begin(), dos.end(), '/', '\\');
+    return dos;
+}
 
-run_result run_tool(const tool_command& tool, const fs::path& folder, const fs::path& logs,
-                    const cli_case& c) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open((logs / "out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        const int err = open((logs / "err").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0 || chdir(folder.c_str()) != 0)
-            _exit(126);
-        if (c.address_limit) {
-            const rlimit limit{c.address_limit, c.address_limit};
-            if (setrlimit(RLIMIT_AS, &limit) != 0) _exit(126);
-        }
-        std::vector<char*> argv;
-        for (const std::string& a : tool.prefix) argv.push_back(const_cast<char*>(a.c_str()));
-        for (const std::string& a : c.args) argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        _exit(127);
+std::string expand(std::string text, const std::string& folder) {
+    for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, folder);
+    return text;
+}
+
+void write_image(const fs::path& path, const image& contents) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    for (const image::piece& p : contents.pieces) {
+        out.seekp(static_cast<std::streamoff>(p.at));
+        out.write(p.bytes.data(), static_cast<std::streamsize>(p.bytes.size()));
     }
-    int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid) throw std::runtime_error("cannot run the tool");
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status),
-            wadtest::read_file(logs / "out"), wadtest::read_file(logs / "err")};
+    if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
+}
+
+// Where the file first differs from the image, or nothing when it matches.
+// Large files are compared a chunk at a time.
+std::optional<std::uint64_t> first_difference(const fs::path& path, const image& expected) {
+    const std::uint64_t size = fs::file_size(path);
+    std::ifstream in(path, std::ios::binary);
+    std::string want, got;
+    constexpr std::uint64_t chunk = 1 << 20;
+    for (std::uint64_t at = 0; at < std::max(size, expected.size()); at += chunk) {
+        const std::size_t n = static_cast<std::size_t>(std::min(chunk, std::max(size, expected.size()) - at));
+        want.assign(n, '\0');
+        for (const image::piece& p : expected.pieces) {
+            const std::uint64_t from = std::max(at, p.at), to = std::min(at + n, p.at + p.bytes.size());
+            for (std::uint64_t k = from; k < to; ++k) want[k - at] = p.bytes[k - p.at];
+        }
+        got.assign(n, '\0');
+        in.read(got.data(), static_cast<std::streamsize>(n));
+        if (static_cast<std::uint64_t>(in.gcount()) != n || got != want) {
+            const auto m = std::mismatch(want.begin(), want.end(), got.begin());
+            return at + static_cast<std::uint64_t>(m.first - want.begin());
+        }
+    }
+    return std::nullopt;
+}
+
+void expect_contents(const fs::path& path, const image& expected, const char* what) {
+    if (expected.pieces.size() == 1) {
+        EXPECT_EQ(wadtest::read_file(path), expected.pieces[0].bytes) << what;
+        return;
+    }
+    EXPECT_EQ(fs::file_size(path), expected.size()) << what;
+    const auto at = first_difference(path, expected);
+    EXPECT_FALSE(at) << what << ": first difference at byte " << *at;
 }
 
 void prepare(const fs::path& folder, setup prep) {
@@ -182,6 +365,10 @@ void prepare(const fs::path& folder, setup prep) {
         case setup::old_destination:
             wadtest::write_file(folder / "dst.wad", std::string(500, 'x'));
             break;
+        case setup::best_fit_neighbours:
+            for (const foreign_name& f : foreign_names)
+                if (f.best_fit) wadtest::write_file(folder / f.best_fit, in_form);
+            break;
     }
 }
 
@@ -189,6 +376,32 @@ std::set<std::string> listing(const fs::path& folder) {
     std::set<std::string> names;
     for (const auto& e : fs::directory_iterator(folder)) names.insert(e.path().filename().string());
     return names;
+}
+
+std::uint64_t available_memory() {
+    std::ifstream meminfo("/proc/meminfo");
+    std::string key, unit;
+    std::uint64_t kib = 0;
+    while (meminfo >> key >> kib >> unit)
+        if (key == "MemAvailable:") return kib << 10;
+    return 0;
+}
+
+// Why a case cannot run here, or nothing when it can.
+const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs::path& folder) {
+#if defined(__SANITIZE_ADDRESS__)
+    if (c.address_limit) return "AddressSanitizer cannot run under an address-space limit";
+#endif
+    if (c.address_limit && tool.emulated) return "an emulator cannot start under an address-space limit";
+    if (c.windows_only && !tool.windows) return "a rule of Windows file names";
+    // Wine's loader talks to its server over descriptors it opens itself;
+    // with 0 and 1 closed it fails before the program starts.
+    if (c.closed_streams && tool.windows) return "wine cannot start with descriptors 0 and 1 closed";
+    if (c.large_hunk > gib && sizeof(void*) < 8) return "a 32-bit process has no room for a 2 GiB buffer";
+    if (c.large_hunk && available_memory() < c.large_hunk + gib) return "not enough free memory for the hunk";
+    if (c.destination && fs::space(folder).available < c.destination->size() + gib)
+        return "not enough free disk for the destination";
+    return nullptr;
 }
 
 class CommandLine : public testing::TestWithParam<cli_case> {
@@ -207,31 +420,37 @@ class CommandLine : public testing::TestWithParam<cli_case> {
 TEST_P(CommandLine, MatchesExpectedRun) {
     const cli_case& c = GetParam();
     const tool_command tool = tool_under_test();
-#if defined(__SANITIZE_ADDRESS__)
-    if (c.address_limit) GTEST_SKIP() << "AddressSanitizer cannot run under an address-space limit";
-#endif
-    if (c.address_limit && tool.crlf) GTEST_SKIP() << "wine cannot start under an address-space limit";
-    const fs::path work = root_ / "work";
-    if (c.source) wadtest::write_file(work / "src.wad", *c.source);
+    const fs::path work = root_ / "work", logs = root_ / "logs";
+    if (const char* why = reason_to_skip(c, tool, root_)) GTEST_SKIP() << why;
+    if (c.source) write_image(work / c.source_name, *c.source);
     prepare(work, c.prep);
     std::set<std::string> expected_files = listing(work);
-    if (c.destination) expected_files.insert("dst.wad");
+    if (c.destination) expected_files.insert(c.destination_name);
 
-    const run_result r = run_tool(tool, work, root_ / "logs", c);
+    const std::string folder = spelled_folder(work, tool);
+    wadtest::child_spec run{.argv = tool.prefix,
+                            .folder = work.string(),
+                            .stdout_path = logs / "out",
+                            .stderr_path = logs / "err",
+                            .close_stdin_stdout = c.closed_streams,
+                            .address_limit = c.address_limit};
+    for (const std::string& a : c.args) run.argv.push_back(expand(a, folder));
+    const wadtest::child_result r = wadtest::run_child(run);
 
-    EXPECT_EQ(r.out, console_text(banner + c.output, tool.crlf));
+    const std::string expected_output = c.closed_streams ? "" : banner + expand(c.output, folder);
+    EXPECT_EQ(wadtest::read_file(logs / "out"), console_text(expected_output, tool.windows));
     EXPECT_EQ(r.status, c.status);
-    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(wadtest::read_file(logs / "err"), "");
     EXPECT_EQ(listing(work), expected_files);
-    if (c.source) {
-        EXPECT_EQ(wadtest::read_file(work / "src.wad"), *c.source) << "the source was changed";
-    }
-    if (c.destination && fs::exists(work / "dst.wad")) {
-        EXPECT_EQ(wadtest::read_file(work / "dst.wad"), *c.destination);
-    }
+    if (c.source) expect_contents(work / c.source_name, *c.source, "the source was changed");
+    if (c.prep == setup::best_fit_neighbours)
+        for (const foreign_name& f : foreign_names)
+            if (f.best_fit) expect_contents(work / f.best_fit, in_form, "a best-fit neighbour was changed");
+    if (c.destination && fs::exists(work / c.destination_name))
+        expect_contents(work / c.destination_name, *c.destination, "destination");
 }
 
-INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(cases),
+INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(all_cases()),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
