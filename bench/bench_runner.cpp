@@ -11,12 +11,8 @@
 #include "synthetic_wad.hpp"
 #include "wad_layout.hpp"
 
+#include "support/child_process.hpp"
 #include "support/wad_bytes.hpp"
-
-#include <fcntl.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -42,24 +38,9 @@ struct run_figures {
 // Runs a command with its standard output sent to a file (the archive for
 // cat, /dev/null otherwise) and standard error discarded.
 run_figures run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null") {
-    const auto start = clock_type::now();
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int out = open(stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        const int null = open("/dev/null", O_WRONLY);
-        if (out < 0 || null < 0 || dup2(out, 1) < 0 || dup2(null, 2) < 0) _exit(126);
-        std::vector<char*> args;
-        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
-        args.push_back(nullptr);
-        execvp(args[0], args.data());
-        _exit(127);
-    }
-    int status = 0;
-    rusage usage{};
-    if (pid < 0 || wait4(pid, &status, 0, &usage) != pid) throw std::runtime_error("cannot run " + argv[0]);
-    const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error(argv[0] + " failed");
-    return {seconds, static_cast<double>(usage.ru_maxrss) / 1024.0};
+    const wadtest::child_result r = wadtest::run_child({.argv = argv, .stdout_path = stdout_path});
+    if (r.status != 0) throw std::runtime_error(argv[0] + " failed");
+    return {r.seconds, r.peak_mib};
 }
 
 double median(std::vector<double> v) {

@@ -324,7 +324,8 @@ std::optional<std::uint64_t> first_difference(const fs::path& path, const image&
         want.assign(n, '\0');
         for (const image::piece& p : expected.pieces) {
             const std::uint64_t from = std::max(at, p.at), to = std::min(at + n, p.at + p.bytes.size());
-            for (std::uint64_t k = from; k < to; ++k) want[k - at] = p.bytes[k - p.at];
+            for (std::uint64_t k = from; k < to; ++k)
+                want[static_cast<std::size_t>(k - at)] = p.bytes[static_cast<std::size_t>(k - p.at)];
         }
         got.assign(n, '\0');
         in.read(got.data(), static_cast<std::streamsize>(n));

@@ -11,8 +11,8 @@
 namespace wadtest {
 
 struct child_spec {
-    std::vector<std::string> argv;  // argv[0] is looked up on PATH
-    std::string folder;             // to run in; empty: this process's own
+    std::vector<std::string> argv{};  // argv[0] is looked up on PATH
+    std::string folder{};             // to run in; empty: this process's own
     std::string stdout_path = "/dev/null";
     std::string stderr_path = "/dev/null";
     bool close_stdin_stdout = false;  // start with descriptors 0 and 1 closed
