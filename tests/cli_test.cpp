@@ -5,6 +5,7 @@
 #include "support/wad_bytes.hpp"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -66,6 +67,8 @@ enum class setup {
     symbolic_link,
     old_destination,
     best_fit_neighbours,  // Lodz.wad and cafe-u.wad, the names Windows' best-fit mapping makes
+    fifo_source,          // src.wad a FIFO that holds legend_source and cannot be sought
+    fifo_destination,     // dst.wad a FIFO, read by nobody
 };
 
 struct cli_case {
@@ -214,6 +217,15 @@ std::vector<cli_case> all_cases() {
          .large_hunk = huge},
         {.name = "standard_streams_closed", .args = {"src.wad", "dst.wad"}, .source = legend_source,
          .prep = setup::none, .output = "", .status = 0, .destination = legend_result, .closed_streams = true},
+        // A source that cannot be read from its start: the process's own
+        // memory, unmapped at address 0.
+        {.name = "source_read_fails", .args = {"/proc/self/mem", "dst.wad"}, .source = {}, .prep = setup::none,
+         .output = "Error:  Read from \"/proc/self/mem\" failed\n", .status = 1, .destination = ""},
+        {.name = "source_cannot_seek", .args = {"src.wad", "dst.wad"}, .source = {}, .prep = setup::fifo_source,
+         .output = "Error:  Seek in \"src.wad\" failed\n", .status = 1, .destination = placeholder},
+        {.name = "destination_cannot_seek", .args = {"src.wad", "dst.wad"}, .source = legend_source,
+         .prep = setup::fifo_destination, .output = "Processing:\n..$#.\nError:  Seek in \"dst.wad\" failed\n",
+         .status = 1, .destination = {}},
         {.name = "same_file_full_path", .args = {"src.wad", "{dir}src.wad"}, .source = legend_source,
          .prep = setup::none, .output = with(same_file, "{dir}src.wad"), .status = 1, .destination = {}},
         {.name = "same_file_other_case", .args = {"src.wad", "SRC.WAD"}, .source = legend_source,
@@ -347,7 +359,18 @@ void expect_contents(const fs::path& path, const image& expected, const char* wh
     EXPECT_FALSE(at) << what << ": first difference at byte " << *at;
 }
 
-void prepare(const fs::path& folder, setup prep) {
+// A FIFO held open for reading and writing, so that the tool's open of it
+// does not wait for a peer and its writes find room.
+int held_fifo(const fs::path& path, std::string_view bytes = {}) {
+    if (mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("cannot make a FIFO");
+    const int fd = open(path.c_str(), O_RDWR);
+    if (fd < 0 || write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()))
+        throw std::runtime_error("cannot fill a FIFO");
+    return fd;
+}
+
+// Returns a descriptor the folder's FIFO is held open by, or -1.
+int prepare(const fs::path& folder, setup prep) {
     switch (prep) {
         case setup::none:
             break;
@@ -370,7 +393,12 @@ void prepare(const fs::path& folder, setup prep) {
             for (const foreign_name& f : foreign_names)
                 if (f.best_fit) wadtest::write_file(folder / f.best_fit, in_form);
             break;
+        case setup::fifo_source:
+            return held_fifo(folder / "src.wad", legend_source);
+        case setup::fifo_destination:
+            return held_fifo(folder / "dst.wad");
     }
+    return -1;
 }
 
 std::set<std::string> listing(const fs::path& folder) {
@@ -414,8 +442,12 @@ class CommandLine : public testing::TestWithParam<cli_case> {
         fs::create_directory(root_ / "work");
         fs::create_directory(root_ / "logs");
     }
-    void TearDown() override { fs::remove_all(root_); }
+    void TearDown() override {
+        if (fifo_ >= 0) close(fifo_);
+        fs::remove_all(root_);
+    }
     fs::path root_;
+    int fifo_ = -1;
 };
 
 TEST_P(CommandLine, MatchesExpectedRun) {
@@ -424,7 +456,7 @@ TEST_P(CommandLine, MatchesExpectedRun) {
     const fs::path work = root_ / "work", logs = root_ / "logs";
     if (const char* why = reason_to_skip(c, tool, root_)) GTEST_SKIP() << why;
     if (c.source) write_image(work / c.source_name, *c.source);
-    prepare(work, c.prep);
+    fifo_ = prepare(work, c.prep);
     std::set<std::string> expected_files = listing(work);
     if (c.destination) expected_files.insert(c.destination_name);
 
