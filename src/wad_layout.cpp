@@ -65,9 +65,9 @@ std::optional<wad_header> read_header(std::FILE* source) {
 }
 
 dir_table read_directory(std::FILE* source, const wad_header& header) {
-    // The product is taken in full: a table that does not fit in size_t
-    // cannot be had, and calloc checks exactly that. calloc also leaves the
-    // zero pages untouched until a read lands on them.
+    // The product is taken in full, in 64 bits: where size_t has 32, a
+    // table past it cannot be had. calloc leaves the zero pages untouched
+    // until a read lands on them.
     const std::uint64_t table_size = std::uint64_t{header.entry_count} * entry_size;
     if (table_size > std::numeric_limits<std::size_t>::max())
         throw wad_error(fault::directory_memory, file_role::source);

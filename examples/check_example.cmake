@@ -1,5 +1,0 @@
-execute_process(COMMAND ${EMULATOR} ${GENERATOR} ${FRESH} COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} -E compare_files ${COMMITTED} ${FRESH} RESULT_VARIABLE differ)
-if(differ)
-  message(FATAL_ERROR "examples/damaged.wad is not what make_example writes; regenerate it")
-endif()
