@@ -79,6 +79,13 @@ comparison compare(const std::vector<std::string>& tool, const std::vector<std::
             *std::max_element(peaks.begin(), peaks.end())};
 }
 
+template <typename Measure>
+double median_of(Measure&& measure) {
+    std::vector<double> v;
+    for (int i = 0; i < pairs; ++i) v.push_back(measure());
+    return median(v);
+}
+
 run_figures median_run(const std::vector<std::string>& argv, const std::string& destination) {
     std::vector<double> times, peaks;
     for (int i = 0; i < pairs; ++i) {
@@ -160,10 +167,15 @@ void large_directory(const std::string& tool, const fs::path& dir) {
 }
 
 // The duplicate test on its own, in this process: the tool's scan over the
-// kept keys beside a plain byte-by-byte names_equal scan, on the names of a
-// 16,384-entry archive.
+// kept names, and beside it a plain byte-by-byte names_equal scan, on the
+// names of archives of distinct entries.
 template <typename Scan>
-double seconds_per_comparison(const std::vector<tarvelin::entry_name>& names, Scan&& scan) {
+double seconds_per_comparison(std::size_t count, Scan&& scan) {
+    std::vector<tarvelin::entry_name> names(count);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        names[i] = {};
+        std::snprintf(names[i].data(), names[i].size(), "TEX%07u", static_cast<unsigned>(i % 10000000));
+    }
     const auto start = clock_type::now();
     const std::size_t kept = scan(names);
     const double seconds = std::chrono::duration<double>(clock_type::now() - start).count();
@@ -171,35 +183,35 @@ double seconds_per_comparison(const std::vector<tarvelin::entry_name>& names, Sc
     return seconds / comparisons(static_cast<double>(names.size()));
 }
 
-void scan_side_by_side() {
-    std::vector<tarvelin::entry_name> names(16384);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        names[i] = {};
-        std::snprintf(names[i].data(), names[i].size(), "TEX%07zu", i);
+std::size_t tool_scan(const std::vector<tarvelin::entry_name>& all) {
+    tarvelin::kept_list kept;
+    for (const auto& name : all) {
+        if (tarvelin::already_kept(kept, name)) continue;
+        tarvelin::dir_entry e{};
+        e.name = name;
+        tarvelin::keep(kept, e);
     }
-    const double fast = seconds_per_comparison(names, [](const auto& all) {
-        tarvelin::kept_list kept;
-        for (const auto& name : all) {
-            if (tarvelin::already_kept(kept, name)) continue;
-            tarvelin::dir_entry e{};
-            e.name = name;
-            tarvelin::keep(kept, e);
-        }
-        return kept.entries.size();
-    });
-    const double bytewise = seconds_per_comparison(names, [](const auto& all) {
-        std::vector<tarvelin::entry_name> kept;
-        for (const auto& name : all) {
-            const bool seen = std::any_of(kept.begin(), kept.end(),
-                                          [&](const auto& k) { return tarvelin::names_equal(k, name); });
-            if (!seen) kept.push_back(name);
-        }
-        return kept.size();
-    });
+    return kept.entries.size();
+}
+
+std::size_t bytewise_scan(const std::vector<tarvelin::entry_name>& all) {
+    std::vector<tarvelin::entry_name> kept;
+    for (const auto& name : all) {
+        const bool seen = std::any_of(kept.begin(), kept.end(),
+                                      [&](const auto& k) { return tarvelin::names_equal(k, name); });
+        if (!seen) kept.push_back(name);
+    }
+    return kept.size();
+}
+
+void scan_side_by_side() {
+    const double at_16k = median_of([] { return seconds_per_comparison(16384, tool_scan); });
+    const double at_64k = median_of([] { return seconds_per_comparison(65536, tool_scan); });
+    const double bytewise = seconds_per_comparison(16384, bytewise_scan);
     std::printf(
-        "duplicate scan in-process, 16,384 distinct names: %.3f ns per comparison as the tool does it,"
-        " %.3f ns byte by byte with names_equal (%.1fx)\n",
-        fast * 1e9, bytewise * 1e9, bytewise / fast);
+        "duplicate scan in-process, distinct names, median of %d: %.3f ns per comparison at 16,384 names, "
+        "%.3f ns at 65,536 (target <= 0.12: %s); byte by byte with names_equal %.3f ns at 16,384\n",
+        pairs, at_16k * 1e9, at_64k * 1e9, verdict(at_64k <= 0.12e-9), bytewise * 1e9);
 }
 
 }  // namespace

@@ -1,3 +1,4 @@
+#include "kept_list.hpp"
 #include "stream.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
 using namespace tarvelin;
 using wadtest::entry_bytes;
@@ -26,9 +29,9 @@ struct name_pair {
     bool equal;
 };
 
-TEST(NamesEqual, FollowsTheNameRule) {
+std::vector<name_pair> name_cases() {
     using namespace std::string_literals;
-    const name_pair cases[] = {
+    return {
         {"WALL1", "WALL1", true},
         {"WALL1", "wall1", false},             // case counts
         {"WALL1", "WALL", false},              // a prefix is another name
@@ -37,10 +40,43 @@ TEST(NamesEqual, FollowsTheNameRule) {
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOP", true},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNOQ", false},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMNO", false},
+        {"ABCDEFGHIJKLMNOP", "BBCDEFGHIJKLMNOP", false},  // one byte differs, in each word in turn
+        {"ABCDEFGHIJKLMNOP", "ABCDEXGHIJKLMNOP", false},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIXKLMNOP", false},
     };
-    for (const auto& c : cases) {
+}
+
+TEST(NamesEqual, FollowsTheNameRule) {
+    for (const auto& c : name_cases()) {
         EXPECT_EQ(names_equal(name_of(c.a), name_of(c.b)), c.equal) << c.a << " / " << c.b;
         EXPECT_EQ(names_equal(name_of(c.b), name_of(c.a)), c.equal) << c.b << " / " << c.a;
+    }
+}
+
+dir_entry canonical(std::string_view raw) {
+    dir_entry from{};
+    from.name = name_of(raw);
+    dir_entry to{};
+    copy_name(to, from);
+    return to;
+}
+
+// The repack pass judges duplicates with already_kept over canonical names:
+// it must say what names_equal says, wherever the name lies in the kept
+// list, inside a block that the vector scan judges whole or behind the
+// last one.
+TEST(AlreadyKept, AgreesWithNamesEqual) {
+    for (const auto& c : name_cases()) {
+        for (const std::size_t before : {0, 1, 15, 16, 17, 47}) {
+            for (const std::size_t after : {0, 3, 16}) {
+                kept_list kept;
+                for (std::size_t i = 0; i < before; ++i) keep(kept, canonical("~" + std::to_string(i)));
+                keep(kept, canonical(c.a));
+                for (std::size_t i = 0; i < after; ++i) keep(kept, canonical("~~" + std::to_string(i)));
+                EXPECT_EQ(already_kept(kept, canonical(c.b).name), c.equal)
+                    << c.a << " / " << c.b << " after " << before << " names, before " << after;
+            }
+        }
     }
 }
 
