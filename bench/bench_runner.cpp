@@ -100,20 +100,29 @@ run_figures median_run(const std::vector<std::string>& argv, const std::string& 
 
 const char* verdict(bool met) { return met ? "met" : "MISSED"; }
 
+// The rebuild written by hand in Python with a set of the names seen.
+std::vector<std::string> by_script(const std::string& src, const std::string& dst) {
+    return {"python3", REBUILD_PY, src, dst};
+}
+
 void many_hunks(const std::string& tool, const fs::path& dir) {
     const std::string src = dir / "bench-many.wad", dst = dir / "bench-out.wad";
     bench::write_synthetic_wad(src, {4096, 64 * 1024, 0.01, 0.01});
     const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=64K"}, dst);
     const comparison cat = compare({tool, src, dst}, {"cat", src}, dst, dst);
     const comparison floor = compare({tool, src, dst}, {SYSCALL_FLOOR, src, dst, "65536", "4096"}, dst);
+    const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
     std::printf("1. many hunks, 4,096 x 64 KiB (256 MiB, 1%% duplicates, 1%% empty names)\n");
     std::printf("   tarvelin %.3f s   dd bs=64K %.3f s   ratio %.3f   target <= 1.10: %s\n", dd.tool_seconds,
                 dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.10));
     std::printf("   tarvelin %.3f s   cat       %.3f s   ratio %.3f   (in-kernel copy, for the record)\n",
                 cat.tool_seconds, cat.other_seconds, cat.ratio);
     std::printf(
-        "   tarvelin %.3f s   floor     %.3f s   ratio %.3f   (its system calls alone, for the record)\n",
+        "   tarvelin %.3f s   floor     %.3f s   ratio %.3f   (unaligned system calls alone, for the "
+        "record)\n",
         floor.tool_seconds, floor.other_seconds, floor.ratio);
+    std::printf("   tarvelin %.3f s   Python    %.3f s   ratio %.3f   (the rebuild by a script with a set)\n",
+                script.tool_seconds, script.other_seconds, script.ratio);
     fs::remove(src);
 }
 
@@ -133,23 +142,22 @@ void large_hunks(const std::string& tool, const fs::path& dir) {
 
 double comparisons(double n) { return n * (n - 1) / 2; }
 
-void many_entries(const std::string& tool, const fs::path& dir) {
+// Beside the Python script, and with a baseline binary (an earlier build of
+// the tool) beside that too.
+void many_entries(const std::string& tool, const fs::path& dir, const std::string& baseline) {
     const std::string src = dir / "bench-entries.wad", dst = dir / "bench-out.wad";
     std::printf("3. many entries, distinct names, 1-byte hunks\n");
-    // The scan's share is what a run takes beyond the per-entry cost, which
-    // the smallest run gives (its 0.5 million comparisons take well under a
-    // millisecond).
-    double per_entry = 0;
     for (std::uint32_t n : {1024u, 4096u, 16384u, 65536u}) {
         bench::write_synthetic_wad(src, {n, 1, 0, 0});
-        const run_figures r = median_run({tool, src, dst}, dst);
-        if (n == 1024) per_entry = r.seconds / n;
-        const double scan = std::max(0.0, r.seconds - per_entry * n);
-        std::printf("   %6u entries   total %.3f s   scan ~%.3f s   ~%.2f ns per comparison%s\n", n,
-                    r.seconds, scan, n == 1024 ? 0.0 : scan / comparisons(n) * 1e9,
-                    n == 16384 ? (scan / comparisons(n) * 1e9 <= 1.0 ? "   target <= 1 ns: met"
-                                                                     : "   target <= 1 ns: MISSED")
-                               : "");
+        const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
+        std::printf("   %6u entries   tarvelin %.3f s   Python %.3f s   ratio %.2f", n, script.tool_seconds,
+                    script.other_seconds, script.ratio);
+        if (!baseline.empty()) {
+            const comparison before = compare({tool, src, dst}, {baseline, src, dst}, dst);
+            std::printf("   baseline %.3f s   ratio %.2f", before.other_seconds, before.ratio);
+            if (n == 65536) std::printf("   target <= 0.5: %s", verdict(before.ratio <= 0.5));
+        }
+        std::printf("\n");
     }
     fs::remove(src);
 }
@@ -217,14 +225,20 @@ void scan_side_by_side() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2) {
-        std::printf("usage: bench_runner [disk folder]\n");
+    std::string baseline;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.size() >= 2 && args[0] == "--baseline") {
+        baseline = args[1];
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.size() > 1) {
+        std::printf("usage: bench_runner [--baseline <earlier tarvelin>] [disk folder]\n");
         return 2;
     }
     const std::string tool = TARVELIN_BINARY;
     std::vector<std::pair<std::string, fs::path>> folders;
     if (fs::is_directory("/dev/shm")) folders.push_back({"memory-backed", "/dev/shm"});
-    folders.push_back({"disk", argc == 2 ? argv[1] : "/var/tmp"});
+    folders.push_back({"disk", args.empty() ? "/var/tmp" : args[0]});
     std::printf(
         "tarvelin: %s\nratios: median of %d alternating pairs; peak memory: wait4() rusage of the child\n",
         tool.c_str(), pairs);
@@ -233,7 +247,7 @@ int main(int argc, char** argv) {
         std::printf("\n== %s: %s ==\n", kind.c_str(), dir.c_str());
         many_hunks(tool, dir);
         large_hunks(tool, dir);
-        many_entries(tool, dir);
+        many_entries(tool, dir, baseline);
         large_directory(tool, dir);
     }
 }

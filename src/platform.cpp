@@ -1,5 +1,6 @@
 #include "platform.hpp"
 
+#include <algorithm>
 #include <limits>
 
 #if defined(_WIN32)
@@ -9,6 +10,7 @@
 #else
 #include <fcntl.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -20,6 +22,36 @@ static_assert(sizeof(off_t) == 8, "the build must set _FILE_OFFSET_BITS=64: arch
 #endif
 
 namespace tarvelin::platform {
+
+namespace {
+
+// The largest block handed to the C runtime at once. Windows' runtime
+// returns a wrong count for a single fwrite of 2 GiB or more.
+[[maybe_unused]] constexpr std::size_t piece_max = std::size_t{1} << 30;
+
+[[maybe_unused]] bool write_in_pieces(std::FILE* f, const std::byte* from, std::size_t size) {
+    for (std::size_t done = 0; done < size;) {
+        const std::size_t piece = std::min(size - done, piece_max);
+        if (std::fwrite(from + done, 1, piece, f) != piece) return false;
+        done += piece;
+    }
+    return true;
+}
+
+[[maybe_unused]] io_status read_in_pieces(std::FILE* f, std::uint64_t offset, std::byte* into,
+                                          std::size_t size, std::size_t& got) {
+    got = 0;
+    if (!seek_file(f, offset)) return io_status::seek_failed;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, piece_max);
+        const std::size_t arrived = std::fread(into + got, 1, piece, f);
+        got += arrived;
+        if (arrived < piece) return std::ferror(f) ? io_status::failed : io_status::done;
+    }
+    return io_status::done;
+}
+
+}  // namespace
 
 #if defined(_WIN32)
 
@@ -48,6 +80,15 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 bool seek_file(std::FILE* f, std::uint64_t offset) {
     return offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
            _fseeki64(f, static_cast<std::int64_t>(offset), SEEK_SET) == 0;
+}
+
+io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got) {
+    return read_in_pieces(f, offset, into, size, got);
+}
+
+bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
+                std::size_t second_size) {
+    return write_in_pieces(f, first, first_size) && write_in_pieces(f, second, second_size);
 }
 
 void print_path(const std::filesystem::path& path) {
@@ -94,6 +135,46 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 bool seek_file(std::FILE* f, std::uint64_t offset) {
     return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
            fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
+}
+
+io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got) {
+    got = 0;
+    const int fd = fileno(f);
+    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return io_status::seek_failed;
+    // A single call reads at most about 2 GiB on Linux, so a larger block
+    // takes several; each picks up where the last left off.
+    while (got < size) {
+        const auto at = static_cast<off_t>(offset + got);
+        const ssize_t arrived = pread(fd, into + got, size - got, at);
+        if (arrived < 0 && errno == EINTR) continue;
+        if (arrived < 0) return errno == ESPIPE ? io_status::seek_failed : io_status::failed;
+        if (arrived == 0) break;
+        got += static_cast<std::size_t>(arrived);
+    }
+    return io_status::done;
+}
+
+bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
+                std::size_t second_size) {
+    const int fd = fileno(f);
+    iovec parts[2] = {{const_cast<std::byte*>(first), first_size},
+                      {const_cast<std::byte*>(second), second_size}};
+    iovec* next = parts;
+    int left = 2;
+    // A short write leaves the rest for the next call, as a full disk or a
+    // block past the system's limit for one call does.
+    while (left > 0) {
+        const ssize_t written = writev(fd, next, left);
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        auto done = static_cast<std::size_t>(written);
+        while (left > 0 && done >= next->iov_len) done -= next->iov_len, ++next, --left;
+        if (left > 0) {
+            next->iov_base = static_cast<std::byte*>(next->iov_base) + done;
+            next->iov_len -= done;
+        }
+    }
+    return true;
 }
 
 void print_path(const std::filesystem::path& path) { std::fputs(path.c_str(), stdout); }

@@ -34,6 +34,20 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 // A seek from the start of the file with a 64-bit offset on every build.
 bool seek_file(std::FILE* f, std::uint64_t offset);
 
+enum class io_status { done, seek_failed, failed };
+
+// Reads up to size bytes from offset into a stream without a buffer; got
+// says how many arrived, fewer only where the file ends. One positioned
+// read (pread) where the system has it, a seek and a read elsewhere. A
+// file that cannot be read at an offset, a FIFO, fails as a seek.
+io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got);
+
+// Writes first, then second, to a stream without a buffer: in one
+// vectored write (writev) where the system has it, one after the other
+// elsewhere.
+bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
+                std::size_t second_size);
+
 // Writes the path to standard output as typed: its bytes on POSIX systems;
 // on Windows through the wide console call when standard output is a
 // console, so that every character shows, and as UTF-8 otherwise.

@@ -27,8 +27,7 @@ void copy_hunk(std::FILE* source, output_stream& destination, const dir_entry& f
     const std::size_t size = from.stored_size;
     std::unique_ptr<std::byte, free_deleter> buffer{static_cast<std::byte*>(std::malloc(size))};
     if (!buffer && size != 0) throw wad_error(fault::hunk_memory, file_role::source);
-    seek_to(source, from.data_offset);
-    const std::size_t got = read_up_to(source, buffer.get(), size);
+    const std::size_t got = read_at(source, from.data_offset, buffer.get(), size);
     if (got < size) std::memset(buffer.get() + got, 0, size - got);
     write_all(destination, buffer.get(), size);
 }

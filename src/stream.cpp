@@ -10,23 +10,12 @@ namespace tarvelin {
 
 namespace {
 
-// The largest block handed to the C runtime at once. Windows' runtime
-// returns a wrong count for a single fwrite of 2 GiB or more, so larger
-// blocks go in pieces; one size for every system keeps one code path.
-constexpr std::size_t piece_max = std::size_t{1} << 30;
-
 bool unbuffer(std::FILE* f) { return std::setvbuf(f, nullptr, _IONBF, 0) == 0; }
 
-void write_out(output_stream& out, const void* from, std::size_t size) {
-    const auto* bytes = static_cast<const std::byte*>(from);
-    for (std::size_t done = 0; done < size;) {
-        const std::size_t piece = std::min(size - done, piece_max);
-        if (std::fwrite(bytes + done, 1, piece, out.file.get()) != piece)
-            throw wad_error(fault::write, file_role::destination);
-        done += piece;
-    }
-    out.file_position += size;
-}
+// File offsets the destination writes up to: a page of the file system's
+// cache. A write that ends inside a page leaves it for the next write to
+// complete, which costs a disk a read or a second pass over that page.
+constexpr std::uint64_t page_size = 4096;
 
 }  // namespace
 
@@ -36,22 +25,23 @@ file_ptr open_source(const std::filesystem::path& path) {
     return f;
 }
 
-void seek_to(std::FILE* source, std::uint64_t offset) {
-    if (!platform::seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
+std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
+    const std::size_t got = std::fread(into, 1, size, source);
+    if (got < size && std::ferror(source)) throw wad_error(fault::read, file_role::source);
+    return got;
 }
 
-std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
-    auto* bytes = static_cast<std::byte*>(into);
+std::size_t read_at(std::FILE* source, std::uint64_t offset, void* into, std::size_t size) {
     std::size_t got = 0;
-    while (got < size) {
-        const std::size_t piece = std::min(size - got, piece_max);
-        const std::size_t arrived = std::fread(bytes + got, 1, piece, source);
-        got += arrived;
-        if (arrived == piece) continue;
-        if (std::ferror(source)) throw wad_error(fault::read, file_role::source);
-        break;
+    switch (platform::read_at(source, offset, static_cast<std::byte*>(into), size, got)) {
+        case platform::io_status::done:
+            return got;
+        case platform::io_status::seek_failed:
+            throw wad_error(fault::seek, file_role::source);
+        case platform::io_status::failed:
+            break;
     }
-    return got;
+    throw wad_error(fault::read, file_role::source);
 }
 
 file_ptr open_for_writing(const std::filesystem::path& path) {
@@ -67,14 +57,26 @@ output_stream::~output_stream() {
 }
 
 void write_all(output_stream& out, const void* from, std::size_t size) {
-    if (size == 0) return;  // an empty hunk may have no buffer at all
-    if (out.pending_size + size > output_stream::capacity) flush(out);
-    if (size >= output_stream::capacity) {
-        write_out(out, from, size);
-    } else {
-        std::memcpy(out.pending.data() + out.pending_size, from, size);
+    const auto* bytes = static_cast<const std::byte*>(from);
+    if (out.pending_size + size < output_stream::capacity) {
+        if (size != 0)
+            std::memcpy(out.pending.data() + out.pending_size, bytes,
+                        size);  // an empty hunk may have no buffer
         out.pending_size += size;
+        return;
     }
+    // What is pending and the block up to the last page boundary it reaches
+    // go out in one write; the rest, less than a page, waits in the buffer.
+    // The pending bytes and the block make at least a full buffer, so that
+    // boundary lies past what is pending.
+    const std::uint64_t end = out.file_position + out.pending_size + size;
+    const auto tail = static_cast<std::size_t>(std::min<std::uint64_t>(end % page_size, size));
+    const std::size_t head = size - tail;
+    if (!platform::write_both(out.file.get(), out.pending.data(), out.pending_size, bytes, head))
+        throw wad_error(fault::write, file_role::destination);
+    out.file_position += out.pending_size + head;
+    std::memcpy(out.pending.data(), bytes + head, tail);
+    out.pending_size = tail;
 }
 
 std::uint64_t position_of(const output_stream& out) { return out.file_position + out.pending_size; }
@@ -87,7 +89,9 @@ void seek_to(output_stream& out, std::uint64_t offset) {
 
 void flush(output_stream& out) {
     if (out.pending_size == 0) return;
-    write_out(out, out.pending.data(), out.pending_size);
+    if (std::fwrite(out.pending.data(), 1, out.pending_size, out.file.get()) != out.pending_size)
+        throw wad_error(fault::write, file_role::destination);
+    out.file_position += out.pending_size;
     out.pending_size = 0;
 }
 

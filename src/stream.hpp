@@ -19,22 +19,25 @@ struct file_closer {
 using file_ptr = std::unique_ptr<std::FILE, file_closer>;
 
 // Null when the file cannot be opened for binary reading. The source is
-// unbuffered: every read is a seek followed by one block, which a stream
-// buffer would only split into extra system calls.
+// unbuffered: every read but the header's is one block at an offset, which
+// a stream buffer would only split into extra system calls.
 file_ptr open_source(const std::filesystem::path& path);
 
-// Seek from the start of the file; a position past the end is accepted.
-void seek_to(std::FILE* source, std::uint64_t offset);
-
-// Reads up to size bytes and returns how many arrived. The end of the file
-// is not an error; an I/O error is.
+// Reads up to size bytes from the current position and returns how many
+// arrived. The end of the file is not an error; an I/O error is.
 std::size_t read_up_to(std::FILE* source, void* into, std::size_t size);
 
+// The same at an offset from the start of the file; an offset past the end
+// is accepted and delivers nothing.
+std::size_t read_at(std::FILE* source, std::uint64_t offset, void* into, std::size_t size);
+
 // The destination: an unbuffered stream behind a buffer of its own. Small
-// writes (headers, directory entries, small hunks) gather in the buffer; a
-// block too large for it goes to the system in exactly one write, where a
-// stdio buffer would first top itself up with the block's head and so
-// split every hunk in two.
+// writes (headers, directory entries, small hunks) gather in the buffer. A
+// block that fills it goes to the system in one write together with what
+// is pending, ending on a page boundary of the file; the block's last
+// partial page waits in the buffer for what follows. So every write but
+// the last starts and ends on a page boundary, and a hunk costs at most
+// one system call.
 struct output_stream {
     static constexpr std::size_t capacity = 64 * 1024;
 

@@ -75,8 +75,7 @@ dir_table read_directory(std::FILE* source, const wad_header& header) {
     table.count = header.entry_count;
     table.bytes.reset(static_cast<std::byte*>(std::calloc(header.entry_count, entry_size)));
     if (!table.bytes && table_size != 0) throw wad_error(fault::directory_memory, file_role::source);
-    seek_to(source, header.dir_offset);
-    read_up_to(source, table.bytes.get(), static_cast<std::size_t>(table_size));
+    read_at(source, header.dir_offset, table.bytes.get(), static_cast<std::size_t>(table_size));
     return table;
 }
 

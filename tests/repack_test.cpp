@@ -11,6 +11,7 @@ using wadtest::contents_of;
 using wadtest::entry_bytes;
 using wadtest::header_bytes;
 using wadtest::packed_wad;
+using wadtest::repack_case;
 using wadtest::repack_cases;
 using wadtest::stream_with;
 
@@ -31,8 +32,49 @@ rebuilt rebuild(const std::string& source_bytes) {
     return {contents_of(console.get()), contents_of(destination.file.get())};
 }
 
+// A lump of size bytes that differ from those of any other lump here.
+wadtest::lump sized(std::size_t size) {
+    static std::size_t made = 0;
+    std::string data(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) data[i] = static_cast<char>((i * 7 + made * 13 + i / 251) & 0xff);
+    return {"L" + std::to_string(made++), data};
+}
+
+// Hunks of the sizes given, in archives already in the form the tool
+// writes, which must come out unchanged: around a page and around the
+// destination's buffer, so that its writes end on page boundaries of the
+// file with the rest of a hunk carried over, blocks of the buffer's size
+// and more, and a buffer filled by small hunks again and again.
+repack_case in_form_of(const char* what, const std::vector<std::size_t>& sizes) {
+    std::vector<wadtest::lump> lumps;
+    for (std::size_t size : sizes) lumps.push_back(sized(size));
+    const std::string archive = packed_wad(lumps);
+    return {what, archive, std::string(sizes.size(), '.'), archive};
+}
+
+std::vector<repack_case> destination_buffer_cases() {
+    constexpr std::size_t page = 4096, buffer = output_stream::capacity;
+    std::vector<std::size_t> around_page, small(3000);
+    for (int round = 0; round < 12; ++round)
+        around_page.insert(around_page.end(), {page - 1, page, page + 1});
+    for (std::size_t i = 0; i < small.size(); ++i) small[i] = 1 + i * 37 % 101;
+    return {
+        in_form_of("hunks around a page", around_page),
+        in_form_of("hunks around the buffer size",
+                   {buffer - 1, buffer, buffer + 1, 1, buffer - 12, buffer + 1}),
+        in_form_of("many small hunks", small),
+        in_form_of("a mix", {3, 5 * buffer + 17, 0, 20, page - 12, 2 * buffer, 1, page + 1, buffer - 1, 9}),
+    };
+}
+
+std::vector<repack_case> all_repack_cases() {
+    std::vector<repack_case> all = repack_cases();
+    for (auto& c : destination_buffer_cases()) all.push_back(std::move(c));
+    return all;
+}
+
 TEST(RunRepack, RebuildsArchives) {
-    for (const auto& c : repack_cases()) {
+    for (const auto& c : all_repack_cases()) {
         const rebuilt out = rebuild(c.source);
         EXPECT_EQ(out.console, "Processing:\n" + c.progress) << c.what;
         EXPECT_EQ(out.destination, c.destination) << c.what;
@@ -40,7 +82,7 @@ TEST(RunRepack, RebuildsArchives) {
 }
 
 TEST(RunRepack, RebuildingTwiceChangesNothing) {
-    for (const auto& c : repack_cases()) {
+    for (const auto& c : all_repack_cases()) {
         const std::string once = rebuild(c.source).destination;
         EXPECT_EQ(rebuild(once).destination, once) << c.what;
     }
