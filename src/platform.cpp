@@ -25,9 +25,10 @@ namespace tarvelin::platform {
 
 namespace {
 
-// The largest block handed to the C runtime at once. Windows' runtime
-// returns a wrong count for a single fwrite of 2 GiB or more.
-[[maybe_unused]] constexpr std::size_t piece_max = std::size_t{1} << 30;
+// The largest block handed to the system at once. Windows' C runtime
+// returns a wrong count for a single fwrite of 2 GiB or more, Linux takes
+// at most about 2 GiB in one call, Node's file calls at most 2 GiB.
+constexpr std::size_t piece_max = std::size_t{1} << 30;
 
 [[maybe_unused]] bool write_in_pieces(std::FILE* f, const std::byte* from, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
@@ -138,20 +139,25 @@ bool seek_file(std::FILE* f, std::uint64_t offset) {
 }
 
 io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got) {
+#if defined(__EMSCRIPTEN__)
+    // Its pread drops the offset's upper half (as of 3.1.6); its seek does not.
+    return read_in_pieces(f, offset, into, size, got);
+#else
     got = 0;
     const int fd = fileno(f);
     if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return io_status::seek_failed;
-    // A single call reads at most about 2 GiB on Linux, so a larger block
-    // takes several; each picks up where the last left off.
+    // A block past piece_max takes several calls, each from where the last
+    // one stopped.
     while (got < size) {
-        const auto at = static_cast<off_t>(offset + got);
-        const ssize_t arrived = pread(fd, into + got, size - got, at);
+        const ssize_t arrived =
+            pread(fd, into + got, std::min(size - got, piece_max), static_cast<off_t>(offset + got));
         if (arrived < 0 && errno == EINTR) continue;
         if (arrived < 0) return errno == ESPIPE ? io_status::seek_failed : io_status::failed;
         if (arrived == 0) break;
         got += static_cast<std::size_t>(arrived);
     }
     return io_status::done;
+#endif
 }
 
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
@@ -159,19 +165,26 @@ bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, co
     const int fd = fileno(f);
     iovec parts[2] = {{const_cast<std::byte*>(first), first_size},
                       {const_cast<std::byte*>(second), second_size}};
-    iovec* next = parts;
-    int left = 2;
-    // A short write leaves the rest for the next call, as a full disk or a
-    // block past the system's limit for one call does.
-    while (left > 0) {
-        const ssize_t written = writev(fd, next, left);
+    std::size_t next = 0;
+    while (next < 2) {
+        if (parts[next].iov_len == 0) {
+            ++next;
+            continue;
+        }
+        // At most piece_max bytes a call; a short write, as on a full disk,
+        // leaves the rest to the next.
+        iovec call[2] = {parts[next], next == 0 ? parts[1] : iovec{}};
+        call[0].iov_len = std::min(call[0].iov_len, piece_max);
+        call[1].iov_len = std::min(call[1].iov_len, piece_max - call[0].iov_len);
+        const ssize_t written = writev(fd, call, next == 0 ? 2 : 1);
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
-        auto done = static_cast<std::size_t>(written);
-        while (left > 0 && done >= next->iov_len) done -= next->iov_len, ++next, --left;
-        if (left > 0) {
-            next->iov_base = static_cast<std::byte*>(next->iov_base) + done;
-            next->iov_len -= done;
+        for (auto done = static_cast<std::size_t>(written); done > 0;) {
+            const std::size_t taken = std::min(done, parts[next].iov_len);
+            parts[next].iov_base = static_cast<std::byte*>(parts[next].iov_base) + taken;
+            parts[next].iov_len -= taken;
+            done -= taken;
+            if (parts[next].iov_len == 0) ++next;
         }
     }
     return true;

@@ -84,6 +84,7 @@ struct cli_case {
     std::string destination_name = "dst.wad";
     bool closed_streams = false;   // the tool starts with standard input and output closed
     bool windows_only = false;     // a rule of Windows' file names
+    bool wasm_only = false;        // a limit of WebAssembly's heap
     std::uint64_t large_hunk = 0;  // the largest hunk, where it needs memory and disk to match
 };
 
@@ -215,6 +216,9 @@ std::vector<cli_case> all_cases() {
         {.name = "hunk_of_two_gib", .args = {"src.wad", "dst.wad"}, .source = huge_source, .prep = setup::none,
          .output = "Processing:\n.\nFinished (Successful)\n", .status = 0, .destination = huge_result,
          .large_hunk = huge},
+        {.name = "hunk_beyond_the_heap", .args = {"src.wad", "dst.wad"}, .source = huge_source,
+         .prep = setup::none, .output = "Processing:\n.\nError:  Not enough memory for a hunk of \"src.wad\"\n",
+         .status = 1, .destination = placeholder, .wasm_only = true},
         {.name = "standard_streams_closed", .args = {"src.wad", "dst.wad"}, .source = legend_source,
          .prep = setup::none, .output = "", .status = 0, .destination = legend_result, .closed_streams = true},
         // A source that cannot be read from its start: the process's own
@@ -279,6 +283,7 @@ struct tool_command {
     std::vector<std::string> prefix;
     bool windows;
     bool emulated;
+    bool wasm;  // run by Node: the WebAssembly build
 };
 
 tool_command tool_under_test() {
@@ -290,8 +295,8 @@ tool_command tool_under_test() {
         runner = r ? r : "";
     }
     const bool windows = tool.ends_with(".exe");
-    if (runner.empty()) return {{tool}, windows, false};
-    return {{runner, tool}, windows, true};
+    if (runner.empty()) return {{tool}, windows, false, false};
+    return {{runner, tool}, windows, true, fs::path(runner).filename() == "node"};
 }
 
 std::string console_text(std::string text, bool crlf) {
@@ -423,9 +428,15 @@ const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs
 #endif
     if (c.address_limit && tool.emulated) return "an emulator cannot start under an address-space limit";
     if (c.windows_only && !tool.windows) return "a rule of Windows file names";
+    if (c.wasm_only && !tool.wasm) return "a limit of WebAssembly's heap";
+    if (c.large_hunk > gib && tool.wasm) return "WebAssembly's heap has no room for a 2 GiB buffer";
     // Wine's loader talks to its server over descriptors it opens itself;
     // with 0 and 1 closed it fails before the program starts.
     if (c.closed_streams && tool.windows) return "wine cannot start with descriptors 0 and 1 closed";
+    // Emscripten keeps a file's position itself, so a seek never fails;
+    // the FIFO fails at the read or write after it, with that message.
+    if ((c.prep == setup::fifo_source || c.prep == setup::fifo_destination) && tool.wasm)
+        return "emscripten seeks without asking the system";
     if (c.large_hunk > gib && sizeof(void*) < 8) return "a 32-bit process has no room for a 2 GiB buffer";
     if (c.large_hunk && available_memory() < c.large_hunk + gib) return "not enough free memory for the hunk";
     if (c.destination && fs::space(folder).available < c.destination->size() + gib)

@@ -1,0 +1,20 @@
+// Runs the program off the page's thread, so that the page stays
+// responsive and shows the console text as it comes.
+import createTarvelin from './tarvelin.js';
+import { runTool } from './run.js';
+
+self.onmessage = async ({ data: { name, bytes } }) => {
+    let pending = [];
+    let sent = 0;
+    const send = () => {
+        if (pending.length > 0) self.postMessage({ type: 'console', bytes: new Uint8Array(pending) });
+        pending = [];
+        sent = performance.now();
+    };
+    const result = await runTool(createTarvelin, name, bytes, (byte) => {
+        pending.push(byte);
+        if (performance.now() - sent > 30) send();
+    });
+    send();
+    self.postMessage({ type: 'done', result }, result.output ? [result.output.buffer] : []);
+};
