@@ -1,0 +1,64 @@
+// What the browser tests and the benchmark share: where the page, the
+// native tool and Chromium are, a server for the page on 127.0.0.1, and a
+// native run of the tool to compare with.
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import { chromium } from 'playwright-core';
+import { rebuiltName } from '../run.js';
+
+export const root = path.resolve(import.meta.dirname, '..', '..');
+export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
+const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
+
+function onPath(name) {
+    for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
+        const candidate = path.join(dir, name);
+        if (fs.existsSync(candidate)) return candidate;
+    }
+    throw new Error(`${name} is not on PATH; set CHROMIUM to the browser to use`);
+}
+
+// Headless, and quiet: no connections of the browser's own to anywhere.
+export function launchChromium() {
+    return chromium.launch({
+        executablePath: process.env.CHROMIUM ?? onPath('chromium'),
+        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+            '--disable-component-update', '--disable-sync'],
+    });
+}
+
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+
+// Serves the page's folder; resolves with the server and its origin.
+export function servePage() {
+    const server = http.createServer((request, response) => {
+        const file = path.join(pageFolder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
+        if (!file.startsWith(pageFolder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+            response.writeHead(404).end();
+            return;
+        }
+        response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
+        response.end(fs.readFileSync(file));
+    });
+    return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
+        resolve({ server, origin: `http://127.0.0.1:${server.address().port}` })));
+}
+
+// The native tool run as a user would, in a folder of its own.
+export function nativeRun(name, bytes) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
+    try {
+        fs.writeFileSync(path.join(folder, name), bytes);
+        const started = process.hrtime.bigint();
+        const run = spawnSync(nativeTool, [name, rebuiltName(name)], { cwd: folder });
+        const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+        const output = path.join(folder, rebuiltName(name));
+        return { stdout: run.stdout.toString('utf8'), status: run.status, seconds,
+            output: run.status === 0 ? fs.readFileSync(output) : null };
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}

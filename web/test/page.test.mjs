@@ -1,0 +1,176 @@
+// The page in Chromium, served from 127.0.0.1 (index.html, the program in a
+// worker) and opened from disk (tarvelin.html, everything inlined): a file
+// chosen or dropped gives the native tool's console text, exit status and
+// archive, one table row per entry, nothing offered after a failure, and no
+// request beyond the page's own origin.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { pathToFileURL } from 'node:url';
+import { launchChromium, nativeRun, pageFolder, root, servePage } from './browser.mjs';
+
+const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
+const archives = [
+    { name: 'damaged.wad', bytes: example },
+    // Cut inside its directory: the entries past the end read as invalid.
+    { name: 'cut short.wad', bytes: example.subarray(0, example.length - 40) },
+    { name: 'empty.wad', bytes: Buffer.alloc(0) },
+];
+
+let browser;
+let served;
+before(async () => {
+    browser = await launchChromium();
+    served = await servePage();
+});
+after(async () => {
+    await browser?.close();
+    served?.server.close();
+});
+
+async function open(url) {
+    const context = await browser.newContext({ acceptDownloads: true });
+    const page = await context.newPage();
+    const requests = [];
+    page.on('request', (request) => requests.push(request.url()));
+    await page.goto(url);
+    return { context, page, requests };
+}
+
+async function give(page, how, archive) {
+    if (how === 'choose') {
+        await page.setInputFiles('input#source', { name: archive.name, mimeType: 'application/octet-stream', buffer: archive.bytes });
+        return;
+    }
+    await page.evaluate(({ name, bytes }) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(bytes)], name));
+        document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+    }, { name: archive.name, bytes: [...archive.bytes] });
+}
+
+function progressOf(stdout) {
+    const start = stdout.indexOf('Processing:\n');
+    return start < 0 ? '' : stdout.slice(start + 12).split('\n')[0];
+}
+
+const fateOf = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
+
+async function checkRun(page, archive) {
+    const native = nativeRun(archive.name, archive.bytes);
+    await page.waitForSelector('pre#console[data-status]');
+    assert.equal(await page.textContent('pre#console'), native.stdout);
+    assert.equal(await page.getAttribute('pre#console', 'data-status'), String(native.status));
+    const fates = await page.$$eval('table#entries tbody tr', (rows) => rows.map((row) => row.dataset.fate));
+    assert.deepEqual(fates, [...progressOf(native.stdout)].map((mark) => fateOf[mark]));
+    if (native.status !== 0) {
+        assert.equal(await page.isHidden('a#download'), true);
+        assert.equal(await page.getAttribute('a#download', 'href'), null);
+        return;
+    }
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
+    assert.equal(download.suggestedFilename(), native.output && archive.name.replace(/\.wad$/, '-rebuilt.wad'));
+    assert.deepEqual(fs.readFileSync(await download.path()), native.output);
+    assert.match(await page.textContent('a#download'), new RegExp(`\\(${native.output.length.toLocaleString('en')} bytes\\)`));
+}
+
+const pages = [
+    { what: 'index.html from 127.0.0.1', url: () => `${served.origin}/index.html`, origin: () => served.origin },
+    { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://' },
+];
+
+for (const where of pages) {
+    describe(where.what, () => {
+        for (const archive of archives) {
+            for (const how of ['choose', 'drop']) {
+                test(`${how} ${archive.name}`, async () => {
+                    const { context, page, requests } = await open(where.url());
+                    try {
+                        await give(page, how, archive);
+                        await checkRun(page, archive);
+                        const elsewhere = requests.filter((url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url));
+                        assert.deepEqual(elsewhere, []);
+                    } finally {
+                        await context.close();
+                    }
+                });
+            }
+        }
+    });
+}
+
+test('the page on 127.0.0.1 runs the program in a worker', async () => {
+    const { context, page, requests } = await open(`${served.origin}/index.html`);
+    try {
+        await give(page, 'choose', archives[0]);
+        await page.waitForSelector('pre#console[data-status]');
+        assert.ok(requests.some((url) => url.endsWith('/worker.js')));
+    } finally {
+        await context.close();
+    }
+});
+
+// An archive of one entry "BIG" whose hunk of size bytes fills the space
+// between the header and the directory.
+function oneHunk(size) {
+    const bytes = Buffer.alloc(12 + size + 32);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(1, 4);
+    bytes.writeUInt32LE(12 + size, 8);
+    bytes.writeUInt32LE(12, 12 + size);
+    bytes.writeUInt32LE(size, 12 + size + 4);
+    bytes.write('BIG', 12 + size + 16, 'latin1');
+    return bytes;
+}
+
+// The output's room is reserved through an internal hook of emscripten's
+// in-memory file system; a newer emscripten may drop it without a word.
+test('the rebuilt archive gets its room at once', async () => {
+    const { context, page } = await open(`${served.origin}/index.html`);
+    try {
+        const reserved = await page.evaluate(async (bytes) => {
+            const { runTool } = await import('./run.js');
+            const { default: createTarvelin } = await import('./tarvelin.js');
+            return (await runTool(createTarvelin, 'big.wad', new Uint8Array(bytes), () => {})).reserved;
+        }, [...oneHunk(300000)]);
+        assert.equal(reserved, true);
+    } finally {
+        await context.close();
+    }
+});
+
+test('kept names that differ only in letter case are marked', async () => {
+    const { context, page } = await open(`${served.origin}/index.html`);
+    try {
+        const twins = await page.evaluate(async () => {
+            const { runTool } = await import('./run.js');
+            const { default: createTarvelin } = await import('./tarvelin.js');
+            // Two entries, "SKY" and "sky", with one byte each, made by the
+            // tool from an archive that holds them twice over.
+            const header = [87, 65, 68, 50, 2, 0, 0, 0, 14, 0, 0, 0, 120, 121];
+            const entry = (offset, name) => [offset, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0,
+                ...[...name].map((c) => c.charCodeAt(0)), ...new Array(16 - name.length).fill(0)];
+            const bytes = new Uint8Array([...header, ...entry(12, 'SKY'), ...entry(13, 'sky')]);
+            const result = await runTool(createTarvelin, 'case.wad', bytes, () => {});
+            return result.rows.map((row) => row.caseTwins ?? []);
+        });
+        assert.deepEqual(twins, [['sky'], ['SKY']]);
+    } finally {
+        await context.close();
+    }
+});
+
+if (process.env.TARVELIN_SCREENSHOT) {
+    test('screenshot', async () => {
+        const { context, page } = await open(`${served.origin}/index.html`);
+        try {
+            await page.setViewportSize({ width: 900, height: 900 });
+            await give(page, 'choose', archives[0]);
+            await page.waitForSelector('pre#console[data-status]');
+            await page.screenshot({ path: process.env.TARVELIN_SCREENSHOT, fullPage: true });
+        } finally {
+            await context.close();
+        }
+    });
+}
