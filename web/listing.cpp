@@ -24,7 +24,8 @@ void write_listing(const char* archive, std::FILE* listing) {
         std::fprintf(listing, "%lu %lu %u ", static_cast<unsigned long>(e.data_offset),
                      static_cast<unsigned long>(e.stored_size), static_cast<unsigned>(e.type));
         for (char c : e.name)
-            if (c != '\0') std::fprintf(listing, "%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
+            if (c != '\0')
+                std::fprintf(listing, "%02x", static_cast<unsigned>(static_cast<unsigned char>(c)));
         std::fputc('\n', listing);
     }
 }

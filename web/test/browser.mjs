@@ -6,10 +6,11 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { rebuiltName } from '../run.js';
 
-export const root = path.resolve(import.meta.dirname, '..', '..');
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
 const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
 
@@ -32,11 +33,14 @@ export function launchChromium() {
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 
-// Serves the page's folder; resolves with the server and its origin.
-export function servePage() {
+// Serves the page's folder, and extra files under the paths given;
+// resolves with the server and its origin.
+export function servePage(extra = {}) {
     const server = http.createServer((request, response) => {
-        const file = path.join(pageFolder, path.normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)));
-        if (!file.startsWith(pageFolder) || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
+        const wanted = decodeURIComponent(new URL(request.url, 'http://x').pathname);
+        const file = extra[wanted] ?? path.join(pageFolder, path.normalize(wanted));
+        const allowed = Object.hasOwn(extra, wanted) || file.startsWith(pageFolder);
+        if (!allowed || !fs.existsSync(file) || fs.statSync(file).isDirectory()) {
             response.writeHead(404).end();
             return;
         }
