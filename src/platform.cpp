@@ -23,14 +23,11 @@ static_assert(sizeof(off_t) == 8, "the build must set _FILE_OFFSET_BITS=64: arch
 
 namespace tarvelin::platform {
 
+#if defined(_WIN32)
+
 namespace {
 
-// The largest block handed to the system at once. Windows' C runtime
-// returns a wrong count for a single fwrite of 2 GiB or more, Linux takes
-// at most about 2 GiB in one call, Node's file calls at most 2 GiB.
-constexpr std::size_t piece_max = std::size_t{1} << 30;
-
-[[maybe_unused]] bool write_in_pieces(std::FILE* f, const std::byte* from, std::size_t size) {
+bool write_in_pieces(std::FILE* f, const std::byte* from, std::size_t size) {
     for (std::size_t done = 0; done < size;) {
         const std::size_t piece = std::min(size - done, piece_max);
         if (std::fwrite(from + done, 1, piece, f) != piece) return false;
@@ -39,22 +36,7 @@ constexpr std::size_t piece_max = std::size_t{1} << 30;
     return true;
 }
 
-[[maybe_unused]] io_status read_in_pieces(std::FILE* f, std::uint64_t offset, std::byte* into,
-                                          std::size_t size, std::size_t& got) {
-    got = 0;
-    if (!seek_file(f, offset)) return io_status::seek_failed;
-    while (got < size) {
-        const std::size_t piece = std::min(size - got, piece_max);
-        const std::size_t arrived = std::fread(into + got, 1, piece, f);
-        got += arrived;
-        if (arrived < piece) return std::ferror(f) ? io_status::failed : io_status::done;
-    }
-    return io_status::done;
-}
-
 }  // namespace
-
-#if defined(_WIN32)
 
 std::vector<std::filesystem::path> arguments(int argc, char** argv) {
     int count = 0;
@@ -81,10 +63,6 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 bool seek_file(std::FILE* f, std::uint64_t offset) {
     return offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
            _fseeki64(f, static_cast<std::int64_t>(offset), SEEK_SET) == 0;
-}
-
-io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got) {
-    return read_in_pieces(f, offset, into, size, got);
 }
 
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
@@ -136,28 +114,6 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 bool seek_file(std::FILE* f, std::uint64_t offset) {
     return offset <= static_cast<std::uint64_t>(std::numeric_limits<off_t>::max()) &&
            fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
-}
-
-io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got) {
-#if defined(__EMSCRIPTEN__)
-    // Its pread drops the offset's upper half (as of 3.1.6); its seek does not.
-    return read_in_pieces(f, offset, into, size, got);
-#else
-    got = 0;
-    const int fd = fileno(f);
-    if (offset > static_cast<std::uint64_t>(std::numeric_limits<off_t>::max())) return io_status::seek_failed;
-    // A block past piece_max takes several calls, each from where the last
-    // one stopped.
-    while (got < size) {
-        const ssize_t arrived =
-            pread(fd, into + got, std::min(size - got, piece_max), static_cast<off_t>(offset + got));
-        if (arrived < 0 && errno == EINTR) continue;
-        if (arrived < 0) return errno == ESPIPE ? io_status::seek_failed : io_status::failed;
-        if (arrived == 0) break;
-        got += static_cast<std::size_t>(arrived);
-    }
-    return io_status::done;
-#endif
 }
 
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,

@@ -34,13 +34,10 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 // A seek from the start of the file with a 64-bit offset on every build.
 bool seek_file(std::FILE* f, std::uint64_t offset);
 
-enum class io_status { done, seek_failed, failed };
-
-// Reads up to size bytes from offset into a stream without a buffer; got
-// says how many arrived, fewer only where the file ends. One positioned
-// read (pread) where the system has it, a seek and a read elsewhere. A
-// file that cannot be read at an offset, a FIFO, fails as a seek.
-io_status read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size, std::size_t& got);
+// The largest block handed to the system at once. Windows' C runtime
+// returns a wrong count for a single fwrite of 2 GiB or more, Linux takes
+// at most about 2 GiB in one call, Node's file calls at most 2 GiB.
+constexpr std::size_t piece_max = std::size_t{1} << 30;
 
 // Writes first, then second, to a stream without a buffer: in one
 // vectored write (writev) where the system has it, one after the other

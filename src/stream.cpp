@@ -32,16 +32,18 @@ std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
 }
 
 std::size_t read_at(std::FILE* source, std::uint64_t offset, void* into, std::size_t size) {
+    if (!platform::seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
+    auto* bytes = static_cast<std::byte*>(into);
     std::size_t got = 0;
-    switch (platform::read_at(source, offset, static_cast<std::byte*>(into), size, got)) {
-        case platform::io_status::done:
-            return got;
-        case platform::io_status::seek_failed:
-            throw wad_error(fault::seek, file_role::source);
-        case platform::io_status::failed:
-            break;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, platform::piece_max);
+        const std::size_t arrived = std::fread(bytes + got, 1, piece, source);
+        got += arrived;
+        if (arrived == piece) continue;
+        if (std::ferror(source)) throw wad_error(fault::read, file_role::source);
+        break;
     }
-    throw wad_error(fault::read, file_role::source);
+    return got;
 }
 
 file_ptr open_for_writing(const std::filesystem::path& path) {
