@@ -1,8 +1,10 @@
 // Measures the tool as a user runs it, beside the machine's own copying
-// tools, and prints every figure with its yardstick and target.
+// tools and a rebuild written by hand in Python, and prints every figure
+// with its yardstick and target.
 //
-//   bench_runner [disk folder]     (default /var/tmp)
+//   bench_runner [--baseline <earlier tarvelin>] [disk folder]     (default /var/tmp)
 //
+// With a baseline, the many-entries runs are also timed against it.
 // Each scenario runs in /dev/shm (where present), where the tool's own
 // overhead shows, and in the disk folder. A ratio is the median of at
 // least seven pairs of runs whose order alternates. Peak memory is the
