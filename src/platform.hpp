@@ -1,9 +1,10 @@
 // What differs between systems, and the one file with system-specific
-// calls: the command line, opening files by name, 64-bit seeks, printing a
-// path, the standard descriptors and the allocator. Everything above it is
-// the same code on every system.
+// calls: the command line, opening files by name, 64-bit seeks, vectored
+// writes, printing a path, the standard descriptors and the allocator.
+// Everything above it is the same code on every system.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>

@@ -61,9 +61,8 @@ output_stream::~output_stream() {
 void write_all(output_stream& out, const void* from, std::size_t size) {
     const auto* bytes = static_cast<const std::byte*>(from);
     if (out.pending_size + size < output_stream::capacity) {
-        if (size != 0)
-            std::memcpy(out.pending.data() + out.pending_size, bytes,
-                        size);  // an empty hunk may have no buffer
+        // An empty hunk may have no buffer at all.
+        if (size != 0) std::memcpy(out.pending.data() + out.pending_size, bytes, size);
         out.pending_size += size;
         return;
     }
