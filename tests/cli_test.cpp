@@ -439,7 +439,7 @@ const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs
         return "emscripten seeks without asking the system";
     if (c.large_hunk > gib && sizeof(void*) < 8) return "a 32-bit process has no room for a 2 GiB buffer";
     if (c.large_hunk && available_memory() < c.large_hunk + gib) return "not enough free memory for the hunk";
-    if (c.destination && fs::space(folder).available < c.destination->size() + gib)
+    if (c.large_hunk && c.destination && fs::space(folder).available < c.destination->size() + gib)
         return "not enough free disk for the destination";
     return nullptr;
 }
