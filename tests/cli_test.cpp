@@ -72,7 +72,7 @@ enum class setup {
 };
 
 struct cli_case {
-    const char* name;
+    std::string name;
     std::vector<std::string> args;  // "{dir}" stands for the work folder, as the tool spells it
     std::optional<image> source;    // contents of source_name
     setup prep;
@@ -241,11 +241,8 @@ std::vector<cli_case> all_cases() {
     };
     // clang-format on
     all.insert(all.end(), std::begin(more), std::end(more));
-    static std::vector<std::string> ids;  // the cases keep pointers to their names
-    ids.reserve(3 * std::size(foreign_names));
     for (const foreign_name& f : foreign_names) {
-        ids.push_back(f.id + "_source"s);
-        all.push_back({.name = ids.back().c_str(),
+        all.push_back({.name = f.id + "_source"s,
                        .args = {f.name, "dst.wad"},
                        .source = legend_source,
                        .prep = setup::best_fit_neighbours,
@@ -255,8 +252,7 @@ std::vector<cli_case> all_cases() {
                        .source_name = f.name});
         // From the best-fit neighbour where there is one: not the same file.
         const char* from = f.best_fit ? f.best_fit : "src.wad";
-        ids.push_back(f.id + "_destination"s);
-        all.push_back({.name = ids.back().c_str(),
+        all.push_back({.name = f.id + "_destination"s,
                        .args = {from, f.name},
                        .source = f.best_fit ? std::optional<image>{} : legend_source,
                        .prep = setup::best_fit_neighbours,
@@ -264,8 +260,7 @@ std::vector<cli_case> all_cases() {
                        .status = 0,
                        .destination = f.best_fit ? in_form : legend_result,
                        .destination_name = f.name});
-        ids.push_back(f.id + "_missing"s);
-        all.push_back({.name = ids.back().c_str(),
+        all.push_back({.name = f.id + "_missing"s,
                        .args = {f.name, "dst.wad"},
                        .source = {},
                        .prep = setup::best_fit_neighbours,
@@ -495,6 +490,6 @@ TEST_P(CommandLine, MatchesExpectedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(all_cases()),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& info) { return info.param.name; });
 
 }  // namespace
