@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -467,12 +466,12 @@ TEST_P(CommandLine, MatchesExpectedRun) {
     if (c.destination) expected_files.insert(c.destination_name);
 
     const std::string folder = spelled_folder(work, tool);
-    wadtest::child_spec run{.argv = tool.prefix,
-                            .folder = work.string(),
-                            .stdout_path = logs / "out",
-                            .stderr_path = logs / "err",
-                            .close_stdin_stdout = c.closed_streams,
-                            .address_limit = c.address_limit};
+    wadtest::child_command run{.argv = tool.prefix,
+                               .folder = work.string(),
+                               .stdout_path = logs / "out",
+                               .stderr_path = logs / "err",
+                               .close_stdin_stdout = c.closed_streams,
+                               .address_limit = c.address_limit};
     for (const std::string& a : c.args) run.argv.push_back(expand(a, folder));
     const wadtest::child_result r = wadtest::run_child(run);
 

@@ -16,6 +16,8 @@ const drop = byId('drop');
 let decoder = new TextDecoder();
 let shown = '';
 
+// The console text live, as the worker sends it; the run's own text
+// replaces it when the run ends.
 function showConsole(bytes) {
     shown += decoder.decode(bytes, { stream: true });
     consoleBox.textContent = shown;
@@ -62,9 +64,7 @@ function showRows(entries) {
 }
 
 function finish(result) {
-    showConsole(new Uint8Array(0));
-    shown += decoder.decode();
-    consoleBox.textContent = shown;
+    consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     showRows(result.rows);
     if (result.status === 0) {
@@ -107,7 +107,9 @@ async function rebuild(file) {
     try {
         result = await runInWorker(file.name, bytes);
     } catch {
-        result = await runTool(createTarvelin, file.name, bytes, (byte) => showConsole(new Uint8Array([byte])));
+        // The page cannot repaint while the program runs on its thread, so
+        // the console text is shown once, at the end.
+        result = await runTool(createTarvelin, file.name, bytes, () => {});
     }
     finish(result);
 }

@@ -74,7 +74,7 @@ function entryRows(source, progress, kept) {
 }
 
 // onConsole gets each byte the program writes to standard output, as it
-// writes it.
+// writes it; the result holds the whole console text.
 export async function runTool(createTarvelin, sourceName, bytes, onConsole) {
     const outputName = rebuiltName(sourceName);
     const written = [];
@@ -99,5 +99,5 @@ export async function runTool(createTarvelin, sourceName, bytes, onConsole) {
     const consoleText = new TextDecoder().decode(new Uint8Array(written));
     const output = status === 0 ? FS.readFile(outputName) : null;
     const rows = entryRows(listEntries(program, sourceName), progressOf(consoleText), output && listEntries(program, outputName));
-    return { status, output, outputName, rows, seconds, reserved: reserved(), heapBytes: program.HEAP8.length };
+    return { status, consoleText, output, outputName, rows, seconds, reserved: reserved(), heapBytes: program.HEAP8.length };
 }

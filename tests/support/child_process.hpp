@@ -10,7 +10,7 @@
 
 namespace wadtest {
 
-struct child_spec {
+struct child_command {
     std::vector<std::string> argv{};  // argv[0] is looked up on PATH
     std::string folder{};             // to run in; empty: this process's own
     std::string stdout_path = "/dev/null";
@@ -28,6 +28,6 @@ struct child_result {
 // Throws std::runtime_error when the child cannot be started or waited for.
 // A child that cannot set itself up ends with status 126, one whose
 // program cannot be run with 127.
-child_result run_child(const child_spec& spec);
+child_result run_child(const child_command& command);
 
 }  // namespace wadtest
