@@ -1,9 +1,9 @@
 // Fuzz target: runs the repack pass, the same code the tool runs, on
 // arbitrary source bytes and checks the rebuilt archive against the rules
 // it must keep, judged independently with names_equal and the source bytes.
+#include "archive_io.hpp"
 #include "repack.hpp"
 #include "support/temp_stream.hpp"
-#include "wad_layout.hpp"
 
 #include <cstdint>
 #include <cstdio>

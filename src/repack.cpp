@@ -1,12 +1,12 @@
 #include "repack.hpp"
 
+#include "archive_io.hpp"
+#include "buffer.hpp"
 #include "kept_list.hpp"
-#include "stream.hpp"
 
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <memory>
 
 namespace tarvelin {
 
@@ -25,7 +25,7 @@ constexpr std::uint64_t offset_max = std::numeric_limits<std::uint32_t>::max();
 // as the directory says.
 void copy_hunk(std::FILE* source, output_stream& destination, const dir_entry& from) {
     const std::size_t size = from.stored_size;
-    std::unique_ptr<std::byte, free_deleter> buffer{static_cast<std::byte*>(std::malloc(size))};
+    heap_block buffer{static_cast<std::byte*>(std::malloc(size))};
     if (!buffer && size != 0) throw wad_error(fault::hunk_memory, file_role::source);
     const std::size_t got = read_at(source, from.data_offset, buffer.get(), size);
     if (got < size) std::memset(buffer.get() + got, 0, size - got);

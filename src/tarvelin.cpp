@@ -1,16 +1,18 @@
-// Command-line front end: banner, help text, opening the two archives, and
-// the one place where failures become messages and exit statuses.
+#include "tarvelin.hpp"
+
+#include "archive_io.hpp"
 #include "platform.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
-#include "wad_layout.hpp"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
+#include <string>
 #include <system_error>
 
-using namespace tarvelin;
+namespace tarvelin {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -45,9 +47,8 @@ bool same_file(const fs::path& a, const fs::path& b) {
     return fs::equivalent(a, b, ec);
 }
 
-// Every message the tool prints for a failure. Each "%s" is a path: the
-// file the failure concerns, or for same_file the source, then the
-// destination.
+// Every message the tool prints for a failure. Each "%s" is a path, in the
+// order the error's file_role gives; "%d" is what the directory would need.
 const char* message_for(fault f) {
     switch (f) {
         case fault::source_missing:
@@ -65,7 +66,7 @@ const char* message_for(fault f) {
         case fault::write:
             return "Error:  Write to \"%s\" failed\n";
         case fault::directory_memory:
-            return "Error:  Not enough memory for the directory of \"%s\"\n";
+            return "Error:  Not enough memory for the directory of \"%s\" (%d)\n";
         case fault::hunk_memory:
             return "Error:  Not enough memory for a hunk of \"%s\"\n";
         case fault::kept_memory:
@@ -76,19 +77,47 @@ const char* message_for(fault f) {
     return "Error:  \"%s\" could not be rebuilt\n";
 }
 
+// 1234567 -> "1,234,567"
+std::string with_thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+// "2,147,483,647 entries, 64 GiB": the size in the largest unit it fills,
+// with a tenth below ten units where there is one.
+std::string directory_need(std::uint32_t entry_count) {
+    const std::uint64_t bytes = std::uint64_t{entry_count} * entry_size;
+    std::string size = with_thousands(bytes) + " bytes";
+    double scaled = static_cast<double>(bytes);
+    for (const char* unit : {"KiB", "MiB", "GiB"}) {
+        scaled /= 1024;
+        if (scaled < 1) break;
+        const double tenths = std::round(scaled * 10);
+        const bool whole = scaled >= 10 || std::fmod(tenths, 10) == 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f %s", whole ? 0 : 1, whole ? std::round(scaled) : tenths / 10,
+                      unit);
+        size = text;
+    }
+    return with_thousands(entry_count) + (entry_count == 1 ? " entry, " : " entries, ") + size;
+}
+
 // The paths go out as data, through the one call that prints a path as
 // the user typed it; never as part of a format.
 void report(const wad_error& e, const fs::path& source_path, const fs::path& destination_path) {
-    const fs::path* named[] = {e.file == file_role::source ? &source_path : &destination_path, nullptr};
-    if (e.what_failed == fault::same_file) named[0] = &source_path, named[1] = &destination_path;
+    const fs::path* named[2] = {e.file == file_role::destination ? &destination_path : &source_path,
+                                e.file == file_role::both ? &destination_path : nullptr};
     if (e.mid_progress) std::fputs("\n", stdout);
     const char* text = message_for(e.what_failed);
-    for (const fs::path* path : named) {
-        const char* slot = std::strstr(text, "%s");
-        if (!path || !slot) break;
+    std::size_t next_path = 0;
+    for (const char* slot; (slot = std::strchr(text, '%')) != nullptr; text = slot + 2) {
         std::fwrite(text, 1, static_cast<std::size_t>(slot - text), stdout);
-        platform::print_path(*path);
-        text = slot + 2;
+        if (slot[1] == 'd') {
+            std::fputs(directory_need(e.entry_count).c_str(), stdout);
+        } else if (next_path < 2 && named[next_path]) {
+            platform::print_path(*named[next_path++]);
+        }
     }
     std::fputs(text, stdout);
 }
@@ -104,7 +133,7 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path) {
     if (!source || is_folder(source_path)) throw wad_error(fault::source_missing, file_role::source);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
-    if (same_file(source_path, destination_path)) throw wad_error(fault::same_file, file_role::destination);
+    if (same_file(source_path, destination_path)) throw wad_error(fault::same_file, file_role::both);
     output_stream destination{open_for_writing(destination_path)};
     if (!destination.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
     const auto header = read_header(source.get());
@@ -123,11 +152,8 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    platform::guard_standard_streams();
-    platform::keep_freed_memory();
+int run_command_line(const std::vector<fs::path>& args) {
     cright();
-    const auto args = platform::arguments(argc, argv);
     if (args.size() != 2) {
         usage();
         return 0;
@@ -141,3 +167,5 @@ int main(int argc, char** argv) {
     std::printf("\nFinished (Successful)\n");
     return 0;
 }
+
+}  // namespace tarvelin

@@ -4,6 +4,7 @@
 // status.
 #pragma once
 
+#include <cstdint>
 #include <exception>
 
 namespace tarvelin {
@@ -22,7 +23,9 @@ enum class fault {
     offset_limit,             // a hunk would end past what a 32-bit offset holds
 };
 
-enum class file_role { source, destination };
+// The file a message names: the source, the destination, or both (source
+// first) for same_file.
+enum class file_role { source, destination, both };
 
 struct wad_error : std::exception {
     fault what_failed;
@@ -30,8 +33,12 @@ struct wad_error : std::exception {
     // Set once "Processing:\n" is out, so the report can end the progress
     // line before its own message.
     bool mid_progress = false;
+    // For directory_memory, the entry count the header claims: a count
+    // that cannot be had is mostly a damaged header, and the message says
+    // what it asked for.
+    std::uint32_t entry_count = 0;
 
-    wad_error(fault f, file_role r) : what_failed(f), file(r) {}
+    wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }
 };
 

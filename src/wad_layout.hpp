@@ -1,19 +1,14 @@
 // On-disk layout of a WAD2 archive: a 12-byte header, the hunks, and a
-// directory of 32-byte entries. All integers are little-endian. Records are
-// decoded and encoded field by field, never by casting a buffer.
+// directory of 32-byte entries. All integers are little-endian. This module
+// only turns records into bytes and back, field by field, never by casting
+// a buffer; moving those bytes to and from files is archive_io.hpp's.
 #pragma once
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
-#include <optional>
 
 namespace tarvelin {
-
-struct output_stream;
 
 constexpr std::size_t header_size = 12;
 constexpr std::size_t entry_size = 32;
@@ -26,8 +21,6 @@ struct wad_header {
     std::uint32_t entry_count;
     std::uint32_t dir_offset;
 };
-static_assert(sizeof(wad_header) == header_size);
-static_assert(4 + 4 + 4 == header_size);
 
 struct dir_entry {
     std::uint32_t data_offset;
@@ -38,8 +31,19 @@ struct dir_entry {
     std::array<std::uint8_t, 2> pad;
     entry_name name;  // zero-terminated, or 16 characters without a zero
 };
-static_assert(sizeof(dir_entry) == entry_size);
-static_assert(4 + 4 + 4 + 1 + 1 + 2 + name_size == entry_size);
+
+// Where each field lies in its record on disk. The codecs use these and
+// nothing else, so each record's fields must end exactly at its size.
+namespace header_field {
+constexpr std::size_t magic = 0, entry_count = 4, dir_offset = 8;
+}
+static_assert(header_field::dir_offset + 4 == header_size);
+
+namespace entry_field {
+constexpr std::size_t data_offset = 0, stored_size = 4, full_size = 8, type = 12, compression = 13, pad = 14,
+                      name = 16;
+}
+static_assert(entry_field::pad + 2 == entry_field::name && entry_field::name + name_size == entry_size);
 
 inline std::uint32_t load_le32(const std::byte* p) {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
@@ -65,30 +69,5 @@ bool names_equal(const entry_name& a, const entry_name& b);
 void copy_name(dir_entry& to, const dir_entry& from);
 
 inline bool is_invalid(const dir_entry& e) { return e.name[0] == '\0'; }
-
-// Empty when the source holds fewer than 12 bytes from its current position.
-std::optional<wad_header> read_header(std::FILE* source);
-
-struct free_deleter {
-    void operator()(std::byte* p) const noexcept { std::free(p); }
-};
-
-// The source directory as it lies on disk: entry_count raw 32-byte records,
-// zero wherever the source supplied nothing.
-struct dir_table {
-    std::unique_ptr<std::byte, free_deleter> bytes;
-    std::uint32_t count = 0;
-};
-
-// One read of the whole directory into a zero-filled table. A directory
-// past the end of the file, or cut short by it, is not an error.
-dir_table read_directory(std::FILE* source, const wad_header& header);
-
-inline dir_entry entry_at(const dir_table& table, std::uint32_t i) {
-    return decode_entry(table.bytes.get() + std::size_t{i} * entry_size);
-}
-
-void write_header(output_stream& destination, const wad_header& header);
-void write_entry(output_stream& destination, const dir_entry& entry);
 
 }  // namespace tarvelin

@@ -144,7 +144,11 @@ const cli_case cases[] = {
     {"past_four_gib", {"src.wad", "dst.wad"}, one_entry(12, 0xfffffff4), setup::none,
      "Processing:\n.\nError:  \"dst.wad\" would grow past the 4 GiB a WAD2 archive can address\n", 1, placeholder},
     {"no_memory_for_directory", {"src.wad", "dst.wad"}, header_bytes("WAD2", 0x10000000, 12), setup::none,
-     "Error:  Not enough memory for the directory of \"src.wad\"\n", 1, placeholder, rlim_t{512} << 20},
+     "Error:  Not enough memory for the directory of \"src.wad\" (268,435,456 entries, 8 GiB)\n", 1, placeholder,
+     rlim_t{512} << 20},
+    {"directory_of_a_damaged_header", {"src.wad", "dst.wad"}, header_bytes("WAD2", 0x7fffffff, 12), setup::none,
+     "Error:  Not enough memory for the directory of \"src.wad\" (2,147,483,647 entries, 64 GiB)\n", 1,
+     placeholder, rlim_t{512} << 20},
     {"no_memory_for_hunk", {"src.wad", "dst.wad"}, one_entry(12, 0x40000000), setup::none,
      "Processing:\n.\nError:  Not enough memory for a hunk of \"src.wad\"\n", 1, placeholder, rlim_t{512} << 20},
 };

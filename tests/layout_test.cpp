@@ -1,8 +1,7 @@
+#include "archive_io.hpp"
 #include "kept_list.hpp"
-#include "stream.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
-#include "wad_layout.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,5 @@
 #include "repack.hpp"
+#include "archive_io.hpp"
 #include "support/repack_cases.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"

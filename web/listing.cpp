@@ -1,7 +1,6 @@
 // For the web page: the directory of an archive as the tool reads it, so
 // that the page shows each entry without a second reader of the format.
-#include "stream.hpp"
-#include "wad_layout.hpp"
+#include "archive_io.hpp"
 
 #include <emscripten/emscripten.h>
 

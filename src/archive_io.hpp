@@ -1,0 +1,36 @@
+// The archive's records on the checked streams: where the encoding of
+// wad_layout.hpp meets the reads and writes of stream.hpp.
+#pragma once
+
+#include "buffer.hpp"
+#include "stream.hpp"
+#include "wad_layout.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+
+namespace tarvelin {
+
+// Empty when the source holds fewer than 12 bytes from its current position.
+std::optional<wad_header> read_header(std::FILE* source);
+
+// The source directory as it lies on disk: entry_count raw 32-byte records,
+// zero wherever the source supplied nothing.
+struct dir_table {
+    heap_block bytes;
+    std::uint32_t count = 0;
+};
+
+// One read of the whole directory into a zero-filled table. A directory
+// past the end of the file, or cut short by it, is not an error.
+dir_table read_directory(std::FILE* source, const wad_header& header);
+
+inline dir_entry entry_at(const dir_table& table, std::uint32_t i) {
+    return decode_entry(table.bytes.get() + std::size_t{i} * entry_size);
+}
+
+void write_header(output_stream& destination, const wad_header& header);
+void write_entry(output_stream& destination, const dir_entry& entry);
+
+}  // namespace tarvelin
