@@ -149,17 +149,21 @@ double comparisons(double n) { return n * (n - 1) / 2; }
 void many_entries(const std::string& tool, const fs::path& dir, const std::string& baseline) {
     const std::string src = dir / "bench-entries.wad", dst = dir / "bench-out.wad";
     std::printf("3. many entries, distinct names, 1-byte hunks\n");
-    for (std::uint32_t n : {1024u, 4096u, 16384u, 65536u}) {
-        bench::write_synthetic_wad(src, {n, 1, 0, 0});
-        const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
-        std::printf("   %6u entries   tarvelin %.3f s   Python %.3f s   ratio %.2f", n, script.tool_seconds,
-                    script.other_seconds, script.ratio);
-        if (!baseline.empty()) {
-            const comparison before = compare({tool, src, dst}, {baseline, src, dst}, dst);
-            std::printf("   baseline %.3f s   ratio %.2f", before.other_seconds, before.ratio);
-            if (n == 65536) std::printf("   target <= 0.5: %s", verdict(before.ratio <= 0.5));
+    for (const auto style : {bench::name_style::numbered, bench::name_style::families}) {
+        for (std::uint32_t n : {1024u, 4096u, 16384u, 65536u}) {
+            bench::write_synthetic_wad(src, {n, 1, 0, 0, style});
+            const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
+            std::printf("   %-8s %6u entries   tarvelin %.3f s   Python %.3f s   ratio %.2f",
+                        style == bench::name_style::numbered ? "TEX..." : "families", n, script.tool_seconds,
+                        script.other_seconds, script.ratio);
+            if (n == 16384) std::printf("   target <= 0.35: %s", verdict(script.ratio <= 0.35));
+            if (n == 65536) std::printf("   target <= 1.0: %s", verdict(script.ratio <= 1.0));
+            if (!baseline.empty()) {
+                const comparison before = compare({tool, src, dst}, {baseline, src, dst}, dst);
+                std::printf("   baseline %.3f s   ratio %.2f", before.other_seconds, before.ratio);
+            }
+            std::printf("\n");
         }
-        std::printf("\n");
     }
     fs::remove(src);
 }
@@ -180,11 +184,12 @@ void large_directory(const std::string& tool, const fs::path& dir) {
 // kept names, and beside it a plain byte-by-byte names_equal scan, on the
 // names of archives of distinct entries.
 template <typename Scan>
-double seconds_per_comparison(std::size_t count, Scan&& scan) {
+double seconds_per_comparison(std::size_t count, bench::name_style style, Scan&& scan) {
     std::vector<tarvelin::entry_name> names(count);
     for (std::size_t i = 0; i < names.size(); ++i) {
         names[i] = {};
-        std::snprintf(names[i].data(), names[i].size(), "TEX%07u", static_cast<unsigned>(i % 10000000));
+        const std::string name = bench::synthetic_name(static_cast<std::uint32_t>(i), style);
+        std::copy(name.begin(), name.end(), names[i].begin());
     }
     const auto start = clock_type::now();
     const std::size_t kept = scan(names);
@@ -193,10 +198,10 @@ double seconds_per_comparison(std::size_t count, Scan&& scan) {
     return seconds / comparisons(static_cast<double>(names.size()));
 }
 
-std::size_t tool_scan(const std::vector<tarvelin::entry_name>& all) {
+std::size_t scan_on(tarvelin::scan_path path, const std::vector<tarvelin::entry_name>& all) {
     tarvelin::kept_list kept;
     for (const auto& name : all) {
-        if (tarvelin::already_kept(kept, name)) continue;
+        if (tarvelin::already_kept_on(path, kept, name)) continue;
         tarvelin::dir_entry e{};
         e.name = name;
         tarvelin::keep(kept, e);
@@ -214,14 +219,38 @@ std::size_t bytewise_scan(const std::vector<tarvelin::entry_name>& all) {
     return kept.size();
 }
 
+const char* path_name(tarvelin::scan_path path) {
+    switch (path) {
+        case tarvelin::scan_path::portable:
+            return "portable";
+        case tarvelin::scan_path::sse2:
+            return "SSE2";
+        case tarvelin::scan_path::avx2:
+            return "AVX2";
+    }
+    return "?";
+}
+
+// Every path the processor runs, on both kinds of names; the target is
+// for the path the tool takes.
 void scan_side_by_side() {
-    const double at_16k = median_of([] { return seconds_per_comparison(16384, tool_scan); });
-    const double at_64k = median_of([] { return seconds_per_comparison(65536, tool_scan); });
-    const double bytewise = seconds_per_comparison(16384, bytewise_scan);
-    std::printf(
-        "duplicate scan in-process, distinct names, median of %d: %.3f ns per comparison at 16,384 names, "
-        "%.3f ns at 65,536 (target <= 0.12: %s); byte by byte with names_equal %.3f ns at 16,384\n",
-        pairs, at_16k * 1e9, at_64k * 1e9, verdict(at_64k <= 0.12e-9), bytewise * 1e9);
+    std::printf("duplicate scan in-process, distinct names, median of %d, ns per comparison:\n", pairs);
+    const tarvelin::scan_path taken = tarvelin::compiled_scan_paths().back();
+    for (const tarvelin::scan_path path : tarvelin::compiled_scan_paths()) {
+        if (!tarvelin::processor_runs(path)) continue;
+        for (const auto style : {bench::name_style::numbered, bench::name_style::families}) {
+            const auto scan = [path](const auto& names) { return scan_on(path, names); };
+            const double at_16k = median_of([&] { return seconds_per_comparison(16384, style, scan); });
+            const double at_64k = median_of([&] { return seconds_per_comparison(65536, style, scan); });
+            std::printf("   %-8s %-8s %.3f at 16,384 names, %.3f at 65,536", path_name(path),
+                        style == bench::name_style::numbered ? "TEX..." : "families", at_16k * 1e9,
+                        at_64k * 1e9);
+            if (path == taken) std::printf(" (target <= 0.10: %s)", verdict(at_64k <= 0.10e-9));
+            std::printf("\n");
+        }
+    }
+    const double bytewise = seconds_per_comparison(16384, bench::name_style::numbered, bytewise_scan);
+    std::printf("   byte by byte with names_equal %.3f at 16,384\n", bytewise * 1e9);
 }
 
 }  // namespace

@@ -18,13 +18,18 @@ bool picked(std::uint32_t i, double share, double phase) {
     return step(i) != step(i - 1);
 }
 
-std::string name_for(std::uint32_t i) {
+}  // namespace
+
+std::string synthetic_name(std::uint32_t i, name_style style) {
+    static const char* const stems[] = {"city", "wall",  "sky",   "tech", "metal", "rock", "wood",   "brick",
+                                        "door", "floor", "light", "slip", "cop",   "wiz",  "wbrick", "crate"};
     char name[17];
-    std::snprintf(name, sizeof name, "TEX%07u", i);
+    if (style == name_style::numbered)
+        std::snprintf(name, sizeof name, "TEX%07u", i % 10000000);
+    else
+        std::snprintf(name, sizeof name, "%s%u_%u", stems[i / 64 % 16], i / 1024 + 1, i % 64);
     return name;
 }
-
-}  // namespace
 
 void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -41,11 +46,11 @@ void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) 
             c = static_cast<char>(state);
         }
         out.write(hunk.data(), static_cast<std::streamsize>(hunk.size()));
-        std::string name = name_for(i);
+        std::string name = synthetic_name(i, shape.names);
         if (picked(i, shape.empty_share, 0.5))
             name.clear();
         else if (picked(i, shape.duplicate_share, 0.25))
-            name = name_for(i / 2);
+            name = synthetic_name(i / 2, shape.names);
         directory += wadtest::entry_bytes(
             {.data_offset = static_cast<std::uint32_t>(12 + std::uint64_t{i} * shape.hunk_size),
              .stored_size = shape.hunk_size,

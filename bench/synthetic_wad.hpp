@@ -7,11 +7,19 @@
 
 namespace bench {
 
+// How the distinct names are made: TEX0000000, TEX0000001, ...; or in
+// families as real textures are named, city1_0 .. city1_63, wall1_0, ...,
+// sixteen stems with numbered families of 64 members each.
+enum class name_style { numbered, families };
+
+std::string synthetic_name(std::uint32_t i, name_style style);
+
 struct synthetic_shape {
     std::uint32_t entries;
     std::uint32_t hunk_size;
     double duplicate_share;  // of entries that repeat an earlier name
     double empty_share;      // of entries without a name
+    name_style names = name_style::numbered;
 };
 
 // Hunks back to back from offset 12, then the directory. Names are distinct

@@ -2,85 +2,181 @@
 
 #include "wad_error.hpp"
 
+#include <algorithm>
+#include <bit>
 #include <cstring>
 #include <new>
 
-// SSE2 is part of every x86-64; elsewhere the portable loop does it all.
+// SSE2 is part of every x86-64, and emscripten maps it onto WebAssembly
+// SIMD; AVX2 is compiled into x86-64 builds as a function of its own and
+// used where the processor has it. Elsewhere the portable loop does it all.
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && !defined(__EMSCRIPTEN__) && (defined(__GNUC__) || defined(__clang__))
+#define TARVELIN_AVX2 1
+#include <immintrin.h>
 #endif
 
 namespace tarvelin {
 
 namespace {
 
-bool same_name(const kept_list& kept, std::size_t i, const name_words& sought) {
-    return kept.words[0][i] == sought[0] && kept.words[1][i] == sought[1] && kept.words[2][i] == sought[2] &&
-           kept.words[3][i] == sought[3];
+// Kept names from..to-1, one at a time.
+bool any_between(const kept_list& kept, std::size_t from, std::size_t to, std::uint32_t tail,
+                 const entry_name& canonical) {
+    for (std::size_t i = from; i < to; ++i)
+        if (kept.tails[i] == tail && kept.entries[i].name == canonical) return true;
+    return false;
+}
+
+bool scan_portable(const kept_list& kept, std::uint32_t tail, const entry_name& canonical) {
+    return any_between(kept, 0, kept.tails.size(), tail, canonical);
+}
+
+// The vector paths test the tails of a block of names at once, eight
+// vectors with no dependency between them, and compare whole names only
+// at the lanes whose tail matched; the names behind the last whole block
+// go one at a time.
+
+// The names of a block at the lanes set in matched.
+bool any_matched(const kept_list& kept, std::size_t block_start, std::uint64_t matched,
+                 const entry_name& canonical) {
+    for (; matched != 0; matched &= matched - 1)
+        if (kept.entries[block_start + static_cast<std::size_t>(std::countr_zero(matched))].name == canonical)
+            return true;
+    return false;
 }
 
 #if defined(__SSE2__)
 
-constexpr std::size_t block = 16;  // names judged between two tests for a match
+constexpr std::size_t sse2_lanes = 4, sse2_block = 8 * sse2_lanes;
 
-__m128i load4(const std::uint32_t* words) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(words)); }
+__m128i sse2_equal(const std::uint32_t* tails, std::size_t k, __m128i sought) {
+    return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tails) + k), sought);
+}
 
-__m128i lanes_of(std::uint32_t word) { return _mm_set1_epi32(static_cast<int>(word)); }
-
-// Whole blocks from the start; the names behind the last whole block are
-// left to the caller. Four names at a time: a lane of the XORs with the
-// name sought, OR-ed over the four words, is zero exactly for an equal
-// name.
-bool any_in_blocks(const kept_list& kept, std::size_t count, const name_words& sought) {
-    const std::uint32_t* w0 = kept.words[0].data();
-    const std::uint32_t* w1 = kept.words[1].data();
-    const std::uint32_t* w2 = kept.words[2].data();
-    const std::uint32_t* w3 = kept.words[3].data();
-    const __m128i s0 = lanes_of(sought[0]), s1 = lanes_of(sought[1]), s2 = lanes_of(sought[2]),
-                  s3 = lanes_of(sought[3]);
-    const __m128i zero = _mm_setzero_si128();
-    for (std::size_t i = 0; i + block <= count; i += block) {
-        __m128i found = zero;
-        for (std::size_t j = i; j < i + block; j += 4) {
-            const __m128i diff01 =
-                _mm_or_si128(_mm_xor_si128(load4(w0 + j), s0), _mm_xor_si128(load4(w1 + j), s1));
-            const __m128i diff23 =
-                _mm_or_si128(_mm_xor_si128(load4(w2 + j), s2), _mm_xor_si128(load4(w3 + j), s3));
-            found = _mm_or_si128(found, _mm_cmpeq_epi32(_mm_or_si128(diff01, diff23), zero));
-        }
-        if (_mm_movemask_epi8(found) != 0) return true;
+bool scan_sse2(const kept_list& kept, std::uint32_t tail, const entry_name& canonical) {
+    const std::size_t count = kept.tails.size();
+    const __m128i sought = _mm_set1_epi32(static_cast<int>(tail));
+    std::size_t i = 0;
+    for (; count - i >= sse2_block; i += sse2_block) {
+        const std::uint32_t* t = kept.tails.data() + i;
+        const __m128i low = _mm_or_si128(_mm_or_si128(sse2_equal(t, 0, sought), sse2_equal(t, 1, sought)),
+                                         _mm_or_si128(sse2_equal(t, 2, sought), sse2_equal(t, 3, sought)));
+        const __m128i high = _mm_or_si128(_mm_or_si128(sse2_equal(t, 4, sought), sse2_equal(t, 5, sought)),
+                                          _mm_or_si128(sse2_equal(t, 6, sought), sse2_equal(t, 7, sought)));
+        if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+        std::uint64_t matched = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            matched |= std::uint64_t(_mm_movemask_ps(_mm_castsi128_ps(sse2_equal(t, k, sought))))
+                       << (k * sse2_lanes);
+        if (any_matched(kept, i, matched, canonical)) return true;
     }
-    return false;
+    return any_between(kept, i, count, tail, canonical);
 }
 
 #endif
+
+#if defined(TARVELIN_AVX2)
+
+constexpr std::size_t avx2_lanes = 8, avx2_block = 8 * avx2_lanes;
+
+__attribute__((target("avx2"))) inline __m256i avx2_equal(const std::uint32_t* tails, std::size_t k,
+                                                          __m256i sought) {
+    return _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails) + k), sought);
+}
+
+__attribute__((target("avx2"))) bool scan_avx2(const kept_list& kept, std::uint32_t tail,
+                                               const entry_name& canonical) {
+    const std::size_t count = kept.tails.size();
+    const __m256i sought = _mm256_set1_epi32(static_cast<int>(tail));
+    std::size_t i = 0;
+    for (; count - i >= avx2_block; i += avx2_block) {
+        const std::uint32_t* t = kept.tails.data() + i;
+        const __m256i low =
+            _mm256_or_si256(_mm256_or_si256(avx2_equal(t, 0, sought), avx2_equal(t, 1, sought)),
+                            _mm256_or_si256(avx2_equal(t, 2, sought), avx2_equal(t, 3, sought)));
+        const __m256i high =
+            _mm256_or_si256(_mm256_or_si256(avx2_equal(t, 4, sought), avx2_equal(t, 5, sought)),
+                            _mm256_or_si256(avx2_equal(t, 6, sought), avx2_equal(t, 7, sought)));
+        const __m256i found = _mm256_or_si256(low, high);
+        if (_mm256_testz_si256(found, found)) continue;
+        std::uint64_t matched = 0;
+        for (std::size_t k = 0; k < 8; ++k)
+            matched |= std::uint64_t(_mm256_movemask_ps(_mm256_castsi256_ps(avx2_equal(t, k, sought))))
+                       << (k * avx2_lanes);
+        if (any_matched(kept, i, matched, canonical)) return true;
+    }
+    return any_between(kept, i, count, tail, canonical);
+}
+
+#endif
+
+constexpr scan_path compiled[] = {
+    scan_path::portable,
+#if defined(__SSE2__)
+    scan_path::sse2,
+#endif
+#if defined(TARVELIN_AVX2)
+    scan_path::avx2,
+#endif
+};
+
+scan_path fastest_path() {
+#if defined(TARVELIN_AVX2)
+    if (__builtin_cpu_supports("avx2")) return scan_path::avx2;
+#endif
+    return compiled[std::size(compiled) - 1];
+}
 
 }  // namespace
 
-name_words words_of(const entry_name& canonical) {
-    name_words w{};
-    std::memcpy(w.data(), canonical.data(), sizeof w);
-    return w;
+std::uint32_t tail_of(const entry_name& canonical) {
+    const auto length =
+        static_cast<std::size_t>(std::find(canonical.begin(), canonical.end(), '\0') - canonical.begin());
+    const std::size_t from = length < 4 ? 0 : length - 4;
+    std::uint32_t tail = 0;
+    std::memcpy(&tail, canonical.data() + from, sizeof tail);
+    return tail;
 }
 
-bool already_kept(const kept_list& kept, const entry_name& canonical) {
-    const name_words sought = words_of(canonical);
-    const std::size_t count = kept.entries.size();
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    if (any_in_blocks(kept, count, sought)) return true;
-    i = count - count % block;
+std::span<const scan_path> compiled_scan_paths() { return compiled; }
+
+bool processor_runs(scan_path path) {
+#if defined(TARVELIN_AVX2)
+    if (path == scan_path::avx2) return __builtin_cpu_supports("avx2");
 #endif
-    for (; i < count; ++i)
-        if (same_name(kept, i, sought)) return true;
+    for (scan_path p : compiled)
+        if (p == path) return true;
     return false;
 }
 
+bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& canonical) {
+    const std::uint32_t tail = tail_of(canonical);
+    switch (path) {
+#if defined(TARVELIN_AVX2)
+        case scan_path::avx2:
+            return scan_avx2(kept, tail, canonical);
+#endif
+#if defined(__SSE2__)
+        case scan_path::sse2:
+            return scan_sse2(kept, tail, canonical);
+#endif
+        default:
+            return scan_portable(kept, tail, canonical);
+    }
+}
+
+bool already_kept(const kept_list& kept, const entry_name& canonical) {
+    static const scan_path fastest = fastest_path();
+    return already_kept_on(fastest, kept, canonical);
+}
+
 void keep(kept_list& kept, const dir_entry& entry) {
-    const name_words w = words_of(entry.name);
     try {
         kept.entries.push_back(entry);
-        for (std::size_t k = 0; k < 4; ++k) kept.words[k].push_back(w[k]);
+        kept.tails.push_back(tail_of(entry.name));
     } catch (const std::bad_alloc&) {
         throw wad_error(fault::kept_memory, file_role::source);
     }

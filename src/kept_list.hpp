@@ -4,32 +4,44 @@
 
 #include "wad_layout.hpp"
 
-#include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace tarvelin {
 
-// A canonical name (zero behind its terminator, as copy_name leaves it) as
-// four 32-bit words. Two names are equal under names_equal exactly when
-// their canonical forms agree in all 16 bytes: up to a common terminator
-// both hold the same bytes, and behind it both hold zeros. So the
-// duplicate scan compares whole words instead of walking characters.
-using name_words = std::array<std::uint32_t, 4>;
+// The last four characters of a canonical name (zero behind its
+// terminator, as copy_name leaves it), or the whole name with its zeros
+// when it is shorter. Two names equal under names_equal have canonical
+// forms that agree in all 16 bytes, so they have the same length and the
+// same tail: the scan tests the tails of every kept name first and compares
+// whole names only where a tail matched. The last characters are where
+// names of one family differ (city4_1, city4_2; TEX0001234), so a tail
+// rarely matches but for the name itself.
+std::uint32_t tail_of(const entry_name& canonical);
 
-name_words words_of(const entry_name& canonical);
-
-// entries[i] has its name in words[0][i] .. words[3][i]: each word of the
-// kept names in a dense array of its own, so that the scan compares that
-// word of several names in one vector instruction.
+// tails[i] is the tail of entries[i].name, in a dense array of its own so
+// that the scan tests several in one vector instruction and reads only
+// four bytes a name.
 struct kept_list {
     std::vector<dir_entry> entries;
-    std::array<std::vector<std::uint32_t>, 4> words;
+    std::vector<std::uint32_t> tails;
 };
 
+// The ways the scan can run: the portable loop on every build, SSE2 where
+// the target has it (every x86-64 build, and WebAssembly SIMD), AVX2 on
+// x86-64 builds where the processor has it.
+enum class scan_path { portable, sse2, avx2 };
+
+// The paths this build holds, and whether this processor can run one.
+std::span<const scan_path> compiled_scan_paths();
+bool processor_runs(scan_path path);
+
 // A linear scan of every kept name, with an early exit on a match: no
-// index, no hash.
+// index, no hash. already_kept takes the fastest path the processor runs;
+// already_kept_on the one given, which must be compiled and runnable.
 bool already_kept(const kept_list& kept, const entry_name& canonical);
+bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& canonical);
 
 // Appends an entry whose name is canonical. Throws wad_error when the list
 // cannot grow.

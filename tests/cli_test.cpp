@@ -25,7 +25,9 @@ using wadtest::packed_wad;
 
 namespace {
 
-const std::string banner = "TARVELIN v1.0\nRebuilds WAD2 archives without invalid or duplicate entries.\n\n";
+// The banner is fixed text in the tool; its version must be the project's.
+const std::string banner =
+    "TARVELIN v" TARVELIN_BANNER_VERSION "\nRebuilds WAD2 archives without invalid or duplicate entries.\n\n";
 
 const std::string help =
     "TARVELIN is a little program to rebuild WAD2 files.  It is needed to\n"

@@ -42,6 +42,12 @@ std::vector<name_pair> name_cases() {
         {"ABCDEFGHIJKLMNOP", "BBCDEFGHIJKLMNOP", false},  // one byte differs, in each word in turn
         {"ABCDEFGHIJKLMNOP", "ABCDEXGHIJKLMNOP", false},
         {"ABCDEFGHIJKLMNOP", "ABCDEFGHIXKLMNOP", false},
+        {"ABCDEFGHIJKLMNOP", "ABCDEFGHIJKLMXOP", false},
+        {"ab1234", "xy1234", false},  // the same last characters, and the same length
+        {"1234", "ab1234", false},    // the same last characters, another length
+        {"ab1234", "ab1234", true},
+        {"sky", "sky", true},  // shorter than four characters
+        {"sky", "skx", false},
     };
 }
 
@@ -61,19 +67,35 @@ dir_entry canonical(std::string_view raw) {
 }
 
 // The repack pass judges duplicates with already_kept over canonical names:
-// it must say what names_equal says, wherever the name lies in the kept
-// list, inside a block that the vector scan judges whole or behind the
-// last one.
+// every path of the scan must say what names_equal says, wherever the name
+// lies in the kept list (before, inside or behind the blocks that a vector
+// path tests whole), among names with other tails or with the same tail as
+// the name sought.
 TEST(AlreadyKept, AgreesWithNamesEqual) {
-    for (const auto& c : name_cases()) {
-        for (const std::size_t before : {0, 1, 15, 16, 17, 47}) {
-            for (const std::size_t after : {0, 3, 16}) {
-                kept_list kept;
-                for (std::size_t i = 0; i < before; ++i) keep(kept, canonical("~" + std::to_string(i)));
-                keep(kept, canonical(c.a));
-                for (std::size_t i = 0; i < after; ++i) keep(kept, canonical("~~" + std::to_string(i)));
-                EXPECT_EQ(already_kept(kept, canonical(c.b).name), c.equal)
-                    << c.a << " / " << c.b << " after " << before << " names, before " << after;
+    for (const scan_path path : compiled_scan_paths()) {
+        if (!processor_runs(path)) {
+            ADD_FAILURE() << "scan path " << static_cast<int>(path)
+                          << " is compiled but this processor lacks it";
+            continue;
+        }
+        for (const auto& c : name_cases()) {
+            const std::string b_tail = c.b.substr(0, c.b.find('\0'));
+            const std::string tail = b_tail.substr(b_tail.size() < 4 ? 0 : b_tail.size() - 4);
+            for (const bool decoys : {false, true}) {
+                const auto filler = [&](std::size_t i) {
+                    return canonical((decoys ? "~" : "~~") + std::to_string(i) + (decoys ? tail : ""));
+                };
+                for (const std::size_t before : {0, 1, 31, 32, 33, 63, 64, 65, 127, 130}) {
+                    for (const std::size_t after : {0, 3, 64}) {
+                        kept_list kept;
+                        for (std::size_t i = 0; i < before; ++i) keep(kept, filler(i));
+                        keep(kept, canonical(c.a));
+                        for (std::size_t i = 0; i < after; ++i) keep(kept, filler(before + i));
+                        EXPECT_EQ(already_kept_on(path, kept, canonical(c.b).name), c.equal)
+                            << "path " << static_cast<int>(path) << ": " << c.a << " / " << c.b << " after "
+                            << before << (decoys ? " decoys" : " names") << ", before " << after;
+                    }
+                }
             }
         }
     }
