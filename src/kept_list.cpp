@@ -39,6 +39,8 @@ bool scan_portable(const kept_list& kept, std::uint32_t tail, const entry_name& 
 // at the lanes whose tail matched; the names behind the last whole block
 // go one at a time.
 
+#if defined(__SSE2__)
+
 // The names of a block at the lanes set in matched.
 bool any_matched(const kept_list& kept, std::size_t block_start, std::uint64_t matched,
                  const entry_name& canonical) {
@@ -47,8 +49,6 @@ bool any_matched(const kept_list& kept, std::size_t block_start, std::uint64_t m
             return true;
     return false;
 }
-
-#if defined(__SSE2__)
 
 constexpr std::size_t sse2_lanes = 4, sse2_block = 8 * sse2_lanes;
 
