@@ -273,7 +273,6 @@ int main(int argc, char** argv) {
     std::printf(
         "tarvelin: %s\nratios: median of %d alternating pairs; peak memory: wait4() rusage of the child\n",
         tool.c_str(), pairs);
-    scan_side_by_side();
     for (const auto& [kind, dir] : folders) {
         std::printf("\n== %s: %s ==\n", kind.c_str(), dir.c_str());
         many_hunks(tool, dir);
@@ -281,4 +280,8 @@ int main(int argc, char** argv) {
         many_entries(tool, dir, baseline);
         large_directory(tool, dir);
     }
+    // Last: a child's peak memory counts the pages it shares with this
+    // process from the fork, and the scan's names would swell them.
+    std::printf("\n");
+    scan_side_by_side();
 }

@@ -6,6 +6,7 @@
 #if defined(_WIN32)
 #include <windows.h>
 // windows.h first: shellapi.h needs its types.
+#include <conio.h>
 #include <shellapi.h>
 #else
 #include <fcntl.h>
@@ -89,6 +90,13 @@ void print_path(const std::filesystem::path& path) {
     std::fwrite(utf8.data(), 1, utf8.size(), stdout);
 }
 
+bool input_is_console() {
+    DWORD mode = 0;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
+}
+
+void wait_for_key() { _getch(); }
+
 #else
 
 std::vector<std::filesystem::path> arguments(int argc, char** argv) {
@@ -147,6 +155,13 @@ bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, co
 }
 
 void print_path(const std::filesystem::path& path) { std::fputs(path.c_str(), stdout); }
+
+bool input_is_console() { return isatty(STDIN_FILENO) == 1; }
+
+void wait_for_key() {
+    for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
+    }
+}
 
 #endif
 

@@ -1,6 +1,7 @@
 // What differs between systems, and the one file with system-specific
 // calls: the command line, opening files by name, 64-bit seeks, vectored
-// writes, printing a path, the standard descriptors and the allocator.
+// writes, printing a path, the console's keys, the standard descriptors
+// and the allocator.
 // Everything above it is the same code on every system.
 #pragma once
 
@@ -50,5 +51,11 @@ bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, co
 // on Windows through the wide console call when standard output is a
 // console, so that every character shows, and as UTF-8 otherwise.
 void print_path(const std::filesystem::path& path);
+
+// Whether standard input is a console, where someone can press a key.
+bool input_is_console();
+
+// Waits for a key on the console (on POSIX terminals, for Enter).
+void wait_for_key();
 
 }  // namespace tarvelin::platform

@@ -444,7 +444,9 @@ const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs
     return nullptr;
 }
 
-class CommandLine : public testing::TestWithParam<cli_case> {
+// A fresh folder per case: work/ to run the tool in, logs/ for what it
+// prints.
+class WorkFolder : public testing::Test {
    protected:
     void SetUp() override {
         std::string pattern = (fs::temp_directory_path() / "tarvelin-cli-XXXXXX").string();
@@ -460,6 +462,8 @@ class CommandLine : public testing::TestWithParam<cli_case> {
     fs::path root_;
     int fifo_ = -1;
 };
+
+class CommandLine : public WorkFolder, public testing::WithParamInterface<cli_case> {};
 
 TEST_P(CommandLine, MatchesExpectedRun) {
     const cli_case& c = GetParam();
@@ -495,6 +499,99 @@ TEST_P(CommandLine, MatchesExpectedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(all_cases()),
+                         [](const auto& info) { return info.param.name; });
+
+// The drop helper beside the tool: archives given to it as arguments, as
+// Explorer hands over the files dropped on it.
+struct drop_case {
+    std::string name;
+    std::vector<std::string> args;  // "{dir}" as in cli_case
+    std::vector<std::pair<std::string, std::string>> before;  // the folder's files before the run
+    std::string output;                                       // the whole console text; "{dir}" as in args
+    int status;
+    std::vector<std::pair<std::string, std::string>> made;  // the files the run adds
+};
+
+void PrintTo(const drop_case& c, std::ostream* os) { *os << c.name; }
+
+// What the helper shows for one archive: the tool's own text, as a run of
+// `tarvelin <source> <rebuilt>` prints it, framed by the two names and the
+// exit status.
+std::string dropped(const std::string& source, const std::string& rebuilt, const std::string& tool_output,
+                    int status) {
+    return "Rebuilding \"" + source + "\" as \"" + rebuilt + "\":\n" + banner + tool_output + "Exit status " +
+           std::to_string(status) + "\n\n";
+}
+
+// Names that a command interpreter would split or expand, beside ones
+// outside the ANSI code pages.
+const std::string awkward = "x ^100% (1)!;,";
+
+// clang-format off
+const drop_case drop_cases[] = {
+    {"awkward_names", {"Łódź.wad", "a&b.wad", awkward + ".wad"},
+     {{"Łódź.wad", legend_source}, {"a&b.wad", in_form}, {awkward + ".wad", legend_source}},
+     dropped("Łódź.wad", "Łódź-rebuilt.wad", legend_output, 0) +
+         dropped("a&b.wad", "a&b-rebuilt.wad", in_form_output, 0) +
+         dropped(awkward + ".wad", awkward + "-rebuilt.wad", legend_output, 0),
+     0, {{"Łódź-rebuilt.wad", legend_result}, {"a&b-rebuilt.wad", in_form}, {awkward + "-rebuilt.wad", legend_result}}},
+    {"failures_leave_the_others", {"missing.wad", "empty.wad", "t-rebuilt.wad"},
+     {{"empty.wad", ""}, {"t-rebuilt.wad", in_form}},
+     dropped("missing.wad", "missing-rebuilt.wad", "Error:  Source WAD \"missing.wad\" does not exist\n", 1) +
+         dropped("empty.wad", "empty-rebuilt.wad", "Read from empty.wad failed (File is Empty?)\n", 1) +
+         dropped("t-rebuilt.wad", "t-rebuilt-rebuilt.wad", in_form_output, 0),
+     1, {{"empty-rebuilt.wad", ""}, {"t-rebuilt-rebuilt.wad", in_form}}},
+    {"beside_itself_in_its_folder", {"{dir}maps/base.wad", "NOTES"},
+     {{"maps/base.wad", legend_source}, {"NOTES", in_form}},
+     dropped("{dir}maps/base.wad", "{dir}maps/base-rebuilt.wad", legend_output, 0) +
+         dropped("NOTES", "NOTES-rebuilt", in_form_output, 0),
+     0, {{"maps/base-rebuilt.wad", legend_result}, {"NOTES-rebuilt", in_form}}},
+    {"no_arguments", {}, {},
+     "Drop .wad archives on this program to rebuild each beside itself as <name>-rebuilt.wad.\n", 0, {}},
+};
+// clang-format on
+
+// Every file under the folder, by its path from there.
+std::set<std::string> all_files(const fs::path& folder) {
+    std::set<std::string> names;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (!e.is_directory()) names.insert(fs::relative(e.path(), folder).generic_string());
+    return names;
+}
+
+class DropHelper : public WorkFolder, public testing::WithParamInterface<drop_case> {};
+
+TEST_P(DropHelper, RebuildsEachBesideItself) {
+    const drop_case& c = GetParam();
+    tool_command tool = tool_under_test();
+    if (tool.wasm) GTEST_SKIP() << "the drop helper is for Windows, and built for every native target";
+    std::string& program = tool.prefix.back();
+    program = fs::path(program).replace_filename(tool.windows ? "tarvelin-drop.exe" : "tarvelin-drop").string();
+    const fs::path work = root_ / "work", logs = root_ / "logs";
+    for (const auto& [name, bytes] : c.before) {
+        fs::create_directories((work / name).parent_path());
+        wadtest::write_file(work / name, bytes);
+    }
+    std::set<std::string> expected_files = all_files(work);
+    for (const auto& made : c.made) expected_files.insert(made.first);
+
+    const std::string folder = spelled_folder(work, tool);
+    wadtest::child_command run{.argv = tool.prefix,
+                               .folder = work.string(),
+                               .stdout_path = logs / "out",
+                               .stderr_path = logs / "err"};
+    for (const std::string& a : c.args) run.argv.push_back(expand(a, folder));
+    const wadtest::child_result r = wadtest::run_child(run);
+
+    EXPECT_EQ(wadtest::read_file(logs / "out"), console_text(expand(c.output, folder), tool.windows));
+    EXPECT_EQ(r.status, c.status);
+    EXPECT_EQ(wadtest::read_file(logs / "err"), "");
+    EXPECT_EQ(all_files(work), expected_files);
+    for (const auto& [name, bytes] : c.before) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
+    for (const auto& [name, bytes] : c.made) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Drops, DropHelper, testing::ValuesIn(drop_cases),
                          [](const auto& info) { return info.param.name; });
 
 }  // namespace

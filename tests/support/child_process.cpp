@@ -13,9 +13,10 @@ namespace {
 
 // Between fork and exec: only calls that are safe there, and no return.
 [[noreturn]] void become(const child_command& command, char* const* argv) {
+    const int in = open("/dev/null", O_RDONLY);
     const int out = open(command.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = open(command.stderr_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
+    if (in < 0 || out < 0 || err < 0 || dup2(in, 0) < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(126);
     if (command.close_stdin_stdout && (close(0) != 0 || close(1) != 0)) _exit(126);
     if (!command.folder.empty() && chdir(command.folder.c_str()) != 0) _exit(126);
     if (command.address_limit) {

@@ -1,5 +1,6 @@
-// Runs a program as a child process with its standard streams sent where
-// the caller says, and reports how it ended. Shared by the command-line
+// Runs a program as a child process with its standard output and error
+// sent where the caller says, and reports how it ended. Its standard input
+// is the null device: no child waits on the terminal of whoever runs it. Shared by the command-line
 // tests and the benchmark runner.
 #pragma once
 
