@@ -1,29 +1,36 @@
-# cmake "-DIN=<file>[;<file>...]" -DOUT=<file> -P windows_text.cmake
-# Joins the files, a blank line between them, into one text file for
-# Windows: CR LF line ends, and UTF-8 behind a byte-order mark, which every
-# Notepad reads as UTF-8. A man page among them (*.1) comes as plain text,
+# cmake -DIN=<text file> [-DMAN=<man page>] -DOUT=<file> -P windows_text.cmake
+# Writes the text file, then the man page as plain text after a blank line,
+# as a text file for Windows: CR LF line ends, and UTF-8 behind a
+# byte-order mark, which every Notepad reads as UTF-8. The man page comes
 # as a user reads a document rather than a terminal: no hyphenation, no
 # page header or footer.
-set(text "")
-foreach(file IN LISTS IN)
-  if(file MATCHES "\\.1$")
-    file(READ ${file} page)
-    string(REGEX REPLACE "^(\\.TH[^\n]*\n)" "\\1.nh\n" page "${page}")
-    file(WRITE ${OUT}.man "${page}")
-    execute_process(COMMAND preconv ${OUT}.man COMMAND groff -man -Tutf8 -P-cbou OUTPUT_VARIABLE part
-                    COMMAND_ERROR_IS_FATAL ANY)
-    file(REMOVE ${OUT}.man)
-    # The page's header is its first line, the footer its last.
-    string(REGEX REPLACE "^[^\n]*\n\n*" "" part "${part}")
-    string(REGEX REPLACE "\n*[^\n]*\n*$" "\n" part "${part}")
-  else()
-    file(READ ${file} part)
-  endif()
-  if(text)
-    string(APPEND text "\n")
-  endif()
-  string(APPEND text "${part}")
-endforeach()
+file(READ ${IN} text)
+# The first line of a string, and the rest behind it.
+function(split_first_line text first rest)
+  string(FIND "${text}" "\n" end)
+  string(SUBSTRING "${text}" 0 ${end} line)
+  math(EXPR end "${end} + 1")
+  string(SUBSTRING "${text}" ${end} -1 others)
+  set(${first} "${line}" PARENT_SCOPE)
+  set(${rest} "${others}" PARENT_SCOPE)
+endfunction()
+
+if(MAN)
+  # From the title line (.TH) on: no hyphenation, lines not stretched.
+  file(READ ${MAN} page)
+  split_first_line("${page}" title page)
+  file(WRITE ${OUT}.man "${title}\n.nh\n.ad l\n${page}")
+  execute_process(COMMAND preconv ${OUT}.man COMMAND groff -man -Tutf8 -P-cbou OUTPUT_VARIABLE page
+                  COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE ${OUT}.man)
+  # The page's header is its first line, the footer its last.
+  split_first_line("${page}" header page)
+  string(STRIP "${page}" page)
+  string(FIND "${page}" "\n" footer REVERSE)
+  string(SUBSTRING "${page}" 0 ${footer} page)
+  string(STRIP "${page}" page)
+  string(APPEND text "\n${page}\n")
+endif()
 string(REPLACE "\n" "\r\n" text "${text}")
 string(ASCII 239 187 191 bom)
 file(WRITE ${OUT} "${bom}${text}")

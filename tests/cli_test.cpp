@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -505,7 +506,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(all_cases()),
 // Explorer hands over the files dropped on it.
 struct drop_case {
     std::string name;
-    std::vector<std::string> args;  // "{dir}" as in cli_case
+    std::vector<std::string> args;                            // "{dir}" as in cli_case
     std::vector<std::pair<std::string, std::string>> before;  // the folder's files before the run
     std::string output;                                       // the whole console text; "{dir}" as in args
     int status;
@@ -566,7 +567,8 @@ TEST_P(DropHelper, RebuildsEachBesideItself) {
     tool_command tool = tool_under_test();
     if (tool.wasm) GTEST_SKIP() << "the drop helper is for Windows, and built for every native target";
     std::string& program = tool.prefix.back();
-    program = fs::path(program).replace_filename(tool.windows ? "tarvelin-drop.exe" : "tarvelin-drop").string();
+    program =
+        fs::path(program).replace_filename(tool.windows ? "tarvelin-drop.exe" : "tarvelin-drop").string();
     const fs::path work = root_ / "work", logs = root_ / "logs";
     for (const auto& [name, bytes] : c.before) {
         fs::create_directories((work / name).parent_path());
@@ -593,5 +595,56 @@ TEST_P(DropHelper, RebuildsEachBesideItself) {
 
 INSTANTIATE_TEST_SUITE_P(Drops, DropHelper, testing::ValuesIn(drop_cases),
                          [](const auto& info) { return info.param.name; });
+
+// What a terminal shows of the bytes written to it: wine's console mixes
+// cursor sequences into its text (ESC [ ... C for a run of spaces), and
+// ends lines in CR CR LF.
+std::string terminal_text(const std::string& raw) {
+    std::string shown;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '\r') continue;
+        if (raw[i] != '\x1b' || i + 1 == raw.size()) {
+            shown += raw[i];
+            continue;
+        }
+        if (raw[++i] == ']') {  // a window title, up to BEL
+            i = raw.find('\a', i);
+            if (i == std::string::npos) break;
+            continue;
+        }
+        std::size_t end = i + 1;
+        while (end < raw.size() && !std::isalpha(static_cast<unsigned char>(raw[end]))) ++end;
+        if (end == raw.size()) break;
+        if (raw[end] == 'C') shown.append(end > i + 1 ? std::stoul(raw.substr(i + 1, end - i - 1)) : 1, ' ');
+        i = end;
+    }
+    return shown;
+}
+
+std::string shell_quoted(const std::string& word) {
+    std::string quoted = "'";
+    for (char c : word) quoted += c == '\'' ? "'\\''" : std::string(1, c);
+    return quoted + "'";
+}
+
+// With standard output on a console, Windows builds print a path through
+// the wide console call. Under wine a pseudo-terminal is such a console.
+TEST_F(WorkFolder, WindowsConsoleNamesAPathAsTyped) {
+    const tool_command tool = tool_under_test();
+    if (!tool.windows) GTEST_SKIP() << "the console call of Windows builds";
+    std::string command;
+    for (const std::string& word : tool.prefix) command += shell_quoted(word) + " ";
+    command += shell_quoted("Łódź.wad") + " dst.wad";
+    const fs::path logs = root_ / "logs";
+    const wadtest::child_result r = wadtest::run_child({.argv = {"script", "-qec", command, "/dev/null"},
+                                                        .folder = (root_ / "work").string(),
+                                                        .stdout_path = logs / "out",
+                                                        .stderr_path = logs / "err"});
+    const std::string raw = wadtest::read_file(logs / "out");
+    EXPECT_NE(raw.find('\x1b'), std::string::npos) << "wine did not write through its console";
+    EXPECT_EQ(terminal_text(raw), banner + "Error:  Source WAD \"Łódź.wad\" does not exist\n");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(listing(root_ / "work"), std::set<std::string>{});
+}
 
 }  // namespace
