@@ -1,5 +1,5 @@
 # cmake -DSOURCES=<web folder> -DPROGRAM=<self-contained tarvelin script>
-#       -DOUT=<tarvelin.html> -P inline_page.cmake
+#       -DPALETTE=<quake-palette.js> -DOUT=<tarvelin.html> -P inline_page.cmake
 # Writes the page as one file that works opened straight from disk: the
 # style sheet and the scripts inlined, the program (its .wasm inside it)
 # and the page's modules joined into one module script.
@@ -14,10 +14,12 @@ function(module_body file out)
   string(REGEX REPLACE "(^|\n)export " "\\1" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
-module_body(${PROGRAM} program)
-module_body(${SOURCES}/run.js run)
-module_body(${SOURCES}/page.js page)
-set(script "${program}\n${run}\n${page}")
+# Each module after those it imports; their top-level names must differ.
+set(script "")
+foreach(module ${PROGRAM} ${PALETTE} ${SOURCES}/pictures.js ${SOURCES}/run.js ${SOURCES}/table.js ${SOURCES}/page.js)
+  module_body(${module} body)
+  string(APPEND script "${body}\n")
+endforeach()
 # Inside a script element this sequence would end it.
 string(REPLACE "</script" "<\\/script" script "${script}")
 

@@ -1,20 +1,33 @@
 // The page: takes a dropped or chosen archive, runs the program on it in a
 // worker (on the page itself where no worker can start), and shows the
-// console text, the rebuilt archive to download and what became of every
-// entry.
+// console text, the rebuilt archive to download, a summary and what became
+// of every entry, with its picture.
 import createTarvelin from './tarvelin.js';
 import { runTool } from './run.js';
+import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
+import { quakePalette } from './quake-palette.js';
+import { showEntries, showSummary } from './table.js';
 
 const byId = (id) => document.getElementById(id);
 const consoleBox = byId('console');
 const outcome = byId('outcome');
 const download = byId('download');
-const rows = byId('entries').tBodies[0];
+const tbody = byId('entries').tBodies[0];
+const summary = byId('summary');
 const chooser = byId('source');
 const drop = byId('drop');
+const paletteChooser = byId('palette');
+const paletteStatus = byId('palette-status');
+const filterText = byId('filter');
+const showChoice = byId('show');
+const larger = byId('larger');
 
 let decoder = new TextDecoder();
 let shown = '';
+// The palette the user chose for WAD2 pictures, if any.
+let chosenPalette = null;
+// The table of the run shown.
+let table = null;
 
 // The console text live, as the worker sends it; the run's own text
 // replaces it when the run ends.
@@ -33,40 +46,26 @@ function reset() {
     if (download.href) URL.revokeObjectURL(download.href);
     download.removeAttribute('href');
     download.hidden = true;
-    rows.replaceChildren();
+    table?.stop();
+    table = null;
+    tbody.replaceChildren();
+    summary.hidden = true;
+    summary.replaceChildren();
 }
 
-const typeText = (type) => `0x${type.toString(16).padStart(2, '0')}`;
-
-function fateText(row) {
-    if (row.fate !== 'copied') return row.fate;
-    const twins = row.caseTwins ? `; differs only in letter case from ${row.caseTwins.join(', ')}` : '';
-    return `copied to offset ${row.newOffset}${twins}`;
+function showLarger(canvas, label) {
+    const big = larger.querySelector('canvas');
+    big.width = canvas.width;
+    big.height = canvas.height;
+    big.getContext('2d').drawImage(canvas, 0, 0);
+    big.setAttribute('aria-label', canvas.getAttribute('aria-label'));
+    larger.querySelector('.caption').textContent = canvas.getAttribute('aria-label') ?? label;
+    larger.showModal();
 }
 
-function showRows(entries) {
-    const cells = (values) => {
-        const tr = document.createElement('tr');
-        values.forEach(([text, number]) => {
-            const td = document.createElement('td');
-            td.textContent = text;
-            if (number) td.className = 'number';
-            tr.append(td);
-        });
-        return tr;
-    };
-    rows.replaceChildren(...entries.map((row, i) => {
-        const tr = cells([[i + 1, true], [row.name], [typeText(row.type)], [row.size, true], [fateText(row)]]);
-        tr.dataset.fate = row.fate;
-        if (row.caseTwins) tr.classList.add('case-twin');
-        return tr;
-    }));
-}
-
-function finish(result) {
+async function finish(result, file) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
-    showRows(result.rows);
     if (result.status === 0) {
         download.href = URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' }));
         download.download = result.outputName;
@@ -77,6 +76,15 @@ function finish(result) {
         outcome.textContent = 'The archive was not rebuilt: see the message above.';
         outcome.className = 'failed';
     }
+    const read = readerOf(file);
+    const archivePalette = await defaultPalette(result.rows, read, quakePalette);
+    const compared = showSummary(summary, result, result.rows);
+    table = showEntries({
+        rows: result.rows, tbody, read, wad3: isWad3(result.header?.magic), showLarger,
+        palette: () => chosenPalette ?? archivePalette,
+        onCompared: () => compared(result.rows.filter((r) => r.same === false).length),
+    });
+    applyFilter();
 }
 
 // Resolves with the result, or rejects if the worker cannot start.
@@ -111,7 +119,24 @@ async function rebuild(file) {
         // the console text is shown once, at the end.
         result = await runTool(createTarvelin, file.name, bytes, () => {});
     }
-    finish(result);
+    await finish(result, file);
+}
+
+function applyFilter() {
+    table?.filter(filterText.value, showChoice.value);
+}
+
+async function choosePalette(file) {
+    if (file.size !== paletteSize) {
+        paletteStatus.textContent = `${file.name} holds ${file.size.toLocaleString('en')} bytes; a palette holds ` +
+            `exactly ${paletteSize} (256 colours). The pictures keep their palette.`;
+        paletteStatus.className = 'failed';
+        return;
+    }
+    chosenPalette = new Uint8Array(await file.arrayBuffer());
+    paletteStatus.textContent = `WAD2 pictures are drawn with ${file.name}.`;
+    paletteStatus.className = '';
+    table?.redraw();
 }
 
 chooser.addEventListener('change', () => {
@@ -127,3 +152,9 @@ drop.addEventListener('drop', (event) => {
     drop.classList.remove('over');
     if (event.dataTransfer.files.length > 0) rebuild(event.dataTransfer.files[0]);
 });
+paletteChooser.addEventListener('change', () => {
+    if (paletteChooser.files.length > 0) choosePalette(paletteChooser.files[0]);
+});
+filterText.addEventListener('input', applyFilter);
+showChoice.addEventListener('change', applyFilter);
+larger.querySelector('button').addEventListener('click', () => larger.close());

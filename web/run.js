@@ -11,18 +11,30 @@ export function rebuiltName(name) {
 
 const listingPath = '/listing';
 
-// The entries of an archive in directory order, as the program's
+const fromHex = (hex) => {
+    let text = '';
+    for (let i = 0; i < hex.length; i += 2) text += String.fromCharCode(parseInt(hex.slice(i, i + 2), 16));
+    return text;
+};
+
+// An archive's header and its entries in directory order, as the program's
 // tarvelin_list writes them; null when it cannot read them.
-function listEntries(program, archive) {
+function listArchive(program, archive) {
     if (program.ccall('tarvelin_list', 'number', ['string', 'string'], [archive, listingPath]) !== 0) return null;
     const text = new TextDecoder().decode(program.FS.readFile(listingPath));
     program.FS.unlink(listingPath);
-    return text.split('\n').filter((line) => line !== '').map((line) => {
-        const [offset, size, type, hex] = line.split(' ');
-        let name = '';
-        for (let i = 0; i < hex.length; i += 2) name += String.fromCharCode(parseInt(hex.slice(i, i + 2), 16));
-        return { offset: Number(offset), size: Number(size), type: Number(type), name };
-    });
+    const [header, ...lines] = text.split('\n').filter((line) => line !== '');
+    const [magic, entryCount, dirOffset] = header.split(' ');
+    return {
+        magic: fromHex(magic),
+        entryCount: Number(entryCount),
+        dirOffset: Number(dirOffset),
+        entries: lines.map((line) => {
+            const [offset, size, type, compression, name] = line.split(' ');
+            return { offset: Number(offset), size: Number(size), type: Number(type), compression: Number(compression),
+                name: fromHex(name) };
+        }),
+    };
 }
 
 // The in-memory file system grows a file by an eighth at a time, copying it
@@ -51,18 +63,29 @@ function progressOf(consoleText) {
 
 const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
 
-// One row per source entry: what became of it, the offset of a copied
-// entry in the rebuilt archive, and for kept names that differ only in
-// letter case, the others, since tools that compare names case-blind use
-// only one of them.
-function entryRows(source, progress, kept) {
-    const rows = (source ?? []).map((entry, i) => ({ ...entry, fate: 'not reached' }));
+const fates = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
+
+// One row per source entry: what became of it (its progress character;
+// "stopped" for the entry at which a failed run stopped, "not reached" for
+// those after it), and for a copied entry its offset in the rebuilt archive
+// and how many of its bytes lay past the end of the source. A duplicate
+// names the row (from 1) of the entry kept under its name. Kept names that
+// differ only in letter case list each other, since tools that compare
+// names case-blind use only one of them.
+function entryRows(source, progress, kept, status, sourceSize) {
+    const rows = (source ?? []).map((entry) => ({ ...entry, fate: 'not reached' }));
+    const keptRow = new Map();
     let k = 0;
     for (let i = 0; i < rows.length && i < progress.length; ++i) {
-        const mark = progress[i];
-        rows[i].fate = mark === '.' ? 'copied' : mark === '#' ? 'duplicate' : 'invalid';
-        if (mark === '.') rows[i].newOffset = kept?.[k++]?.offset;
+        const row = rows[i];
+        row.fate = fates[progress[i]];
+        if (row.fate === 'duplicate') row.kept = keptRow.get(row.name) + 1;
+        if (row.fate !== 'copied') continue;
+        keptRow.set(row.name, i);
+        row.newOffset = kept?.[k++]?.offset;
+        row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
     }
+    if (status !== 0 && progress.length > 0 && progress.length < rows.length) rows[progress.length - 1].fate = 'stopped';
     const byFolded = new Map();
     for (const row of rows.filter((r) => r.fate === 'copied')) {
         const folded = lowerAscii(row.name);
@@ -98,6 +121,10 @@ export async function runTool(createTarvelin, sourceName, bytes, onConsole) {
     program._fflush(0);
     const consoleText = new TextDecoder().decode(new Uint8Array(written));
     const output = status === 0 ? FS.readFile(outputName) : null;
-    const rows = entryRows(listEntries(program, sourceName), progressOf(consoleText), output && listEntries(program, outputName));
-    return { status, consoleText, output, outputName, rows, seconds, reserved: reserved(), heapBytes: program.HEAP8.length };
+    const source = listArchive(program, sourceName);
+    const rows = entryRows(source?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
+        status, bytes.length);
+    const header = source && { magic: source.magic, entryCount: source.entryCount, dirOffset: source.dirOffset };
+    return { status, consoleText, output, outputName, rows, header, sourceSize: bytes.length, seconds,
+        reserved: reserved(), heapBytes: program.HEAP8.length };
 }

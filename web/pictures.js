@@ -1,0 +1,154 @@
+// Reads the pictures that an archive's hunks hold, for display: plain
+// functions from bytes to RGBA, with no DOM, so that Node can test them.
+// This is the page's only reading of what is inside a hunk; the directory
+// and what became of each entry come from the tool's own reader.
+//
+// Every read goes through read(start, length), which resolves with exactly
+// length bytes of the source from start, zeros past its end.
+
+export const limit = 4096;  // the widest and tallest picture drawn
+
+const le32u = (bytes, at) => (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24) >>> 0;
+const le16 = (bytes, at) => bytes[at] | bytes[at + 1] << 8;
+
+// The archive's kind, from its magic: WAD3 is Half-Life's; anything else
+// is read as WAD2.
+export const isWad3 = (magic) => magic === 'WAD3';
+
+const types = {
+    wad2: { 0x40: 'palette', 0x42: 'picture', 0x44: 'texture' },
+    wad3: { 0x42: 'picture', 0x43: 'texture', 0x46: 'font' },
+};
+
+// "0x44 texture", or the number alone for a type the format does not name.
+export function typeName(type, wad3) {
+    const number = `0x${type.toString(16).padStart(2, '0')}`;
+    const name = types[wad3 ? 'wad3' : 'wad2'][type];
+    return name ? `${number} ${name}` : number;
+}
+
+// A palette: 256 RGB triples, 768 bytes.
+export const paletteSize = 768;
+
+// The archive's own palette: the first entry named "palette" (ASCII
+// case-blind) of type 0x40, 768 bytes, uncompressed.
+export function archivePaletteEntry(entries) {
+    return entries.find((e) => e.name.toLowerCase() === 'palette' && e.type === 0x40 && e.size === paletteSize &&
+        e.compression === 0) ?? null;
+}
+
+// The palette for an archive's WAD2 pictures unless the user chose one:
+// the archive's own, else Quake's.
+export async function defaultPalette(entries, read, quake) {
+    const own = archivePaletteEntry(entries);
+    return own ? read(own.offset, paletteSize) : quake;
+}
+
+const inside = (start, length, size) => start >= 0 && length >= 0 && start + length <= size;
+
+// width x height palette indices drawn through colours (count RGB
+// triples): indices at or past count are black, and transparent (alpha 0)
+// is the one index given, or none.
+function paint(width, height, indices, colours, count, transparent) {
+    const rgba = new Uint8ClampedArray(width * height * 4);
+    for (let i = 0; i < width * height; ++i) {
+        const index = indices[i];
+        const at = i * 4;
+        if (index === transparent) continue;
+        if (index < count) {
+            rgba[at] = colours[index * 3];
+            rgba[at + 1] = colours[index * 3 + 1];
+            rgba[at + 2] = colours[index * 3 + 2];
+        }
+        rgba[at + 3] = 255;
+    }
+    return { width, height, rgba };
+}
+
+const fits = (width, height) => width >= 1 && height >= 1 && width <= limit && height <= limit;
+
+// A WAD3 picture's own palette at offset within the hunk: a 16-bit count
+// of at most 256, then that many RGB triples, all inside the hunk.
+async function ownPalette(entry, read, offset) {
+    if (!inside(offset, 2, entry.size)) return null;
+    const count = le16(await read(entry.offset + offset, 2), 0);
+    if (count > 256 || !inside(offset + 2, count * 3, entry.size)) return null;
+    return { colours: await read(entry.offset + offset + 2, count * 3), count };
+}
+
+async function miptex(entry, read, options) {
+    if (entry.size < 40) return null;
+    const header = await read(entry.offset, 40);
+    const width = le32u(header, 16), height = le32u(header, 20);
+    const level0 = le32u(header, 24);
+    if (!fits(width, height) || level0 < 40 || !inside(level0, width * height, entry.size)) return null;
+    const transparent = entry.name.startsWith('{') ? 255 : -1;
+    let palette = { colours: options.palette, count: 256 };
+    if (options.wad3) {
+        const level3 = le32u(header, 36);
+        palette = await ownPalette(entry, read, level3 + Math.floor(width / 8) * Math.floor(height / 8));
+        if (!palette) return null;
+    }
+    const indices = await read(entry.offset + level0, width * height);
+    return paint(width, height, indices, palette.colours, palette.count, transparent);
+}
+
+async function qpic(entry, read, options) {
+    if (entry.size < 8) return null;
+    const header = await read(entry.offset, 8);
+    const width = le32u(header, 0), height = le32u(header, 4);
+    if (!fits(width, height) || !inside(8, width * height, entry.size)) return null;
+    let palette = { colours: options.palette, count: 256 };
+    if (options.wad3) {
+        palette = await ownPalette(entry, read, 8 + width * height);
+        if (!palette) return null;
+    }
+    const indices = await read(entry.offset + 8, width * height);
+    return paint(width, height, indices, palette.colours, palette.count, options.wad3 ? -1 : 255);
+}
+
+// A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i
+// div 16.
+async function swatch(entry, read) {
+    const colours = await read(entry.offset, paletteSize);
+    return paint(16, 16, Uint8Array.from({ length: 256 }, (_, i) => i), colours, 256, -1);
+}
+
+// The picture an entry holds, { width, height, rgba }, or null when it
+// holds none that can be drawn: an unknown type, a compressed lump, a
+// damaged header. entry: { offset, size, type, compression, name };
+// options: { wad3, palette } (the palette for WAD2 pictures, 768 bytes).
+export async function readPicture(entry, read, options) {
+    if (entry.compression !== 0) return null;
+    if (entry.type === (options.wad3 ? 0x43 : 0x44)) return miptex(entry, read, options);
+    if (entry.type === 0x42) return qpic(entry, read, options);
+    if (entry.type === 0x40 && entry.size === paletteSize) return swatch(entry, read);
+    return null;
+}
+
+// Whether two entries' hunks hold the same bytes, read a piece at a time.
+export async function sameBytes(a, b, read) {
+    if (a.size !== b.size) return false;
+    const piece = 1 << 20;
+    for (let done = 0; done < a.size; done += piece) {
+        const length = Math.min(piece, a.size - done);
+        const [x, y] = await Promise.all([read(a.offset + done, length), read(b.offset + done, length)]);
+        for (let i = 0; i < length; ++i) if (x[i] !== y[i]) return false;
+    }
+    return true;
+}
+
+// read(start, length) over a Blob (a File) or bytes in memory: exactly
+// length bytes, zeros past the end.
+export function readerOf(source) {
+    return async (start, length) => {
+        const bytes = new Uint8Array(length);
+        const end = Math.min(start + length, source.size ?? source.length);
+        if (end > start) {
+            const part = source instanceof Uint8Array ? source.subarray(start, end)
+                : new Uint8Array(await source.slice(start, end).arrayBuffer());
+            bytes.set(part);
+        }
+        return bytes;
+    };
+}

@@ -1,0 +1,218 @@
+// The entries of a run on the page: the summary above the table, one row
+// per source entry with its picture, and the filter over the rows. Pictures
+// are read as their rows come near the view, duplicates compared with the
+// copy kept under their name once the table stands.
+import { readPicture, sameBytes, typeName } from './pictures.js';
+
+const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
+const mayHoldPicture = (row) => row.compression === 0 && pictureTypes.has(row.type);
+
+const bytesText = (n) => `${n.toLocaleString('en')} byte${n === 1 ? '' : 's'}`;
+
+function resultText(row) {
+    switch (row.fate) {
+        case 'copied': {
+            let text = `copied to offset ${row.newOffset}`;
+            if (row.pastEnd) text += `; ${bytesText(row.pastEnd)} past the end of the file, written as zeros`;
+            if (row.caseTwins) text += `; differs only in letter case from ${row.caseTwins.join(', ')}`;
+            return text;
+        }
+        case 'duplicate':
+            if (row.same === undefined) return `duplicate of #${row.kept}`;
+            return row.same ? `duplicate of #${row.kept}, same bytes` : `duplicate of #${row.kept}, a different lump: dropped`;
+        case 'invalid':
+            return 'invalid (no name): dropped';
+        case 'stopped':
+            return 'the run stopped here: see the message above';
+        default:
+            return 'not reached';
+    }
+}
+
+function cell(tr, content, className) {
+    const td = document.createElement('td');
+    if (className) td.className = className;
+    td.append(content);
+    tr.append(td);
+    return td;
+}
+
+function rowElement(row, i) {
+    const tr = document.createElement('tr');
+    tr.dataset.fate = row.fate;
+    tr.dataset.picture = mayHoldPicture(row) ? 'pending' : 'none';
+    if (row.kept) tr.dataset.kept = String(row.kept);
+    if (row.caseTwins) tr.classList.add('case-twin');
+    cell(tr, String(i + 1), 'number');
+    cell(tr, '', 'picture-cell');
+    if (row.name) {
+        cell(tr, row.name, 'name');
+    } else {
+        const none = document.createElement('span');
+        none.className = 'no-name';
+        none.textContent = '(no name)';
+        cell(tr, none, 'name');
+    }
+    cell(tr, row.typeText, 'type');
+    cell(tr, row.size.toLocaleString('en'), 'number');
+    cell(tr, resultText(row), 'result');
+    return tr;
+}
+
+// A canvas of the picture's own pixels, drawn 1:1, in a button that shows
+// it larger.
+function pictureButton(picture, label, className, showLarger) {
+    const canvas = document.createElement('canvas');
+    canvas.className = className;
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', `${label}, ${picture.width} × ${picture.height} pixels`);
+    canvas.getContext('2d').putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'picture-button';
+    button.title = `Show ${label} larger`;
+    button.append(canvas);
+    button.addEventListener('click', () => showLarger(canvas, label));
+    return button;
+}
+
+// The table of one run. context: { rows, tbody, read, wad3, palette ()
+// -> the palette for WAD2 pictures now, showLarger (canvas, label),
+// onCompared () once every duplicate is compared }.
+export function showEntries(context) {
+    const { rows, tbody, read, wad3 } = context;
+    rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
+    const elements = rows.map(rowElement);
+    tbody.replaceChildren(...elements);
+    const label = (row) => row.name || '(no name)';
+
+    // Bumped by a redraw, so that a picture read with the palette before
+    // it is not shown.
+    let generation = 0;
+
+    async function draw(i) {
+        const row = rows[i], tr = elements[i], drawn = generation;
+        const options = { wad3, palette: context.palette() };
+        const picture = await readPicture(row, read, options);
+        const kept = picture && row.kept && rows[row.kept - 1];
+        const keptPicture = kept && await readPicture(kept, read, options);
+        if (drawn !== generation) return;
+        const target = tr.querySelector('.picture-cell');
+        target.replaceChildren();
+        if (picture) target.append(pictureButton(picture, label(row), 'picture', context.showLarger));
+        if (keptPicture) target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', context.showLarger));
+        tr.dataset.picture = picture ? 'drawn' : 'none';
+    }
+
+    // One picture at a time, in the order rows come into view.
+    const waiting = [];
+    let drawing = false;
+    async function drawWaiting() {
+        if (drawing) return;
+        drawing = true;
+        while (waiting.length > 0) await draw(waiting.shift());
+        drawing = false;
+    }
+    const observer = new IntersectionObserver((seen) => {
+        for (const entry of seen) {
+            if (!entry.isIntersecting) continue;
+            observer.unobserve(entry.target);
+            waiting.push(elements.indexOf(entry.target));
+        }
+        drawWaiting();
+    }, { rootMargin: '200px' });
+    elements.forEach((tr) => { if (tr.dataset.picture === 'pending') observer.observe(tr); });
+
+    (async () => {
+        for (const [i, row] of rows.entries()) {
+            if (row.fate !== 'duplicate') continue;
+            row.same = await sameBytes(row, rows[row.kept - 1], read);
+            elements[i].dataset.same = row.same ? 'yes' : 'no';
+            elements[i].classList.toggle('differs', !row.same);
+            elements[i].querySelector('.result').textContent = resultText(row);
+        }
+        context.onCompared();
+    })();
+
+    return {
+        // Draws every picture again, as their rows come into view, with
+        // the palette as it is now.
+        redraw() {
+            ++generation;
+            waiting.length = 0;
+            elements.forEach((tr, i) => {
+                if (!mayHoldPicture(rows[i])) return;
+                tr.dataset.picture = 'pending';
+                observer.unobserve(tr);
+                observer.observe(tr);
+            });
+        },
+        // Shows only the rows whose name holds text (ASCII case-blind) and
+        // that show picks: 'all', 'dropped' or 'differing'.
+        filter(text, show) {
+            const wanted = text.toLowerCase();
+            rows.forEach((row, i) => {
+                const shown = row.name.toLowerCase().includes(wanted) &&
+                    (show === 'all' || (show === 'dropped' && (row.fate === 'duplicate' || row.fate === 'invalid')) ||
+                        (show === 'differing' && row.fate === 'duplicate' && row.same === false));
+                elements[i].hidden = !shown;
+            });
+        },
+        stop() { observer.disconnect(); },
+    };
+}
+
+// The summary of a run: counts in words and in data- attributes, the
+// sizes, and what the tool repaired without a word.
+export function showSummary(summary, result, rows) {
+    const count = (fate) => rows.filter((r) => r.fate === fate).length;
+    const copied = count('copied'), duplicates = count('duplicate'), invalid = count('invalid');
+    const twins = rows.filter((r) => r.caseTwins).length;
+    const pastEnd = rows.filter((r) => r.fate === 'copied' && r.pastEnd > 0).length;
+    Object.assign(summary.dataset, { copied, duplicates, invalid, caseTwins: twins, pastEnd });
+    delete summary.dataset.differing;
+    const lines = [];
+    const plural = (n, one, many) => `${n.toLocaleString('en')} ${n === 1 ? one : many}`;
+    lines.push(`${plural(rows.length, 'entry', 'entries')}: ${copied.toLocaleString('en')} copied, ` +
+        `${plural(duplicates, 'duplicate', 'duplicates')} dropped, ${invalid.toLocaleString('en')} invalid dropped.`);
+    const rebuilt = result.output ? bytesText(result.output.length) : 'not written';
+    lines.push(`Source archive: ${bytesText(result.sourceSize)}. Rebuilt archive: ${rebuilt}.`);
+    if (twins) lines.push(`${plural(twins, 'kept name differs', 'kept names differ')} from another only in letter case.`);
+    if (pastEnd) lines.push(`${plural(pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file; ` +
+        'the rebuilt archive holds zeros for the missing bytes.');
+    const header = result.header;
+    if (header) {
+        const end = header.dirOffset + header.entryCount * 32;
+        if (header.entryCount > 0 && end > result.sourceSize) {
+            const present = Math.max(0, Math.floor((result.sourceSize - header.dirOffset) / 32));
+            lines.push(header.dirOffset >= result.sourceSize
+                ? 'The directory lies past the end of the file: every entry was read as zeros.'
+                : `The directory is cut short by the end of the file: entries from #${present + 1} on were read ` +
+                  'as zeros where the file ends.');
+        }
+        if (header.magic !== 'WAD2' && header.magic !== 'WAD3') {
+            const shown = [...header.magic].map((c) => (c >= ' ' && c <= '~' ? c : '?')).join('');
+            lines.push(`The magic is "${shown}", neither WAD2 nor WAD3: the archive was read as WAD2, and its magic ` +
+                'carried over.');
+        }
+    }
+    summary.replaceChildren(...lines.map((text) => {
+        const p = document.createElement('p');
+        p.textContent = text;
+        return p;
+    }));
+    summary.hidden = false;
+    // Once the duplicates are compared.
+    return (differing) => {
+        summary.dataset.differing = String(differing);
+        const p = document.createElement('p');
+        p.textContent = differing === 0 ? 'Every duplicate holds the same bytes as the copy kept.'
+            : `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
+              'Compilers reading the original archive took the last copy of a repeated name; the rebuilt ' +
+              'archive keeps the first.';
+        if (differing > 0) p.className = 'warning';
+        if (rows.some((r) => r.fate === 'duplicate')) summary.append(p);
+    };
+}
