@@ -127,6 +127,13 @@ const cli_case cases[] = {
      "Processing:\n..$#.\nFinished (Successful)\n", 0, legend_result},
     {"already_clean", {"src.wad", "dst.wad"}, in_form, setup::none, "Processing:\n...\nFinished (Successful)\n",
      0, in_form},
+    // Half-Life's archives differ only in their magic and the contents of
+    // their hunks, which the tool carries as they are.
+    {"half_life_wad3", {"src.wad", "dst.wad"},
+     packed_wad({{"CRATE1", "crate", 0x43}, {"", "nameless", 0x43}, {"crate1", "lower", 0x43}, {"CRATE1", "again", 0x43}},
+                "WAD3"),
+     setup::none, "Processing:\n.$.#\nFinished (Successful)\n", 0,
+     packed_wad({{"CRATE1", "crate", 0x43}, {"crate1", "lower", 0x43}}, "WAD3")},
     {"old_destination_replaced", {"src.wad", "dst.wad"}, in_form, setup::old_destination,
      "Processing:\n...\nFinished (Successful)\n", 0, in_form},
     {"hunk_past_the_end", {"src.wad", "dst.wad"}, one_entry(1000, 4), setup::none,

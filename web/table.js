@@ -12,7 +12,8 @@ const bytesText = (n) => `${n.toLocaleString('en')} byte${n === 1 ? '' : 's'}`;
 function resultText(row) {
     switch (row.fate) {
         case 'copied': {
-            let text = `copied to offset ${row.newOffset}`;
+            // A failed run leaves no rebuilt archive to give offsets in.
+            let text = row.newOffset === undefined ? 'copied before the run stopped' : `copied to offset ${row.newOffset}`;
             if (row.pastEnd) text += `; ${bytesText(row.pastEnd)} past the end of the file, written as zeros`;
             if (row.caseTwins) text += `; differs only in letter case from ${row.caseTwins.join(', ')}`;
             return text;
@@ -44,7 +45,9 @@ function rowElement(row, i) {
     if (row.kept) tr.dataset.kept = String(row.kept);
     if (row.caseTwins) tr.classList.add('case-twin');
     cell(tr, String(i + 1), 'number');
-    cell(tr, '', 'picture-cell');
+    const pictures = document.createElement('div');
+    pictures.className = 'pictures';
+    cell(tr, pictures, 'picture-cell');
     if (row.name) {
         cell(tr, row.name, 'name');
     } else {
@@ -99,7 +102,7 @@ export function showEntries(context) {
         const kept = picture && row.kept && rows[row.kept - 1];
         const keptPicture = kept && await readPicture(kept, read, options);
         if (drawn !== generation) return;
-        const target = tr.querySelector('.picture-cell');
+        const target = tr.querySelector('.pictures');
         target.replaceChildren();
         if (picture) target.append(pictureButton(picture, label(row), 'picture', context.showLarger));
         if (keptPicture) target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', context.showLarger));

@@ -165,9 +165,10 @@ if (process.env.TARVELIN_SCREENSHOT) {
     test('screenshot', async () => {
         const { context, page } = await open(`${served.origin}/index.html`);
         try {
-            await page.setViewportSize({ width: 900, height: 900 });
+            await page.setViewportSize({ width: 900, height: 1500 });
             await give(page, 'choose', archives[0]);
-            await page.waitForSelector('pre#console[data-status]');
+            await page.waitForSelector('#summary[data-differing]');
+            await page.waitForSelector('#entries tr:last-child[data-picture="drawn"]');
             await page.screenshot({ path: process.env.TARVELIN_SCREENSHOT, fullPage: true });
         } finally {
             await context.close();

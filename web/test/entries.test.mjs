@@ -1,0 +1,308 @@
+// The entries of a run on the page, in Chromium: every picture equal, pixel
+// for pixel, to what the picture reader gives under Node; duplicates beside
+// the copy kept; the summary; the filter; a chosen palette; a run that
+// stops; narrow screens; the keyboard; and axe-core's WCAG 2.1 A and AA
+// rules in both colour schemes.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { after, before, describe, test } from 'node:test';
+import { defaultPalette, isWad3, readerOf, readPicture } from '../pictures.js';
+import { launchChromium, root, servePage } from './browser.mjs';
+import { entriesOf, indices, miptex, qpic, wadBytes } from './lumps.mjs';
+
+const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
+const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
+const colours = (n, k) => Array.from({ length: 3 * n }, (_, i) => (i * k + 40) % 256);
+
+const wad3 = wadBytes('WAD3', [
+    { name: 'CRATE1', type: 0x43, data: miptex(16, 16, indices(256), colours(256, 7)) },
+    { name: '{GRATE', type: 0x43, data: miptex(8, 8, [255, ...indices(63)], colours(256, 3)) },
+    { name: 'FEW', type: 0x43, data: miptex(8, 8, indices(64), colours(5, 11)) },
+    { name: 'LOGO', type: 0x42, data: qpic(6, 4, indices(24), colours(256, 5)) },
+    { name: 'FONT', type: 0x46, data: new Array(100).fill(1) },
+    { name: 'CRATE1', type: 0x43, data: miptex(8, 8, indices(64), colours(256, 7)) },
+]);
+
+// A magic that is neither WAD2 nor WAD3, damaged headers, a compressed
+// lump, hunks past the end of the file and a directory cut short.
+const damagedLumps = [
+    { name: 'GOOD', type: 0x44, data: miptex(8, 8, indices(64)) },
+    { name: 'WIDE', type: 0x44, data: [...miptex(8, 8, indices(64))].map((b, i) => (i === 16 ? 0 : b)) },
+    { name: 'PACKED', type: 0x44, data: miptex(8, 8, indices(64)), compression: 1 },
+    { name: 'CONBACK', type: 0x42, data: qpic(4, 4, [255, ...indices(15)]) },
+    { name: 'PALETTE', type: 0x40, data: colours(256, 9) },
+    { name: 'FAR', type: 0x44, data: [], offset: 0x7fff0000, size: 64 },
+    { name: 'TAIL', type: 0x44, data: miptex(8, 8, indices(64)), size: 5000 },
+    { name: 'LOST', type: 0x44, data: [] },
+];
+const damagedWhole = wadBytes('WAD?', damagedLumps);
+const damaged = damagedWhole.subarray(0, damagedWhole.length - 40);
+
+let browser;
+let served;
+before(async () => {
+    browser = await launchChromium();
+    served = await servePage();
+});
+after(async () => {
+    await browser?.close();
+    served?.server.close();
+});
+
+async function open({ width = 1000, height = 4000, scheme = 'light', bypassCSP = false } = {}) {
+    const context = await browser.newContext({ viewport: { width, height }, colorScheme: scheme, bypassCSP });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(`${served.origin}/index.html`);
+    return { context, page, errors };
+}
+
+// Gives the page the archive and waits for the table to stand, its
+// duplicates compared and every picture near the view drawn or refused.
+async function run(page, name, bytes) {
+    await page.setInputFiles('input#source', { name, mimeType: 'application/octet-stream', buffer: bytes });
+    await page.waitForSelector('#summary[data-differing]');
+    await settled(page);
+}
+
+// Polls a predicate in the page: waitForFunction would evaluate it as a
+// string, which the page's policy refuses.
+async function until(page, predicate, arg) {
+    for (const started = Date.now(); !(await page.evaluate(predicate, arg));) {
+        if (Date.now() - started > 20000) throw new Error(`timed out waiting for ${predicate}`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+const settled = (page) => until(page, () => !document.querySelector('#entries tr[data-picture="pending"]'));
+
+// Each row's picture state, and the pixels of its pictures.
+function shownPictures(page) {
+    return page.$$eval('#entries tbody tr', (rows) => rows.map((row) => {
+        const pixels = (canvas) => canvas && { width: canvas.width, height: canvas.height,
+            rgba: Array.from(canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data) };
+        return { state: row.dataset.picture, picture: pixels(row.querySelector('canvas.picture')),
+            kept: pixels(row.querySelector('canvas.kept')) };
+    }));
+}
+
+// What the rules give for the archive's entries, read under Node.
+async function readerPictures(bytes, palette) {
+    const entries = entriesOf(bytes);
+    const read = readerOf(new Uint8Array(bytes));
+    const options = { wad3: isWad3(bytes.subarray(0, 4).toString('latin1')), palette: palette ?? await defaultPalette(entries, read, quake) };
+    return Promise.all(entries.map(async (entry) => {
+        const picture = await readPicture(entry, read, options);
+        return picture && { width: picture.width, height: picture.height, rgba: Array.from(picture.rgba) };
+    }));
+}
+
+function assertSamePictures(shown, expected) {
+    assert.equal(shown.length, expected.length);
+    shown.forEach((row, i) => {
+        assert.equal(row.state, expected[i] ? 'drawn' : 'none', `row ${i + 1}`);
+        assert.deepEqual(row.picture, expected[i], `row ${i + 1}`);
+    });
+}
+
+describe('pictures equal the reader\'s', () => {
+    for (const [name, bytes] of [['damaged.wad', example], ['half-life.wad', wad3], ['broken.wad', damaged]]) {
+        test(name, async () => {
+            const { context, page, errors } = await open();
+            try {
+                await run(page, name, bytes);
+                assertSamePictures(await shownPictures(page), await readerPictures(bytes));
+                assert.deepEqual(errors, []);
+            } finally {
+                await context.close();
+            }
+        });
+    }
+});
+
+test('duplicates name the copy kept, whether its bytes are the same, and show it beside them', async () => {
+    const { context, page } = await open();
+    try {
+        await run(page, 'damaged.wad', example);
+        const rows = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => ({
+            kept: tr.dataset.kept, same: tr.dataset.same, result: tr.querySelector('td:last-child').textContent,
+            differs: tr.classList.contains('differs'), name: tr.querySelector('td.name').textContent })));
+        assert.deepEqual(rows.map((r) => [r.kept, r.same]),
+            [[undefined, undefined], [undefined, undefined], [undefined, undefined], ['1', 'no'], [undefined, undefined],
+                [undefined, undefined], ['2', 'yes'], [undefined, undefined], [undefined, undefined]]);
+        assert.equal(rows[3].result, 'duplicate of #1, a different lump: dropped');
+        assert.equal(rows[6].result, 'duplicate of #2, same bytes');
+        assert.deepEqual(rows.map((r) => r.differs), rows.map((_, i) => i === 3));
+        assert.equal(rows[2].name, '(no name)');
+        const pictures = await shownPictures(page);
+        const reader = await readerPictures(example);
+        assert.deepEqual(pictures[3].kept, reader[0]);
+        assert.deepEqual(pictures[6].kept, reader[1]);
+    } finally {
+        await context.close();
+    }
+});
+
+describe('the summary', () => {
+    const summaryOf = (page) => page.$eval('#summary', (s) => ({ ...s.dataset, text: s.textContent }));
+    test('of the example', async () => {
+        const { context, page } = await open();
+        try {
+            await run(page, 'damaged.wad', example);
+            const summary = await summaryOf(page);
+            assert.deepEqual({ ...summary, text: undefined },
+                { copied: '5', duplicates: '2', differing: '1', invalid: '2', caseTwins: '0', pastEnd: '0', text: undefined });
+            assert.match(summary.text, /Source archive: 4,004 bytes\. Rebuilt archive: 2,412 bytes\./);
+            assert.match(summary.text, /took the last copy of a repeated name; the rebuilt archive keeps the first/);
+        } finally {
+            await context.close();
+        }
+    });
+    test('of a damaged archive: the hunks past the end, the directory cut short, the magic', async () => {
+        const { context, page } = await open();
+        try {
+            await run(page, 'broken.wad', damaged);
+            const summary = await summaryOf(page);
+            assert.equal(summary.pastEnd, '2');
+            assert.equal(summary.copied, '7');
+            assert.match(summary.text, /The directory is cut short by the end of the file: entries from #7 on/);
+            assert.match(summary.text, /The magic is "WAD\?", neither WAD2 nor WAD3/);
+            const results = await page.$$eval('#entries td.result', (tds) => tds.map((td) => td.textContent));
+            assert.match(results[5], /; 64 bytes past the end of the file, written as zeros$/);
+        } finally {
+            await context.close();
+        }
+    });
+});
+
+test('the filter and the choice of rows', async () => {
+    const { context, page } = await open();
+    try {
+        await run(page, 'damaged.wad', example);
+        const visible = () => page.$$eval('#entries tbody tr', (trs) => trs.filter((tr) => !tr.hidden).map((tr) => tr.cells[0].textContent));
+        await page.fill('input#filter', 'sky');
+        assert.deepEqual(await visible(), ['2', '7']);
+        await page.fill('input#filter', '');
+        await page.selectOption('select#show', 'dropped');
+        assert.deepEqual(await visible(), ['3', '4', '7', '8']);
+        await page.selectOption('select#show', 'differing');
+        assert.deepEqual(await visible(), ['4']);
+        await page.fill('input#filter', 'WALL');
+        assert.deepEqual(await visible(), ['4']);
+        await page.selectOption('select#show', 'all');
+        assert.deepEqual(await visible(), ['1', '4']);
+    } finally {
+        await context.close();
+    }
+});
+
+test('a chosen palette redraws the pictures; a file of another size is refused', async () => {
+    const { context, page } = await open();
+    try {
+        await run(page, 'damaged.wad', example);
+        const before = await shownPictures(page);
+        await page.setInputFiles('input#palette', { name: 'short.lmp', mimeType: 'application/octet-stream', buffer: Buffer.alloc(700) });
+        await until(page, () => document.getElementById('palette-status').textContent !== '');
+        assert.match(await page.textContent('#palette-status'), /short\.lmp holds 700 bytes; a palette holds exactly 768/);
+        await settled(page);
+        assert.deepEqual(await shownPictures(page), before);
+        const hexen = Buffer.from(colours(256, 17));
+        await page.setInputFiles('input#palette', { name: 'hexen.lmp', mimeType: 'application/octet-stream', buffer: hexen });
+        await until(page, () => /hexen\.lmp/.test(document.getElementById('palette-status').textContent));
+        await settled(page);
+        assertSamePictures(await shownPictures(page), await readerPictures(example, new Uint8Array(hexen)));
+    } finally {
+        await context.close();
+    }
+});
+
+test('a run that fails names the entry it stopped at, and those it did not reach', async () => {
+    const bytes = wadBytes('WAD2', [
+        { name: 'FIRST', type: 0x44, data: [1, 2, 3] },
+        { name: 'HUGE', type: 0x44, data: [], size: 0xfffffff0 },
+        { name: 'LAST', type: 0x44, data: [4] },
+    ]);
+    const { context, page } = await open();
+    try {
+        await page.setInputFiles('input#source', { name: 'huge.wad', mimeType: 'application/octet-stream', buffer: bytes });
+        await page.waitForSelector('#summary[data-differing]');
+        const rows = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => [tr.dataset.fate, tr.cells[5].textContent]));
+        assert.deepEqual(rows, [['copied', 'copied before the run stopped'],
+            ['stopped', 'the run stopped here: see the message above'], ['not reached', 'not reached']]);
+        assert.equal(await page.getAttribute('pre#console', 'data-status'), '1');
+    } finally {
+        await context.close();
+    }
+});
+
+test('at 390 pixels wide nothing is clipped, and each header stands over its cells', async () => {
+    const { context, page } = await open({ width: 390 });
+    try {
+        await run(page, 'damaged.wad', example);
+        const layout = await page.evaluate(() => {
+            const box = document.querySelector('.scroll');
+            const table = document.getElementById('entries');
+            const clipped = [...table.querySelectorAll('th, td')].filter((cell) => cell.scrollWidth > cell.clientWidth + 1).length;
+            const heads = [...table.tHead.rows[0].cells].map((th) => [th.getBoundingClientRect().left, th.getBoundingClientRect().right]);
+            const misaligned = [...table.tBodies[0].rows].flatMap((tr) => [...tr.cells].filter((td, i) =>
+                Math.abs(td.getBoundingClientRect().left - heads[i][0]) > 1 || Math.abs(td.getBoundingClientRect().right - heads[i][1]) > 1)).length;
+            const pageWide = document.documentElement.scrollWidth > document.documentElement.clientWidth;
+            return { clipped, misaligned, pageWide, scrolls: box.scrollWidth >= table.offsetWidth && box.clientWidth <= 390 };
+        });
+        assert.deepEqual(layout, { clipped: 0, misaligned: 0, pageWide: false, scrolls: true });
+    } finally {
+        await context.close();
+    }
+});
+
+test('the choosers, the filter and the larger view work from the keyboard', async () => {
+    const { context, page } = await open();
+    try {
+        await run(page, 'damaged.wad', example);
+        const focusable = [];
+        for (let i = 0; i < 12; ++i) {
+            await page.keyboard.press('Tab');
+            focusable.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
+        }
+        for (const id of ['source', 'palette', 'filter', 'show', 'picture-button']) assert.ok(focusable.includes(id), id);
+        await page.focus('#entries tbody tr:first-child .picture-button');
+        await page.keyboard.press('Enter');
+        assert.equal(await page.getAttribute('dialog#larger', 'open'), '');
+        assert.match(await page.textContent('dialog#larger .caption'), /^WALL1_1, 16 × 16 pixels$/);
+        await page.keyboard.press('Escape');
+        assert.equal(await page.getAttribute('dialog#larger', 'open'), null);
+        const labels = await page.$$eval('canvas.picture', (cs) => cs.map((c) => [c.getAttribute('role'), c.getAttribute('aria-label')]));
+        assert.deepEqual(labels[0], ['img', 'WALL1_1, 16 × 16 pixels']);
+    } finally {
+        await context.close();
+    }
+});
+
+describe('axe-core finds no violation of WCAG 2.1 A and AA', () => {
+    const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+    const check = async (page, when) => {
+        await page.addScriptTag({ content: axe });
+        const violations = await page.evaluate(async () => {
+            const result = await window.axe.run(document, { runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] } });
+            return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+        });
+        assert.deepEqual(violations, [], when);
+    };
+    for (const scheme of ['light', 'dark']) {
+        test(scheme, async () => {
+            // The check is injected as a script of its own, which the page's
+            // policy would refuse.
+            const { context, page } = await open({ scheme, bypassCSP: true });
+            try {
+                await check(page, 'before a run');
+                await run(page, 'damaged.wad', example);
+                await page.evaluate(() => { document.getElementById('show').value = 'all'; });
+                await check(page, 'after a run');
+            } finally {
+                await context.close();
+            }
+        });
+    }
+});
