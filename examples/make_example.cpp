@@ -51,21 +51,28 @@ int main(int argc, char** argv) {
         {"WALL1_1", miptex("wall1_1", 16, 16, bricks)},
         {"SKY4", sky},
         {"", "an entry nobody can name"},
-        {"WALL1_1", miptex("wall1_1", 32, 16, [](std::uint32_t x, std::uint32_t y) {
-             return static_cast<std::uint8_t>(96 + (x + y) % 8);
-         })},
-        {"+0BUTTON", miptex("+0button", 16, 16, [](std::uint32_t x, std::uint32_t y) {
-             const bool edge = x == 0 || y == 0 || x == 15 || y == 15;
-             return static_cast<std::uint8_t>(edge ? 10 : (x > 4 && x < 11 && y > 4 && y < 11) ? 232 : 4);
-         })},
-        {"FLOOR\0old"s, miptex("floor", 16, 16, [](std::uint32_t x, std::uint32_t y) {
-             return static_cast<std::uint8_t>(((x / 4 + y / 4) % 2 ? 8 : 12) + (x ^ y) % 2);
-         })},
+        {"WALL1_1", miptex("wall1_1", 32, 16,
+                           [](std::uint32_t x, std::uint32_t y) {
+                               return static_cast<std::uint8_t>(96 + (x + y) % 8);
+                           })},
+        {"+0BUTTON", miptex("+0button", 16, 16,
+                            [](std::uint32_t x, std::uint32_t y) {
+                                const bool edge = x == 0 || y == 0 || x == 15 || y == 15;
+                                return static_cast<std::uint8_t>(edge                                   ? 10
+                                                                 : (x > 4 && x < 11 && y > 4 && y < 11) ? 232
+                                                                                                        : 4);
+                            })},
+        {"FLOOR\0old"s, miptex("floor", 16, 16,
+                               [](std::uint32_t x, std::uint32_t y) {
+                                   return static_cast<std::uint8_t>(((x / 4 + y / 4) % 2 ? 8 : 12) +
+                                                                    (x ^ y) % 2);
+                               })},
         {"SKY4", sky},
         {"", ""},
-        {"WATER1", miptex("water1", 16, 16, [](std::uint32_t x, std::uint32_t y) {
-             return static_cast<std::uint8_t>(192 + (x * 3 + y * 5) % 8);
-         })},
+        {"WATER1", miptex("water1", 16, 16,
+                          [](std::uint32_t x, std::uint32_t y) {
+                              return static_cast<std::uint8_t>(192 + (x * 3 + y * 5) % 8);
+                          })},
     });
     wadtest::write_file(argv[1], archive);
 }

@@ -47,8 +47,9 @@ int main(int argc, char** argv) {
     const std::vector<fs::path> sources = platform::arguments(argc, argv);
     int status = 0;
     if (sources.empty())
-        std::fputs("Drop .wad archives on this program to rebuild each beside itself as <name>-rebuilt.wad.\n",
-                   stdout);
+        std::fputs(
+            "Drop .wad archives on this program to rebuild each beside itself as <name>-rebuilt.wad.\n",
+            stdout);
     for (const fs::path& source : sources)
         if (rebuild_beside(source) != 0) status = 1;
     if (platform::input_is_console()) {

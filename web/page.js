@@ -63,7 +63,7 @@ function showLarger(canvas, label) {
     larger.showModal();
 }
 
-async function finish(result, file) {
+async function finish(result, file, run) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     if (result.status === 0) {
@@ -78,6 +78,7 @@ async function finish(result, file) {
     }
     const read = readerOf(file);
     const archivePalette = await defaultPalette(result.rows, read, quakePalette);
+    if (run !== latestRun) return;
     const compared = showSummary(summary, result, result.rows);
     table = showEntries({
         rows: result.rows, tbody, read, wad3: isWad3(result.header?.magic), showLarger,
@@ -87,19 +88,27 @@ async function finish(result, file) {
     applyFilter();
 }
 
-// Resolves with the result, or rejects if the worker cannot start.
+// A worker that could not start: the page runs the program itself.
+class NoWorker extends Error {}
+
+// The worker of the run on the page, ended when another run starts.
+let worker = null;
+
+// Resolves with the result; rejects with NoWorker if the worker cannot
+// start, or with what failed in it.
 function runInWorker(name, bytes) {
     return new Promise((resolve, reject) => {
-        const worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+        worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
         let started = false;
         worker.onerror = (event) => {
             event.preventDefault();
             worker.terminate();
-            if (!started) reject(new Error('no worker'));
+            reject(started ? new Error(event.message || 'the worker stopped') : new NoWorker());
         };
         worker.onmessage = ({ data }) => {
             started = true;
             if (data.type === 'console') showConsole(data.bytes);
+            if (data.type === 'failed') reject(new Error(data.message));
             if (data.type !== 'done') return;
             worker.terminate();
             resolve(data.result);
@@ -108,18 +117,33 @@ function runInWorker(name, bytes) {
     });
 }
 
+// Runs are numbered: a file chosen during a run ends it, and whatever the
+// earlier run still sends is dropped, so that the page never offers one
+// archive's rebuild under another's name.
+let latestRun = 0;
+
 async function rebuild(file) {
+    const run = ++latestRun;
+    worker?.terminate();
     reset();
-    const bytes = new Uint8Array(await file.arrayBuffer());
-    let result;
     try {
-        result = await runInWorker(file.name, bytes);
-    } catch {
-        // The page cannot repaint while the program runs on its thread, so
-        // the console text is shown once, at the end.
-        result = await runTool(createTarvelin, file.name, bytes, () => {});
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        let result;
+        try {
+            result = await runInWorker(file.name, bytes);
+        } catch (error) {
+            if (!(error instanceof NoWorker)) throw error;
+            // The page cannot repaint while the program runs on its
+            // thread, so the console text is shown once, at the end.
+            result = await runTool(createTarvelin, file.name, bytes, () => {});
+        }
+        if (run === latestRun) await finish(result, file, run);
+    } catch (error) {
+        if (run !== latestRun) return;
+        consoleBox.dataset.status = 'page-error';
+        outcome.textContent = `The page failed before the run ended (${error.message}); nothing was rebuilt.`;
+        outcome.className = 'failed';
     }
-    await finish(result, file);
 }
 
 function applyFilter() {

@@ -88,7 +88,11 @@ export function showEntries(context) {
     const { rows, tbody, read, wad3 } = context;
     rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
     const elements = rows.map(rowElement);
-    tbody.replaceChildren(...elements);
+    // Appended one by one: spread into one call, a long directory would
+    // pass more arguments than a call can take.
+    const fragment = document.createDocumentFragment();
+    for (const tr of elements) fragment.append(tr);
+    tbody.replaceChildren(fragment);
     const label = (row) => row.name || '(no name)';
 
     // Bumped by a redraw, so that a picture read with the palette before

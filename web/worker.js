@@ -11,10 +11,15 @@ self.onmessage = async ({ data: { name, bytes } }) => {
         pending = [];
         sent = performance.now();
     };
-    const result = await runTool(createTarvelin, name, bytes, (byte) => {
-        pending.push(byte);
-        if (performance.now() - sent > 30) send();
-    });
-    send();
-    self.postMessage({ type: 'done', result }, result.output ? [result.output.buffer] : []);
+    try {
+        const result = await runTool(createTarvelin, name, bytes, (byte) => {
+            pending.push(byte);
+            if (performance.now() - sent > 30) send();
+        });
+        send();
+        self.postMessage({ type: 'done', result }, result.output ? [result.output.buffer] : []);
+    } catch (error) {
+        // A rejected promise would end nowhere the page hears of.
+        self.postMessage({ type: 'failed', message: String(error?.message ?? error) });
+    }
 };

@@ -175,3 +175,46 @@ if (process.env.TARVELIN_SCREENSHOT) {
         }
     });
 }
+
+// A directory of count entries with distinct names and empty hunks: a run
+// long enough to choose another file during it.
+function manyEntries(count) {
+    const bytes = Buffer.alloc(12 + 32 * count);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(count, 4);
+    bytes.writeUInt32LE(12, 8);
+    for (let i = 0; i < count; ++i) bytes.write(`N${String(i).padStart(7, '0')}`, 12 + 32 * i + 16, 'latin1');
+    return bytes;
+}
+
+test('a file chosen during a run ends it: the page shows and offers only the latest', async () => {
+    const { context, page } = await open(`${served.origin}/index.html`);
+    try {
+        await give(page, 'choose', { name: 'many.wad', bytes: manyEntries(200000) });
+        await page.waitForFunction(() => document.getElementById('console').textContent.includes('Processing:'), null, { polling: 50 })
+            .catch(() => {});
+        await give(page, 'choose', archives[0]);
+        await checkRun(page, archives[0]);
+        // Long enough for the first run to have ended, had it gone on.
+        await page.waitForTimeout(3000);
+        await checkRun(page, archives[0]);
+        assert.equal(await page.textContent('a#download'), 'Download damaged-rebuilt.wad (2,412 bytes)');
+    } finally {
+        await context.close();
+    }
+});
+
+test('a failure of the page\'s own code ends the run with a message', async () => {
+    const { context, page } = await open(`${served.origin}/index.html`);
+    try {
+        // A name no chooser gives: the in-memory file system has no such
+        // folder, so the worker's run throws before the program starts.
+        await give(page, 'drop', { name: 'no/such/folder.wad', bytes: archives[0].bytes });
+        await page.waitForSelector('pre#console[data-status]');
+        assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
+        assert.match(await page.textContent('#outcome'), /^The page failed before the run ended \(.+\); nothing was rebuilt\.$/);
+        assert.equal(await page.isHidden('a#download'), true);
+    } finally {
+        await context.close();
+    }
+});
