@@ -98,7 +98,13 @@ let worker = null;
 // start, or with what failed in it.
 function runInWorker(name, bytes) {
     return new Promise((resolve, reject) => {
-        worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+        try {
+            worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+        } catch {
+            // A page opened from disk may not start one at all.
+            reject(new NoWorker());
+            return;
+        }
         let started = false;
         worker.onerror = (event) => {
             event.preventDefault();
