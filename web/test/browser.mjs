@@ -7,6 +7,7 @@ import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
+import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { rebuiltName } from '../run.js';
 
@@ -65,4 +66,19 @@ export function nativeRun(name, bytes) {
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
     }
+}
+
+// One Chromium and one server of the page for a test file: started before
+// its tests, closed after them.
+export function withBrowser() {
+    const shared = {};
+    before(async () => {
+        shared.browser = await launchChromium();
+        shared.served = await servePage();
+    });
+    after(async () => {
+        await shared.browser?.close();
+        shared.served?.server.close();
+    });
+    return shared;
 }

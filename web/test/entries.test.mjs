@@ -6,9 +6,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { defaultPalette, isWad3, readerOf, readPicture } from '../pictures.js';
-import { launchChromium, root, servePage } from './browser.mjs';
+import { root, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, qpic, wadBytes } from './lumps.mjs';
 
 const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
@@ -39,24 +39,25 @@ const damagedLumps = [
 const damagedWhole = wadBytes('WAD?', damagedLumps);
 const damaged = damagedWhole.subarray(0, damagedWhole.length - 40);
 
-let browser;
-let served;
-before(async () => {
-    browser = await launchChromium();
-    served = await servePage();
-});
-after(async () => {
-    await browser?.close();
-    served?.server.close();
-});
+const shared = withBrowser();
 
 async function open({ width = 1000, height = 4000, scheme = 'light', bypassCSP = false } = {}) {
-    const context = await browser.newContext({ viewport: { width, height }, colorScheme: scheme, bypassCSP });
+    const context = await shared.browser.newContext({ viewport: { width, height }, colorScheme: scheme, bypassCSP });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(`${served.origin}/index.html`);
+    await page.goto(`${shared.served.origin}/index.html`);
     return { context, page, errors };
+}
+
+// Runs body(page, errors) on a page of its own, closed after it.
+async function onPage(options, body) {
+    const { context, page, errors } = await open(options);
+    try {
+        await body(page, errors);
+    } finally {
+        await context.close();
+    }
 }
 
 // Gives the page the archive and waits for the table to stand, its
@@ -110,21 +111,17 @@ function assertSamePictures(shown, expected) {
 describe('pictures equal the reader\'s', () => {
     for (const [name, bytes] of [['damaged.wad', example], ['half-life.wad', wad3], ['broken.wad', damaged]]) {
         test(name, async () => {
-            const { context, page, errors } = await open();
-            try {
+            await onPage({}, async (page, errors) => {
                 await run(page, name, bytes);
                 assertSamePictures(await shownPictures(page), await readerPictures(bytes));
                 assert.deepEqual(errors, []);
-            } finally {
-                await context.close();
-            }
+            });
         });
     }
 });
 
 test('duplicates name the copy kept, whether its bytes are the same, and show it beside them', async () => {
-    const { context, page } = await open();
-    try {
+    await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const rows = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => ({
             kept: tr.dataset.kept, same: tr.dataset.same, result: tr.querySelector('td:last-child').textContent,
@@ -140,29 +137,23 @@ test('duplicates name the copy kept, whether its bytes are the same, and show it
         const reader = await readerPictures(example);
         assert.deepEqual(pictures[3].kept, reader[0]);
         assert.deepEqual(pictures[6].kept, reader[1]);
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 describe('the summary', () => {
     const summaryOf = (page) => page.$eval('#summary', (s) => ({ ...s.dataset, text: s.textContent }));
     test('of the example', async () => {
-        const { context, page } = await open();
-        try {
+        await onPage({}, async (page) => {
             await run(page, 'damaged.wad', example);
             const summary = await summaryOf(page);
             assert.deepEqual({ ...summary, text: undefined },
                 { copied: '5', duplicates: '2', differing: '1', invalid: '2', caseTwins: '0', pastEnd: '0', text: undefined });
             assert.match(summary.text, /Source archive: 4,004 bytes\. Rebuilt archive: 2,412 bytes\./);
             assert.match(summary.text, /took the last copy of a repeated name; the rebuilt archive keeps the first/);
-        } finally {
-            await context.close();
-        }
+        });
     });
     test('of a damaged archive: the hunks past the end, the directory cut short, the magic', async () => {
-        const { context, page } = await open();
-        try {
+        await onPage({}, async (page) => {
             await run(page, 'broken.wad', damaged);
             const summary = await summaryOf(page);
             assert.equal(summary.pastEnd, '2');
@@ -171,15 +162,12 @@ describe('the summary', () => {
             assert.match(summary.text, /The magic is "WAD\?", neither WAD2 nor WAD3/);
             const results = await page.$$eval('#entries td.result', (tds) => tds.map((td) => td.textContent));
             assert.match(results[5], /; 64 bytes past the end of the file, written as zeros$/);
-        } finally {
-            await context.close();
-        }
+        });
     });
 });
 
 test('the filter and the choice of rows', async () => {
-    const { context, page } = await open();
-    try {
+    await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const visible = () => page.$$eval('#entries tbody tr', (trs) => trs.filter((tr) => !tr.hidden).map((tr) => tr.cells[0].textContent));
         await page.fill('input#filter', 'sky');
@@ -193,14 +181,11 @@ test('the filter and the choice of rows', async () => {
         assert.deepEqual(await visible(), ['4']);
         await page.selectOption('select#show', 'all');
         assert.deepEqual(await visible(), ['1', '4']);
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 test('a chosen palette redraws the pictures; a file of another size is refused', async () => {
-    const { context, page } = await open();
-    try {
+    await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const before = await shownPictures(page);
         await page.setInputFiles('input#palette', { name: 'short.lmp', mimeType: 'application/octet-stream', buffer: Buffer.alloc(700) });
@@ -213,9 +198,7 @@ test('a chosen palette redraws the pictures; a file of another size is refused',
         await until(page, () => /hexen\.lmp/.test(document.getElementById('palette-status').textContent));
         await settled(page);
         assertSamePictures(await shownPictures(page), await readerPictures(example, new Uint8Array(hexen)));
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 test('a run that fails names the entry it stopped at, and those it did not reach', async () => {
@@ -224,22 +207,18 @@ test('a run that fails names the entry it stopped at, and those it did not reach
         { name: 'HUGE', type: 0x44, data: [], size: 0xfffffff0 },
         { name: 'LAST', type: 0x44, data: [4] },
     ]);
-    const { context, page } = await open();
-    try {
+    await onPage({}, async (page) => {
         await page.setInputFiles('input#source', { name: 'huge.wad', mimeType: 'application/octet-stream', buffer: bytes });
         await page.waitForSelector('#summary[data-differing]');
         const rows = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => [tr.dataset.fate, tr.cells[5].textContent]));
         assert.deepEqual(rows, [['copied', 'copied before the run stopped'],
             ['stopped', 'the run stopped here: see the message above'], ['not reached', 'not reached']]);
         assert.equal(await page.getAttribute('pre#console', 'data-status'), '1');
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 test('at 390 pixels wide nothing is clipped, and each header stands over its cells', async () => {
-    const { context, page } = await open({ width: 390 });
-    try {
+    await onPage({ width: 390 }, async (page) => {
         await run(page, 'damaged.wad', example);
         const layout = await page.evaluate(() => {
             const box = document.querySelector('.scroll');
@@ -252,14 +231,11 @@ test('at 390 pixels wide nothing is clipped, and each header stands over its cel
             return { clipped, misaligned, pageWide, scrolls: box.scrollWidth >= table.offsetWidth && box.clientWidth <= 390 };
         });
         assert.deepEqual(layout, { clipped: 0, misaligned: 0, pageWide: false, scrolls: true });
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 test('the choosers, the filter and the larger view work from the keyboard', async () => {
-    const { context, page } = await open();
-    try {
+    await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const focusable = [];
         for (let i = 0; i < 12; ++i) {
@@ -275,9 +251,7 @@ test('the choosers, the filter and the larger view work from the keyboard', asyn
         assert.equal(await page.getAttribute('dialog#larger', 'open'), null);
         const labels = await page.$$eval('canvas.picture', (cs) => cs.map((c) => [c.getAttribute('role'), c.getAttribute('aria-label')]));
         assert.deepEqual(labels[0], ['img', 'WALL1_1, 16 × 16 pixels']);
-    } finally {
-        await context.close();
-    }
+    });
 });
 
 describe('axe-core finds no violation of WCAG 2.1 A and AA', () => {
@@ -294,15 +268,12 @@ describe('axe-core finds no violation of WCAG 2.1 A and AA', () => {
         test(scheme, async () => {
             // The check is injected as a script of its own, which the page's
             // policy would refuse.
-            const { context, page } = await open({ scheme, bypassCSP: true });
-            try {
+            await onPage({ scheme, bypassCSP: true }, async (page) => {
                 await check(page, 'before a run');
                 await run(page, 'damaged.wad', example);
                 await page.evaluate(() => { document.getElementById('show').value = 'all'; });
                 await check(page, 'after a run');
-            } finally {
-                await context.close();
-            }
+            });
         });
     }
 });

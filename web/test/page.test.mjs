@@ -6,9 +6,9 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { after, before, describe, test } from 'node:test';
+import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { launchChromium, nativeRun, pageFolder, root, servePage } from './browser.mjs';
+import { nativeRun, pageFolder, root, withBrowser } from './browser.mjs';
 
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
 const archives = [
@@ -18,19 +18,10 @@ const archives = [
     { name: 'empty.wad', bytes: Buffer.alloc(0) },
 ];
 
-let browser;
-let served;
-before(async () => {
-    browser = await launchChromium();
-    served = await servePage();
-});
-after(async () => {
-    await browser?.close();
-    served?.server.close();
-});
+const shared = withBrowser();
 
 async function open(url) {
-    const context = await browser.newContext({ acceptDownloads: true });
+    const context = await shared.browser.newContext({ acceptDownloads: true });
     const page = await context.newPage();
     const requests = [];
     page.on('request', (request) => requests.push(request.url()));
@@ -76,7 +67,7 @@ async function checkRun(page, archive) {
 }
 
 const pages = [
-    { what: 'index.html from 127.0.0.1', url: () => `${served.origin}/index.html`, origin: () => served.origin },
+    { what: 'index.html from 127.0.0.1', url: () => `${shared.served.origin}/index.html`, origin: () => shared.served.origin },
     { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://' },
 ];
 
@@ -101,7 +92,7 @@ for (const where of pages) {
 }
 
 test('the page on 127.0.0.1 runs the program in a worker', async () => {
-    const { context, page, requests } = await open(`${served.origin}/index.html`);
+    const { context, page, requests } = await open(`${shared.served.origin}/index.html`);
     try {
         await give(page, 'choose', archives[0]);
         await page.waitForSelector('pre#console[data-status]');
@@ -127,7 +118,7 @@ function oneHunk(size) {
 // The output's room is reserved through an internal hook of emscripten's
 // in-memory file system; a newer emscripten may drop it without a word.
 test('the rebuilt archive gets its room at once', async () => {
-    const { context, page } = await open(`${served.origin}/index.html`);
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         const reserved = await page.evaluate(async (bytes) => {
             const { runTool } = await import('./run.js');
@@ -141,7 +132,7 @@ test('the rebuilt archive gets its room at once', async () => {
 });
 
 test('kept names that differ only in letter case are marked', async () => {
-    const { context, page } = await open(`${served.origin}/index.html`);
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         const twins = await page.evaluate(async () => {
             const { runTool } = await import('./run.js');
@@ -163,7 +154,7 @@ test('kept names that differ only in letter case are marked', async () => {
 
 if (process.env.TARVELIN_SCREENSHOT) {
     test('screenshot', async () => {
-        const { context, page } = await open(`${served.origin}/index.html`);
+        const { context, page } = await open(`${shared.served.origin}/index.html`);
         try {
             await page.setViewportSize({ width: 900, height: 1500 });
             await give(page, 'choose', archives[0]);
@@ -188,7 +179,7 @@ function manyEntries(count) {
 }
 
 test('a file chosen during a run ends it: the page shows and offers only the latest', async () => {
-    const { context, page } = await open(`${served.origin}/index.html`);
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         await give(page, 'choose', { name: 'many.wad', bytes: manyEntries(200000) });
         await page.waitForFunction(() => document.getElementById('console').textContent.includes('Processing:'), null, { polling: 50 })
@@ -205,7 +196,7 @@ test('a file chosen during a run ends it: the page shows and offers only the lat
 });
 
 test('a failure of the page\'s own code ends the run with a message', async () => {
-    const { context, page } = await open(`${served.origin}/index.html`);
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         // A name no chooser gives: the in-memory file system has no such
         // folder, so the worker's run throws before the program starts.
