@@ -95,31 +95,38 @@ export function showEntries(context) {
     tbody.replaceChildren(fragment);
     const label = (row) => row.name || '(no name)';
 
-    // Bumped by a redraw, so that a picture read with the palette before
-    // it is not shown.
+    // Bumped by a redraw, so that pictures read with the palette before it
+    // are not shown.
     let generation = 0;
 
-    async function draw(i) {
-        const row = rows[i], tr = elements[i], drawn = generation;
-        const options = { wad3, palette: context.palette() };
+    // Reads the row's picture, and the kept copy's beside a duplicate's;
+    // resolves with what shows them.
+    async function picturesOf(i) {
+        const row = rows[i], options = { wad3, palette: context.palette() };
         const picture = await readPicture(row, read, options);
         const kept = picture && row.kept && rows[row.kept - 1];
         const keptPicture = kept && await readPicture(kept, read, options);
-        if (drawn !== generation) return;
-        const target = tr.querySelector('.pictures');
-        target.replaceChildren();
-        if (picture) target.append(pictureButton(picture, label(row), 'picture', context.showLarger));
-        if (keptPicture) target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', context.showLarger));
-        tr.dataset.picture = picture ? 'drawn' : 'none';
+        return () => {
+            const target = elements[i].querySelector('.pictures');
+            target.replaceChildren();
+            if (picture) target.append(pictureButton(picture, label(row), 'picture', context.showLarger));
+            if (keptPicture) target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', context.showLarger));
+            elements[i].dataset.picture = picture ? 'drawn' : 'none';
+        };
     }
 
-    // One picture at a time, in the order rows come into view.
+    // The rows that came into view, read together and shown in one go: a
+    // change to a long table costs a layout of all of it.
     const waiting = [];
     let drawing = false;
     async function drawWaiting() {
         if (drawing) return;
         drawing = true;
-        while (waiting.length > 0) await draw(waiting.shift());
+        while (waiting.length > 0) {
+            const drawn = generation;
+            const shows = await Promise.all(waiting.splice(0).map(picturesOf));
+            if (drawn === generation) shows.forEach((show) => show());
+        }
         drawing = false;
     }
     const observer = new IntersectionObserver((seen) => {
@@ -132,13 +139,18 @@ export function showEntries(context) {
     }, { rootMargin: '200px' });
     elements.forEach((tr) => { if (tr.dataset.picture === 'pending') observer.observe(tr); });
 
+    // Every duplicate compared first, a few at a time, then marked in one go.
     (async () => {
-        for (const [i, row] of rows.entries()) {
-            if (row.fate !== 'duplicate') continue;
-            row.same = await sameBytes(row, rows[row.kept - 1], read);
-            elements[i].dataset.same = row.same ? 'yes' : 'no';
-            elements[i].classList.toggle('differs', !row.same);
-            elements[i].querySelector('.result').textContent = resultText(row);
+        const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
+        for (let at = 0; at < duplicates.length; at += 64) {
+            await Promise.all(duplicates.slice(at, at + 64).map(async (i) => {
+                rows[i].same = await sameBytes(rows[i], rows[rows[i].kept - 1], read);
+            }));
+        }
+        for (const i of duplicates) {
+            elements[i].dataset.same = rows[i].same ? 'yes' : 'no';
+            elements[i].classList.toggle('differs', !rows[i].same);
+            elements[i].querySelector('.result').textContent = resultText(rows[i]);
         }
         context.onCompared();
     })();

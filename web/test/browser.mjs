@@ -82,3 +82,12 @@ export function withBrowser() {
     });
     return shared;
 }
+
+// Polls a predicate in the page until it holds: waitForFunction would
+// evaluate it from a string, which the page's policy refuses.
+export async function until(page, predicate, arg) {
+    for (const started = Date.now(); !(await page.evaluate(predicate, arg));) {
+        if (Date.now() - started > 20000) throw new Error(`timed out waiting for ${predicate}`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}

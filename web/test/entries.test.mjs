@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { defaultPalette, isWad3, readerOf, readPicture } from '../pictures.js';
-import { root, withBrowser } from './browser.mjs';
+import { root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, qpic, wadBytes } from './lumps.mjs';
 
 const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
@@ -66,15 +66,6 @@ async function run(page, name, bytes) {
     await page.setInputFiles('input#source', { name, mimeType: 'application/octet-stream', buffer: bytes });
     await page.waitForSelector('#summary[data-differing]');
     await settled(page);
-}
-
-// Polls a predicate in the page: waitForFunction would evaluate it as a
-// string, which the page's policy refuses.
-async function until(page, predicate, arg) {
-    for (const started = Date.now(); !(await page.evaluate(predicate, arg));) {
-        if (Date.now() - started > 20000) throw new Error(`timed out waiting for ${predicate}`);
-        await new Promise((resolve) => setTimeout(resolve, 20));
-    }
 }
 
 const settled = (page) => until(page, () => !document.querySelector('#entries tr[data-picture="pending"]'));

@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { nativeRun, pageFolder, root, withBrowser } from './browser.mjs';
+import { nativeRun, pageFolder, root, until, withBrowser } from './browser.mjs';
 
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
 const archives = [
@@ -182,8 +182,7 @@ test('a file chosen during a run ends it: the page shows and offers only the lat
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         await give(page, 'choose', { name: 'many.wad', bytes: manyEntries(200000) });
-        await page.waitForFunction(() => document.getElementById('console').textContent.includes('Processing:'), null, { polling: 50 })
-            .catch(() => {});
+        await until(page, () => document.getElementById('console').textContent.includes('Processing:'));
         await give(page, 'choose', archives[0]);
         await checkRun(page, archives[0]);
         // Long enough for the first run to have ended, had it gone on.
