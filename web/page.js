@@ -53,13 +53,14 @@ function reset() {
     summary.replaceChildren();
 }
 
-function showLarger(canvas, label) {
+function showLarger(canvas) {
     const big = larger.querySelector('canvas');
     big.width = canvas.width;
     big.height = canvas.height;
     big.getContext('2d').drawImage(canvas, 0, 0);
+    big.setAttribute('role', 'img');
     big.setAttribute('aria-label', canvas.getAttribute('aria-label'));
-    larger.querySelector('.caption').textContent = canvas.getAttribute('aria-label') ?? label;
+    larger.querySelector('.caption').textContent = canvas.getAttribute('aria-label');
     larger.showModal();
 }
 

@@ -63,7 +63,7 @@ function rowElement(row, i) {
 }
 
 // A canvas of the picture's own pixels, drawn 1:1, in a button that shows
-// it larger.
+// it larger; its text alternative is its label and size.
 function pictureButton(picture, label, className, showLarger) {
     const canvas = document.createElement('canvas');
     canvas.className = className;
@@ -77,13 +77,13 @@ function pictureButton(picture, label, className, showLarger) {
     button.className = 'picture-button';
     button.title = `Show ${label} larger`;
     button.append(canvas);
-    button.addEventListener('click', () => showLarger(canvas, label));
+    button.addEventListener('click', () => showLarger(canvas));
     return button;
 }
 
 // The table of one run. context: { rows, tbody, read, wad3, palette ()
-// -> the palette for WAD2 pictures now, showLarger (canvas, label),
-// onCompared () once every duplicate is compared }.
+// -> the palette for WAD2 pictures now, showLarger (canvas), onCompared ()
+// once every duplicate is compared }.
 export function showEntries(context) {
     const { rows, tbody, read, wad3 } = context;
     rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
@@ -103,9 +103,11 @@ export function showEntries(context) {
     // resolves with what shows them.
     async function picturesOf(i) {
         const row = rows[i], options = { wad3, palette: context.palette() };
-        const picture = await readPicture(row, read, options);
+        // A source that can no longer be read (moved, deleted) shows none.
+        const readOrNone = (entry) => readPicture(entry, read, options).catch(() => null);
+        const picture = await readOrNone(row);
         const kept = picture && row.kept && rows[row.kept - 1];
-        const keptPicture = kept && await readPicture(kept, read, options);
+        const keptPicture = kept && await readOrNone(kept);
         return () => {
             const target = elements[i].querySelector('.pictures');
             target.replaceChildren();
@@ -129,11 +131,12 @@ export function showEntries(context) {
         }
         drawing = false;
     }
+    const indexOf = new Map(elements.map((tr, i) => [tr, i]));
     const observer = new IntersectionObserver((seen) => {
         for (const entry of seen) {
             if (!entry.isIntersecting) continue;
             observer.unobserve(entry.target);
-            waiting.push(elements.indexOf(entry.target));
+            waiting.push(indexOf.get(entry.target));
         }
         drawWaiting();
     }, { rootMargin: '200px' });
@@ -144,10 +147,11 @@ export function showEntries(context) {
         const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
         for (let at = 0; at < duplicates.length; at += 64) {
             await Promise.all(duplicates.slice(at, at + 64).map(async (i) => {
-                rows[i].same = await sameBytes(rows[i], rows[rows[i].kept - 1], read);
+                // Left unjudged where the source can no longer be read.
+                rows[i].same = await sameBytes(rows[i], rows[rows[i].kept - 1], read).catch(() => undefined);
             }));
         }
-        for (const i of duplicates) {
+        for (const i of duplicates.filter((d) => rows[d].same !== undefined)) {
             elements[i].dataset.same = rows[i].same ? 'yes' : 'no';
             elements[i].classList.toggle('differs', !rows[i].same);
             elements[i].querySelector('.result').textContent = resultText(rows[i]);
