@@ -97,7 +97,7 @@ let worker = null;
 
 // Resolves with the result; rejects with NoWorker if the worker cannot
 // start, or with what failed in it.
-function runInWorker(name, bytes) {
+function runInWorker(file) {
     return new Promise((resolve, reject) => {
         try {
             worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
@@ -120,7 +120,7 @@ function runInWorker(name, bytes) {
             worker.terminate();
             resolve(data.result);
         };
-        worker.postMessage({ name, bytes });
+        worker.postMessage({ name: file.name, file });
     });
 }
 
@@ -134,15 +134,15 @@ async function rebuild(file) {
     worker?.terminate();
     reset();
     try {
-        const bytes = new Uint8Array(await file.arrayBuffer());
         let result;
         try {
-            result = await runInWorker(file.name, bytes);
+            result = await runInWorker(file);
         } catch (error) {
             if (!(error instanceof NoWorker)) throw error;
             // The page cannot repaint while the program runs on its
-            // thread, so the console text is shown once, at the end.
-            result = await runTool(createTarvelin, file.name, bytes, () => {});
+            // thread, so the console text is shown once, at the end; and
+            // it cannot mount the file, so it reads it whole.
+            result = await runTool(createTarvelin, file.name, new Uint8Array(await file.arrayBuffer()), () => {});
         }
         if (run === latestRun) await finish(result, file, run);
     } catch (error) {

@@ -96,9 +96,60 @@ function entryRows(source, progress, kept, status, sourceSize) {
     return rows;
 }
 
+// Puts the source where the program opens it, as sourceName in the
+// current folder. A File (in a worker) is mounted read-only, so that the
+// program reads only the directory and the hunks it copies, and the archive
+// is never copied whole; bytes are written to the in-memory file system.
+function placeSource(FS, sourceName, source) {
+    if (source instanceof Uint8Array) {
+        FS.writeFile(sourceName, source);
+        return;
+    }
+    const workerfs = FS.filesystems.WORKERFS;
+    FS.mkdir('/source');
+    FS.mount(workerfs, { files: [source] }, '/source');
+    readAhead(workerfs);
+    FS.symlink(`/source/${source.name}`, sourceName);
+}
+
+// The mounted file system reads the File anew for every read, and each
+// read of a File costs the browser a round trip: a run of 16,384 hunks of
+// 64 KiB took 2.6 times as long as copying the archive in whole. Reads
+// here go through one block of up to 4 MiB from where a read starts, which
+// serves the reads after it; a larger read goes straight to the File. The
+// hook is internal to emscripten (WORKERFS.stream_ops.read, as of 3.1.6);
+// where it is missing the run is slower, nothing else.
+function readAhead(workerfs) {
+    const block = 4 << 20;
+    const ops = workerfs.stream_ops;
+    const direct = ops.read;
+    if (typeof direct !== 'function' || !workerfs.reader) return;
+    let held = { node: null, start: 0, bytes: new Uint8Array(0) };
+    ops.read = (stream, buffer, offset, length, position) => {
+        const { node } = stream;
+        const end = Math.min(position + length, node.size);
+        if (position >= end) return 0;
+        if (end - position > block) return direct(stream, buffer, offset, length, position);
+        if (held.node !== node || position < held.start || end > held.start + held.bytes.length) {
+            const slice = node.contents.slice(position, Math.min(position + block, node.size));
+            held = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
+        }
+        buffer.set(held.bytes.subarray(position - held.start, end - held.start), offset);
+        return end - position;
+    };
+}
+
+// The rebuilt archive as the in-memory file system holds it: a view of the
+// file's own storage, not a copy.
+function outputOf(FS, outputName) {
+    const node = FS.lookupPath(outputName).node;
+    return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+}
+
+// Runs the program on source: the archive's bytes, or in a worker its File.
 // onConsole gets each byte the program writes to standard output, as it
 // writes it; the result holds the whole console text.
-export async function runTool(createTarvelin, sourceName, bytes, onConsole) {
+export async function runTool(createTarvelin, sourceName, source, onConsole) {
     const outputName = rebuiltName(sourceName);
     const written = [];
     const program = await createTarvelin({
@@ -112,19 +163,20 @@ export async function runTool(createTarvelin, sourceName, bytes, onConsole) {
     const { FS } = program;
     FS.mkdir('/work');
     FS.chdir('/work');
-    FS.writeFile(sourceName, bytes);
+    const sourceSize = source.length ?? source.size;
+    placeSource(FS, sourceName, source);
     FS.writeFile(outputName, new Uint8Array(0));
-    const reserved = reserveRoom(FS, outputName, bytes.length);
+    const reserved = reserveRoom(FS, outputName, sourceSize);
     const started = performance.now();
     const status = program.callMain([sourceName, outputName]);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     const consoleText = new TextDecoder().decode(new Uint8Array(written));
-    const output = status === 0 ? FS.readFile(outputName) : null;
-    const source = listArchive(program, sourceName);
-    const rows = entryRows(source?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
-        status, bytes.length);
-    const header = source && { magic: source.magic, entryCount: source.entryCount, dirOffset: source.dirOffset };
-    return { status, consoleText, output, outputName, rows, header, sourceSize: bytes.length, seconds,
+    const output = status === 0 ? outputOf(FS, outputName) : null;
+    const listed = listArchive(program, sourceName);
+    const rows = entryRows(listed?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
+        status, sourceSize);
+    const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
+    return { status, consoleText, output, outputName, rows, header, sourceSize, seconds,
         reserved: reserved(), heapBytes: program.HEAP8.length };
 }

@@ -3,7 +3,9 @@
 import createTarvelin from './tarvelin.js';
 import { runTool } from './run.js';
 
-self.onmessage = async ({ data: { name, bytes } }) => {
+// The page sends the chosen File itself, which reaches the worker without
+// its contents being copied.
+self.onmessage = async ({ data: { name, file } }) => {
     let pending = [];
     let sent = 0;
     const send = () => {
@@ -12,7 +14,7 @@ self.onmessage = async ({ data: { name, bytes } }) => {
         sent = performance.now();
     };
     try {
-        const result = await runTool(createTarvelin, name, bytes, (byte) => {
+        const result = await runTool(createTarvelin, name, file, (byte) => {
             pending.push(byte);
             if (performance.now() - sent > 30) send();
         });

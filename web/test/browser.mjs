@@ -13,7 +13,7 @@ import { rebuiltName } from '../run.js';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
-const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
+export const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
 
 function onPath(name) {
     for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {

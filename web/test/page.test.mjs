@@ -4,11 +4,16 @@
 // archive, one table row per entry, nothing offered after a failure, and no
 // request beyond the page's own origin.
 import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { nativeRun, pageFolder, root, until, withBrowser } from './browser.mjs';
+import { nativeRun, nativeTool, pageFolder, root, until, withBrowser } from './browser.mjs';
+
+const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
 const archives = [
@@ -207,4 +212,61 @@ test('a failure of the page\'s own code ends the run with a message', async () =
     } finally {
         await context.close();
     }
+});
+
+// Large sources through the worker, which mounts the chosen file instead of
+// reading it whole: the download must equal the native tool's archive.
+describe('large archives in the worker', () => {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-large-'));
+    after(() => fs.rmSync(folder, { recursive: true, force: true }));
+
+    const rebuildOnPage = async (file) => {
+        const { context, page } = await open(`${shared.served.origin}/index.html`);
+        try {
+            await page.setInputFiles('input#source', file);
+            await page.waitForSelector('pre#console[data-status]', { timeout: 120000 });
+            assert.equal(await page.getAttribute('pre#console', 'data-status'), '0');
+            const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
+            return sha256(fs.readFileSync(await download.path()));
+        } finally {
+            await context.close();
+        }
+    };
+    const nativeHash = (file) => {
+        const out = path.join(folder, 'native-rebuilt.wad');
+        assert.equal(spawnSync(nativeTool, [file, out]).status, 0);
+        const hash = sha256(fs.readFileSync(out));
+        fs.rmSync(out);
+        return hash;
+    };
+
+    // 310 MiB, in hunks that straddle the blocks the worker reads the file
+    // in: the archive, the two rebuilt archives and the page's copy of one
+    // need about 1.3 GiB of disk and 1 GiB of memory free.
+    const room = () => fs.statfsSync(folder).bavail * fs.statfsSync(folder).bsize > 1.5 * 2 ** 30 && os.freemem() > 2 ** 31;
+    test('310 MiB in 5,000 hunks of 65,000 bytes', { skip: !room() && 'less than 1.5 GiB of disk or 2 GiB of memory free' }, async () => {
+        const file = path.join(folder, 'large.wad');
+        assert.equal(spawnSync(path.join(root, 'build', 'bench', 'make_bench_wad'), [file, '5000', '65000', '0.1', '0.05']).status, 0);
+        assert.equal(await rebuildOnPage(file), nativeHash(file));
+    });
+
+    // One 16-byte hunk at 0x90000000: the page reads the directory and that
+    // hunk, not the 2.25 GiB before it. Where the file system holds no
+    // sparse file the test is skipped.
+    const sparse = path.join(folder, 'sparse.wad');
+    const bytes = Buffer.alloc(44);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(1, 4);
+    bytes.writeUInt32LE(12, 8);
+    bytes.writeUInt32LE(0x90000000, 12);
+    bytes.writeUInt32LE(16, 16);
+    bytes.write('FAR', 28, 'latin1');
+    fs.writeFileSync(sparse, bytes);
+    const fd = fs.openSync(sparse, 'r+');
+    fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);
+    fs.closeSync(fd);
+    const isSparse = fs.statSync(sparse).blocks * 512 < 2 ** 20;
+    test('a sparse source past 2 GiB', { skip: !isSparse && 'the file system holds no sparse file' }, async () => {
+        assert.equal(await rebuildOnPage(sparse), nativeHash(sparse));
+    });
 });
