@@ -1,53 +1,176 @@
-// The program's run in Chromium beside the native tool, on a 64 MiB archive
-// of 1,024 hunks of 64 KiB (median of five runs each):
+// The page beside the native tool on archives of every shape, in one run
+// (median of three runs each; the 1 GiB archives once):
 //
-//   node bench.mjs        (from web/, after the default and wasm builds)
+//   node bench.mjs [text]   (from web/, after the default and wasm builds)
 //
-// The page's program runs on the page's own thread here, which times the
-// same code as the worker without the messages around it. Memory is what
-// the page holds for the run: the WebAssembly heap at its end, and the
-// source and the rebuilt archive in the in-memory file system.
+// With text, only the archives whose label holds it.
+// For each archive: the native tool's time; the page's whole time, from
+// the file chosen to the table standing; the program's part of it, as the
+// worker times it; the memory the run adds (peak resident memory of all
+// Chromium processes, less what they held before); and the longest task on
+// the page's thread. Each download is checked against the native tool's
+// archive.
 import { spawnSync } from 'node:child_process';
+import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchChromium, nativeRun, root, servePage } from './test/browser.mjs';
+import { launchChromium, nativeTool, root, servePage } from './test/browser.mjs';
 
-const runs = 5;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const mib = (bytes) => (bytes / 1048576).toFixed(1);
+const gib = (bytes) => `${(bytes / 2 ** 30).toFixed(2)} GiB`;
+const sha256 = (file) => crypto.createHash('sha256').update(fs.readFileSync(file)).digest('hex');
 
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-bench-'));
-const archive = path.join(folder, 'bench.wad');
-const made = spawnSync(path.join(root, 'build', 'bench', 'make_bench_wad'), [archive, '1024', '65536', '0.01', '0.01']);
-if (made.status !== 0) throw new Error('cannot make the archive: build the default preset first');
-const bytes = fs.readFileSync(archive);
 
-const native = [];
-for (let i = 0; i < runs; ++i) native.push(nativeRun('bench.wad', bytes).seconds);
-
-const served = await servePage({ '/bench.wad': archive });
-const browser = await launchChromium();
-const page = await browser.newPage();
-await page.goto(`${served.origin}/index.html`);
-const inPage = [];
-let held = 0;
-for (let i = 0; i < runs; ++i) {
-    const r = await page.evaluate(async () => {
-        const { runTool } = await import('./run.js');
-        const { default: createTarvelin } = await import('./tarvelin.js');
-        const source = new Uint8Array(await (await fetch('/bench.wad')).arrayBuffer());
-        const result = await runTool(createTarvelin, 'bench.wad', source, () => {});
-        return { seconds: result.seconds, status: result.status, held: result.heapBytes + source.length + result.output.length };
-    });
-    if (r.status !== 0) throw new Error('the page failed to rebuild the archive');
-    inPage.push(r.seconds);
-    held = Math.max(held, r.held);
+function madeBy(name, entries, hunk) {
+    const file = path.join(folder, name);
+    const made = spawnSync(path.join(root, 'build', 'bench', 'make_bench_wad'), [file, entries, hunk, '0.1', '0.05']);
+    if (made.status !== 0) throw new Error('cannot make the archive: build the default preset first');
+    return file;
 }
-await browser.close();
-served.server.close();
-fs.rmSync(folder, { recursive: true, force: true });
 
-const ratio = median(inPage) / median(native);
-console.log(`64 MiB, 1,024 hunks of 64 KiB: Chromium ${median(inPage).toFixed(3)} s, native ${median(native).toFixed(3)} s,` +
-    ` ratio ${ratio.toFixed(2)} (target <= 1.5: ${ratio <= 1.5 ? 'met' : 'MISSED'}); the page holds ${mib(held)} MiB for the run`);
+// One 16-byte hunk at 0x90000000 in a sparse file of 2.25 GiB.
+function sparse() {
+    const file = path.join(folder, 'sparse.wad');
+    const bytes = Buffer.alloc(44);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(1, 4);
+    bytes.writeUInt32LE(12, 8);
+    bytes.writeUInt32LE(0x90000000, 12);
+    bytes.writeUInt32LE(16, 16);
+    bytes.write('FAR', 28, 'latin1');
+    fs.writeFileSync(file, bytes);
+    const fd = fs.openSync(file, 'r+');
+    fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);
+    fs.closeSync(fd);
+    return file;
+}
+
+// A 12-byte header whose directory of 1,000,000 entries lies past its end.
+function millionPastTheEnd() {
+    const file = path.join(folder, 'million.wad');
+    const bytes = Buffer.alloc(12);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(1000000, 4);
+    bytes.writeUInt32LE(12, 8);
+    fs.writeFileSync(file, bytes);
+    return file;
+}
+
+const archives = [
+    { what: '16,384 entries of 1 KiB', make: () => madeBy('m16k.wad', '16384', '1024'), runs: 3, goal: 5 },
+    { what: '64 MiB in 1,024 hunks of 64 KiB', make: () => madeBy('m64.wad', '1024', '65536'), runs: 3 },
+    { what: '1 GiB in 16,384 hunks of 64 KiB', make: () => madeBy('g1-64k.wad', '16384', '65536'), runs: 1, goal: 4 },
+    { what: '1 GiB in 1,024 hunks of 1 MiB', make: () => madeBy('g1-1m.wad', '1024', '1048576'), runs: 1 },
+    { what: '2.25 GiB sparse, one 16-byte hunk', make: sparse, runs: 3, goal: 4 },
+    { what: '1,000,000 entries past a 12-byte file', make: millionPastTheEnd, runs: 3, goal: 10 },
+];
+
+function nativeRuns(file, runs) {
+    const out = path.join(folder, 'native-rebuilt.wad');
+    const seconds = [];
+    for (let i = 0; i < runs; ++i) {
+        const started = process.hrtime.bigint();
+        if (spawnSync(nativeTool, [file, out], { stdio: 'ignore' }).status !== 0) throw new Error(`the native tool failed on ${file}`);
+        seconds.push(Number(process.hrtime.bigint() - started) / 1e9);
+    }
+    const hash = sha256(out);
+    fs.rmSync(out);
+    return { seconds: median(seconds), hash };
+}
+
+// The resident memory of this process's descendants: the browser's
+// processes.
+function browserResident() {
+    const parents = new Map();
+    for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
+        try {
+            const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+            parents.set(pid, stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+        } catch {
+            // Ended while read.
+        }
+    }
+    let bytes = 0;
+    for (const pid of parents.keys()) {
+        let up = parents.get(pid);
+        while (up && up !== String(process.pid)) up = parents.get(up);
+        if (!up) continue;
+        try {
+            const resident = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
+            if (resident) bytes += Number(resident[1]) * 1024;
+        } catch {
+            // Ended while read.
+        }
+    }
+    return bytes;
+}
+
+// Before the page's own scripts: the program's time as the worker reports
+// it, and the longest task on the page's thread.
+function instrument() {
+    window.benchProgram = null;
+    window.benchLongest = 0;
+    new PerformanceObserver((list) => {
+        for (const task of list.getEntries()) window.benchLongest = Math.max(window.benchLongest, task.duration);
+    }).observe({ type: 'longtask' });
+    const Original = window.Worker;
+    window.Worker = class extends Original {
+        constructor(...args) {
+            super(...args);
+            this.addEventListener('message', ({ data }) => {
+                if (data.type === 'done') window.benchProgram = data.result.seconds;
+            });
+        }
+    };
+}
+
+async function pageRun(browser, origin, file) {
+    const context = await browser.newContext({ acceptDownloads: true });
+    try {
+        const page = await context.newPage();
+        await page.addInitScript(instrument);
+        await page.goto(`${origin}/index.html`);
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        const before = browserResident();
+        let peak = before;
+        const sampler = setInterval(() => { peak = Math.max(peak, browserResident()); }, 50);
+        const started = process.hrtime.bigint();
+        await page.setInputFiles('input#source', file);
+        await page.waitForSelector('#summary:not([hidden])', { timeout: 600000 });
+        const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+        clearInterval(sampler);
+        peak = Math.max(peak, browserResident());
+        const { program, longest } = await page.evaluate(() => ({ program: window.benchProgram, longest: window.benchLongest }));
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
+        const hash = sha256(await download.path());
+        return { seconds, program, added: peak - before, longest, hash };
+    } finally {
+        await context.close();
+    }
+}
+
+const served = await servePage();
+const browser = await launchChromium();
+try {
+    for (const archive of archives.filter((a) => a.what.includes(process.argv[2] ?? ''))) {
+        const file = archive.make();
+        const native = nativeRuns(file, 3);
+        const runs = [];
+        for (let i = 0; i < archive.runs; ++i) runs.push(await pageRun(browser, served.origin, file));
+        if (runs.some((r) => r.hash !== native.hash)) throw new Error(`the page's download of ${archive.what} differs`);
+        const seconds = median(runs.map((r) => r.seconds));
+        const ratio = seconds / native.seconds;
+        const goal = archive.goal ? ` (goal <= ${archive.goal}: ${ratio <= archive.goal ? 'met' : 'MISSED'})` : '';
+        console.log(`${archive.what}: native ${native.seconds.toFixed(3)} s; page ${seconds.toFixed(3)} s, ` +
+            `ratio ${ratio.toFixed(1)}${goal}; program ${median(runs.map((r) => r.program)).toFixed(3)} s; ` +
+            `added memory ${gib(Math.max(...runs.map((r) => r.added)))} (archive ${gib(fs.statSync(file).size)}); ` +
+            `longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms`);
+        fs.rmSync(file);
+    }
+} finally {
+    await browser.close();
+    served.server.close();
+    fs.rmSync(folder, { recursive: true, force: true });
+}

@@ -11,30 +11,27 @@ export function rebuiltName(name) {
 
 const listingPath = '/listing';
 
-const fromHex = (hex) => {
-    let text = '';
-    for (let i = 0; i < hex.length; i += 2) text += String.fromCharCode(parseInt(hex.slice(i, i + 2), 16));
-    return text;
-};
+// The bytes of a name up to its first zero, one character each.
+function nameOf(bytes) {
+    const end = bytes.indexOf(0);
+    return String.fromCharCode(...(end < 0 ? bytes : bytes.subarray(0, end)));
+}
 
-// An archive's header and its entries in directory order, as the program's
-// tarvelin_list writes them; null when it cannot read them.
+// An archive's header and its entries in directory order, decoded from
+// the records tarvelin_list writes (the tool's own 12-byte header and
+// 32-byte entries); null when it cannot read them.
 function listArchive(program, archive) {
     if (program.ccall('tarvelin_list', 'number', ['string', 'string'], [archive, listingPath]) !== 0) return null;
-    const text = new TextDecoder().decode(program.FS.readFile(listingPath));
+    const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const [header, ...lines] = text.split('\n').filter((line) => line !== '');
-    const [magic, entryCount, dirOffset] = header.split(' ');
-    return {
-        magic: fromHex(magic),
-        entryCount: Number(entryCount),
-        dirOffset: Number(dirOffset),
-        entries: lines.map((line) => {
-            const [offset, size, type, compression, name] = line.split(' ');
-            return { offset: Number(offset), size: Number(size), type: Number(type), compression: Number(compression),
-                name: fromHex(name) };
-        }),
-    };
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const entries = [];
+    for (let at = 12; at + 32 <= bytes.length; at += 32) {
+        entries.push({ offset: view.getUint32(at, true), size: view.getUint32(at + 4, true), type: bytes[at + 12],
+            compression: bytes[at + 13], name: nameOf(bytes.subarray(at + 16, at + 32)) });
+    }
+    return { magic: String.fromCharCode(...bytes.subarray(0, 4)), entryCount: view.getUint32(4, true),
+        dirOffset: view.getUint32(8, true), entries };
 }
 
 // The in-memory file system grows a file by an eighth at a time, copying it

@@ -81,19 +81,27 @@ function pictureButton(picture, label, className, showLarger) {
     return button;
 }
 
+// Rows rendered beyond the view on each side. A table of every entry at
+// once took seconds of layout at 16,384 entries and never stood at a
+// million; only the rows near the view are in the document, and the rows
+// before and after them are room left in the first and last rows' cells.
+const margin = 100;
+// A row's height before any is measured (the picture cell's).
+const estimatedHeight = 75;
+
 // The table of one run. context: { rows, tbody, read, wad3, palette ()
 // -> the palette for WAD2 pictures now, showLarger (canvas), onCompared ()
 // once every duplicate is compared }.
 export function showEntries(context) {
     const { rows, tbody, read, wad3 } = context;
     rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
-    const elements = rows.map(rowElement);
-    // Appended one by one: spread into one call, a long directory would
-    // pass more arguments than a call can take.
-    const fragment = document.createDocumentFragment();
-    for (const tr of elements) fragment.append(tr);
-    tbody.replaceChildren(fragment);
     const label = (row) => row.name || '(no name)';
+    // The rows the filter shows, in order, and the part of them rendered.
+    let order = rows.map((_, i) => i);
+    let from = 0, to = 0;
+    // The rendered rows' elements, by row.
+    const elements = new Map();
+    let rowHeight = estimatedHeight;
 
     // Bumped by a redraw, so that pictures read with the palette before it
     // are not shown.
@@ -109,16 +117,17 @@ export function showEntries(context) {
         const kept = picture && row.kept && rows[row.kept - 1];
         const keptPicture = kept && await readOrNone(kept);
         return () => {
-            const target = elements[i].querySelector('.pictures');
+            const tr = elements.get(i);
+            if (!tr) return;
+            const target = tr.querySelector('.pictures');
             target.replaceChildren();
             if (picture) target.append(pictureButton(picture, label(row), 'picture', context.showLarger));
             if (keptPicture) target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', context.showLarger));
-            elements[i].dataset.picture = picture ? 'drawn' : 'none';
+            tr.dataset.picture = picture ? 'drawn' : 'none';
         };
     }
 
-    // The rows that came into view, read together and shown in one go: a
-    // change to a long table costs a layout of all of it.
+    // The rows that came into view, read together and shown in one go.
     const waiting = [];
     let drawing = false;
     async function drawWaiting() {
@@ -131,7 +140,7 @@ export function showEntries(context) {
         }
         drawing = false;
     }
-    const indexOf = new Map(elements.map((tr, i) => [tr, i]));
+    const indexOf = new WeakMap();
     const observer = new IntersectionObserver((seen) => {
         for (const entry of seen) {
             if (!entry.isIntersecting) continue;
@@ -140,7 +149,63 @@ export function showEntries(context) {
         }
         drawWaiting();
     }, { rootMargin: '200px' });
-    elements.forEach((tr) => { if (tr.dataset.picture === 'pending') observer.observe(tr); });
+
+    function elementOf(i) {
+        const tr = rowElement(rows[i], i);
+        markCompared(tr, rows[i]);
+        indexOf.set(tr, i);
+        if (tr.dataset.picture === 'pending') observer.observe(tr);
+        elements.set(i, tr);
+        return tr;
+    }
+    function removeRow(i) {
+        observer.unobserve(elements.get(i));
+        elements.get(i).remove();
+        elements.delete(i);
+    }
+    const fragmentOf = (start, end) => {
+        const fragment = document.createDocumentFragment();
+        for (let at = start; at < end; ++at) fragment.append(elementOf(order[at]));
+        return fragment;
+    };
+
+    // Renders the shown rows from start to end. Rows that stay are not
+    // moved, so that the one holding the focus keeps it.
+    function render(start, end) {
+        if (start >= to || end <= from) {
+            for (const i of [...elements.keys()]) removeRow(i);
+            tbody.replaceChildren(fragmentOf(start, end));
+        } else {
+            for (let at = from; at < start; ++at) removeRow(order[at]);
+            for (let at = end; at < to; ++at) removeRow(order[at]);
+            tbody.prepend(fragmentOf(start, Math.min(from, end)));
+            tbody.append(fragmentOf(Math.max(to, start), end));
+        }
+        from = start;
+        to = end;
+        const rendered = tbody.rows;
+        // Measured between the second and the last row: the first holds
+        // the room for the rows before it.
+        if (rendered.length > 2)
+            rowHeight = (rendered[rendered.length - 1].offsetTop - rendered[1].offsetTop) / (rendered.length - 2);
+        tbody.style.setProperty('--before', `${from * rowHeight}px`);
+        tbody.style.setProperty('--after', `${(order.length - to) * rowHeight}px`);
+    }
+
+    // Renders the rows in view and the margin around them, once the view
+    // comes within half a margin of the rendered rows' ends.
+    function follow(force = false) {
+        const top = -tbody.getBoundingClientRect().top;
+        const first = Math.max(0, Math.min(order.length, Math.floor(top / rowHeight)));
+        const last = Math.max(0, Math.min(order.length, Math.ceil((top + innerHeight) / rowHeight)));
+        const nearStart = from > 0 && first - from < margin / 2;
+        const nearEnd = to < order.length && to - last < margin / 2;
+        if (force || nearStart || nearEnd) render(Math.max(0, first - margin), Math.min(order.length, last + margin));
+    }
+    const onScroll = () => follow();
+    addEventListener('scroll', onScroll, { passive: true });
+    addEventListener('resize', onScroll, { passive: true });
+    follow(true);
 
     // Every duplicate compared first, a few at a time, then marked in one go.
     (async () => {
@@ -151,11 +216,7 @@ export function showEntries(context) {
                 rows[i].same = await sameBytes(rows[i], rows[rows[i].kept - 1], read).catch(() => undefined);
             }));
         }
-        for (const i of duplicates.filter((d) => rows[d].same !== undefined)) {
-            elements[i].dataset.same = rows[i].same ? 'yes' : 'no';
-            elements[i].classList.toggle('differs', !rows[i].same);
-            elements[i].querySelector('.result').textContent = resultText(rows[i]);
-        }
+        for (const [i, tr] of elements) markCompared(tr, rows[i]);
         context.onCompared();
     })();
 
@@ -165,26 +226,42 @@ export function showEntries(context) {
         redraw() {
             ++generation;
             waiting.length = 0;
-            elements.forEach((tr, i) => {
-                if (!mayHoldPicture(rows[i])) return;
+            for (const [i, tr] of elements) {
+                if (!mayHoldPicture(rows[i])) continue;
                 tr.dataset.picture = 'pending';
                 observer.unobserve(tr);
                 observer.observe(tr);
-            });
+            }
         },
         // Shows only the rows whose name holds text (ASCII case-blind) and
         // that show picks: 'all', 'dropped' or 'differing'.
         filter(text, show) {
             const wanted = text.toLowerCase();
+            order = [];
             rows.forEach((row, i) => {
-                const shown = row.name.toLowerCase().includes(wanted) &&
+                if (row.name.toLowerCase().includes(wanted) &&
                     (show === 'all' || (show === 'dropped' && (row.fate === 'duplicate' || row.fate === 'invalid')) ||
-                        (show === 'differing' && row.fate === 'duplicate' && row.same === false));
-                elements[i].hidden = !shown;
+                        (show === 'differing' && row.fate === 'duplicate' && row.same === false)))
+                    order.push(i);
             });
+            from = to = 0;
+            for (const i of [...elements.keys()]) removeRow(i);
+            follow(true);
         },
-        stop() { observer.disconnect(); },
+        stop() {
+            observer.disconnect();
+            removeEventListener('scroll', onScroll);
+            removeEventListener('resize', onScroll);
+        },
     };
+}
+
+// A duplicate's comparison with the copy kept, once it is made.
+function markCompared(tr, row) {
+    if (row.fate !== 'duplicate' || row.same === undefined) return;
+    tr.dataset.same = row.same ? 'yes' : 'no';
+    tr.classList.toggle('differs', !row.same);
+    tr.querySelector('.result').textContent = resultText(row);
 }
 
 // The summary of a run: counts in words and in data- attributes, the
