@@ -14,18 +14,32 @@ function(module_body file out)
   string(REGEX REPLACE "(^|\n)export " "\\1" text "${text}")
   set(${out} "${text}" PARENT_SCOPE)
 endfunction()
-# Each module after those it imports; their top-level names must differ.
-set(script "")
-foreach(module ${PROGRAM} ${PALETTE} ${SOURCES}/pictures.js ${SOURCES}/run.js ${SOURCES}/table.js ${SOURCES}/page.js)
-  module_body(${module} body)
-  string(APPEND script "${body}\n")
-endforeach()
-# Inside a script element this sequence would end it.
-string(REPLACE "</script" "<\\/script" script "${script}")
+# The modules joined into one script, each after those it imports; their
+# top-level names must differ.
+function(joined out)
+  set(script "")
+  foreach(module ${ARGN})
+    module_body(${module} body)
+    string(APPEND script "${body}\n")
+  endforeach()
+  # Inside a script element this sequence would end it.
+  string(REPLACE "</script" "<\\/script" script "${script}")
+  set(${out} "${script}" PARENT_SCOPE)
+endfunction()
+joined(script ${PROGRAM} ${PALETTE} ${SOURCES}/pictures.js ${SOURCES}/run.js ${SOURCES}/table.js ${SOURCES}/page.js)
+# The worker's, which the page starts from a blob: a page opened from disk
+# can start no worker from a file. The page carries the program too, for a
+# browser that starts no worker at all.
+joined(worker ${PROGRAM} ${SOURCES}/pictures.js ${SOURCES}/run.js ${SOURCES}/worker.js)
 
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${css}</style>" html "${html}")
-string(REPLACE "<script type=\"module\" src=\"page.js\"></script>" "<script type=\"module\">\n${script}</script>"
+string(REPLACE "<script type=\"module\" src=\"page.js\"></script>"
+       "<script type=\"text/plain\" id=\"worker-code\">\n${worker}</script>\n<script type=\"module\">\n${script}</script>"
        html "${html}")
 string(REPLACE "script-src 'self'" "script-src 'unsafe-inline'" html "${html}")
 string(REPLACE "style-src 'self'" "style-src 'unsafe-inline'" html "${html}")
+string(REPLACE "worker-src 'self'" "worker-src blob:" html "${html}")
+# The program fetches its inlined .wasm, a data: URL, before it decodes it
+# itself; allowed, that costs no refused request in the console.
+string(REPLACE "connect-src 'self'" "connect-src data:" html "${html}")
 file(WRITE ${OUT} "${html}")

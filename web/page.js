@@ -4,7 +4,7 @@
 // of every entry, with its picture.
 import createTarvelin from './tarvelin.js';
 import { runTool } from './run.js';
-import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
+import { compareDuplicates, defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
 import { showEntries, showSummary } from './table.js';
 
@@ -64,7 +64,7 @@ function showLarger(canvas) {
     larger.showModal();
 }
 
-async function finish(result, file, run) {
+async function finish({ result, compared }, file, run) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     if (result.status === 0) {
@@ -80,11 +80,11 @@ async function finish(result, file, run) {
     const read = readerOf(file);
     const archivePalette = await defaultPalette(result.rows, read, quakePalette);
     if (run !== latestRun) return;
-    const compared = showSummary(summary, result, result.rows);
+    const showDiffering = showSummary(summary, result, result.rows);
     table = showEntries({
         rows: result.rows, tbody, read, wad3: isWad3(result.header?.magic), showLarger,
-        palette: () => chosenPalette ?? archivePalette,
-        onCompared: () => compared(result.rows.filter((r) => r.same === false).length),
+        palette: () => chosenPalette ?? archivePalette, compared,
+        onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
     });
     applyFilter();
 }
@@ -95,32 +95,50 @@ class NoWorker extends Error {}
 // The worker of the run on the page, ended when another run starts.
 let worker = null;
 
-// Resolves with the result; rejects with NoWorker if the worker cannot
-// start, or with what failed in it.
+// Where the worker's code is: worker.js beside the page; or, in the page
+// made to be opened from disk, inline, where the worker can come only from
+// the page itself.
+let workerUrl = null;
+function workerCode() {
+    const inline = document.getElementById('worker-code');
+    workerUrl ??= inline ? URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }))
+        : new URL('./worker.js', import.meta.url);
+    return workerUrl;
+}
+
+// Resolves with the result and a promise of the duplicates' comparison,
+// which the worker makes after it; rejects with NoWorker if the worker
+// cannot start, or with what failed in it.
 function runInWorker(file) {
+    let judged;
+    const compared = new Promise((resolve) => { judged = resolve; });
     return new Promise((resolve, reject) => {
+        let ours;
         try {
-            worker = new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+            ours = worker = new Worker(workerCode(), { type: 'module' });
         } catch {
-            // A page opened from disk may not start one at all.
             reject(new NoWorker());
             return;
         }
         let started = false;
-        worker.onerror = (event) => {
+        ours.onerror = (event) => {
             event.preventDefault();
-            worker.terminate();
+            ours.terminate();
             reject(started ? new Error(event.message || 'the worker stopped') : new NoWorker());
         };
-        worker.onmessage = ({ data }) => {
+        ours.onmessage = ({ data }) => {
             started = true;
             if (data.type === 'console') showConsole(data.bytes);
-            if (data.type === 'failed') reject(new Error(data.message));
-            if (data.type !== 'done') return;
-            worker.terminate();
-            resolve(data.result);
+            if (data.type === 'failed') {
+                ours.terminate();
+                reject(new Error(data.message));
+            }
+            if (data.type === 'done') resolve({ result: data.result, compared });
+            if (data.type !== 'compared') return;
+            ours.terminate();
+            judged(data.judged);
         };
-        worker.postMessage({ name: file.name, file });
+        ours.postMessage({ name: file.name, file });
     });
 }
 
@@ -134,17 +152,19 @@ async function rebuild(file) {
     worker?.terminate();
     reset();
     try {
-        let result;
+        let ran;
         try {
-            result = await runInWorker(file);
+            ran = await runInWorker(file);
         } catch (error) {
             if (!(error instanceof NoWorker)) throw error;
             // The page cannot repaint while the program runs on its
             // thread, so the console text is shown once, at the end; and
             // it cannot mount the file, so it reads it whole.
-            result = await runTool(createTarvelin, file.name, new Uint8Array(await file.arrayBuffer()), () => {});
+            const bytes = new Uint8Array(await file.arrayBuffer());
+            const here = await runTool(createTarvelin, file.name, bytes, () => {});
+            ran = { result: here, compared: compareDuplicates(here.rows, readerOf(bytes)) };
         }
-        if (run === latestRun) await finish(result, file, run);
+        if (run === latestRun) await finish(ran, file, run);
     } catch (error) {
         if (run !== latestRun) return;
         consoleBox.dataset.status = 'page-error';

@@ -138,6 +138,21 @@ export async function sameBytes(a, b, read) {
     return true;
 }
 
+// Each duplicate compared with the copy kept under its name, a few at a
+// time: [row, same] for every duplicate whose bytes could be read (a
+// source moved or deleted since leaves its duplicates unjudged).
+export async function compareDuplicates(rows, read) {
+    const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
+    const judged = [];
+    for (let at = 0; at < duplicates.length; at += 64) {
+        await Promise.all(duplicates.slice(at, at + 64).map(async (i) => {
+            const same = await sameBytes(rows[i], rows[rows[i].kept - 1], read).catch(() => undefined);
+            if (same !== undefined) judged.push([i, same]);
+        }));
+    }
+    return judged;
+}
+
 // read(start, length) over a Blob (a File) or bytes in memory: exactly
 // length bytes, zeros past the end.
 export function readerOf(source) {

@@ -1,8 +1,8 @@
 // The entries of a run on the page: the summary above the table, one row
 // per source entry with its picture, and the filter over the rows. Pictures
-// are read as their rows come near the view, duplicates compared with the
-// copy kept under their name once the table stands.
-import { readPicture, sameBytes, typeName } from './pictures.js';
+// are read as their rows come near the view; duplicates are marked once
+// they are compared with the copy kept under their name.
+import { readPicture, typeName } from './pictures.js';
 
 const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
 const mayHoldPicture = (row) => row.compression === 0 && pictureTypes.has(row.type);
@@ -90,8 +90,9 @@ const margin = 100;
 const estimatedHeight = 75;
 
 // The table of one run. context: { rows, tbody, read, wad3, palette ()
-// -> the palette for WAD2 pictures now, showLarger (canvas), onCompared ()
-// once every duplicate is compared }.
+// -> the palette for WAD2 pictures now, showLarger (canvas), compared (a
+// promise of compareDuplicates' result), onCompared () once the rows are
+// marked with it }.
 export function showEntries(context) {
     const { rows, tbody, read, wad3 } = context;
     rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
@@ -207,18 +208,14 @@ export function showEntries(context) {
     addEventListener('resize', onScroll, { passive: true });
     follow(true);
 
-    // Every duplicate compared first, a few at a time, then marked in one go.
-    (async () => {
-        const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
-        for (let at = 0; at < duplicates.length; at += 64) {
-            await Promise.all(duplicates.slice(at, at + 64).map(async (i) => {
-                // Left unjudged where the source can no longer be read.
-                rows[i].same = await sameBytes(rows[i], rows[rows[i].kept - 1], read).catch(() => undefined);
-            }));
-        }
+    // Marked in one go once every duplicate is compared.
+    let stopped = false;
+    context.compared.then((judged) => {
+        if (stopped) return;
+        for (const [i, same] of judged) rows[i].same = same;
         for (const [i, tr] of elements) markCompared(tr, rows[i]);
         context.onCompared();
-    })();
+    });
 
     return {
         // Draws every picture again, as their rows come into view, with
@@ -249,6 +246,7 @@ export function showEntries(context) {
             follow(true);
         },
         stop() {
+            stopped = true;
             observer.disconnect();
             removeEventListener('scroll', onScroll);
             removeEventListener('resize', onScroll);

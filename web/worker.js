@@ -1,6 +1,7 @@
 // Runs the program off the page's thread, so that the page stays
 // responsive and shows the console text as it comes.
 import createTarvelin from './tarvelin.js';
+import { compareDuplicates, readerOf } from './pictures.js';
 import { runTool } from './run.js';
 
 // The page sends the chosen File itself, which reaches the worker without
@@ -20,6 +21,9 @@ self.onmessage = async ({ data: { name, file } }) => {
         });
         send();
         self.postMessage({ type: 'done', result }, result.output ? [result.output.buffer] : []);
+        // Off the page's thread too: reading thousands of hunks from the
+        // file cost the page's thread a second at 16,384 entries.
+        self.postMessage({ type: 'compared', judged: await compareDuplicates(result.rows, readerOf(file)) });
     } catch (error) {
         // A rejected promise would end nowhere the page hears of.
         self.postMessage({ type: 'failed', message: String(error?.message ?? error) });
