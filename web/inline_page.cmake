@@ -31,6 +31,9 @@ joined(script ${PROGRAM} ${PALETTE} ${SOURCES}/pictures.js ${SOURCES}/run.js ${S
 # can start no worker from a file. The page carries the program too, for a
 # browser that starts no worker at all.
 joined(worker ${PROGRAM} ${SOURCES}/pictures.js ${SOURCES}/run.js ${SOURCES}/worker.js)
+# It runs as a classic script, which has no import.meta; the program asks
+# it only for its own folder, and never uses that, its .wasm being inside it.
+string(REPLACE "import.meta.url" "self.location.href" worker "${worker}")
 
 string(REPLACE "<link rel=\"stylesheet\" href=\"style.css\">" "<style>\n${css}</style>" html "${html}")
 string(REPLACE "<script type=\"module\" src=\"page.js\"></script>"

@@ -64,19 +64,26 @@ function showLarger(canvas) {
     larger.showModal();
 }
 
-async function finish({ result, compared }, file, run) {
+// Said after the outcome of a run the page made on its own thread.
+const noWorker = ' No worker could start in this browser, so the page ran the tool on its own thread and '
+    + 'could show nothing until it ended.';
+
+async function finish({ result, compared, here }, file, run) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     if (result.status === 0) {
         download.href = URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' }));
         download.download = result.outputName;
-        download.textContent = `Download ${result.outputName} (${result.output.length.toLocaleString('en')} bytes)`;
+        download.textContent = `Download ${result.outputName} (${result.outputSize.toLocaleString('en')} bytes)`;
         download.hidden = false;
+        // The Blob holds its own copy: the archive is not kept twice.
+        result.output = null;
         outcome.textContent = 'Rebuilt.';
     } else {
         outcome.textContent = 'The archive was not rebuilt: see the message above.';
         outcome.className = 'failed';
     }
+    if (here) outcome.textContent += noWorker;
     const read = readerOf(file);
     const archivePalette = await defaultPalette(result.rows, read, quakePalette);
     if (run !== latestRun) return;
@@ -95,15 +102,14 @@ class NoWorker extends Error {}
 // The worker of the run on the page, ended when another run starts.
 let worker = null;
 
-// Where the worker's code is: worker.js beside the page; or, in the page
-// made to be opened from disk, inline, where the worker can come only from
-// the page itself.
-let workerUrl = null;
-function workerCode() {
+// The worker: the module worker.js beside the page; or, in the page made
+// to be opened from disk, its inlined code as a classic script, since a
+// page of no origin can start a worker only from a blob: URL, and a module
+// worker not even from that.
+function startWorker() {
     const inline = document.getElementById('worker-code');
-    workerUrl ??= inline ? URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' }))
-        : new URL('./worker.js', import.meta.url);
-    return workerUrl;
+    if (!inline) return new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
 }
 
 // Resolves with the result and a promise of the duplicates' comparison,
@@ -115,7 +121,7 @@ function runInWorker(file) {
     return new Promise((resolve, reject) => {
         let ours;
         try {
-            ours = worker = new Worker(workerCode(), { type: 'module' });
+            ours = worker = startWorker();
         } catch {
             reject(new NoWorker());
             return;
@@ -142,6 +148,19 @@ function runInWorker(file) {
     });
 }
 
+// Without a worker the archive is read whole, which the browser refuses
+// past what it can hold in one buffer (2 GiB in Chromium).
+class TooLarge extends Error {}
+async function wholeFile(file) {
+    try {
+        return new Uint8Array(await file.arrayBuffer());
+    } catch {
+        throw new TooLarge(`${file.name} (${file.size.toLocaleString('en')} bytes) is larger than this page can `
+            + 'read at once; no worker could start in this browser, and without one the page must read the archive '
+            + 'whole. Nothing was rebuilt.');
+    }
+}
+
 // Runs are numbered: a file chosen during a run ends it, and whatever the
 // earlier run still sends is dropped, so that the page never offers one
 // archive's rebuild under another's name.
@@ -160,15 +179,16 @@ async function rebuild(file) {
             // The page cannot repaint while the program runs on its
             // thread, so the console text is shown once, at the end; and
             // it cannot mount the file, so it reads it whole.
-            const bytes = new Uint8Array(await file.arrayBuffer());
-            const here = await runTool(createTarvelin, file.name, bytes, () => {});
-            ran = { result: here, compared: compareDuplicates(here.rows, readerOf(bytes)) };
+            const bytes = await wholeFile(file);
+            const result = await runTool(createTarvelin, file.name, bytes, () => {});
+            ran = { result, compared: compareDuplicates(result.rows, readerOf(bytes)), here: true };
         }
         if (run === latestRun) await finish(ran, file, run);
     } catch (error) {
         if (run !== latestRun) return;
         consoleBox.dataset.status = 'page-error';
-        outcome.textContent = `The page failed before the run ended (${error.message}); nothing was rebuilt.`;
+        outcome.textContent = error instanceof TooLarge ? error.message
+            : `The page failed before the run ended (${error.message}); nothing was rebuilt.`;
         outcome.className = 'failed';
     }
 }

@@ -143,21 +143,52 @@ function outputOf(FS, outputName) {
     return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
 }
 
+// The program's standard output taken a write at a time: the console gives
+// it a byte at a time, a call for each of a million progress characters.
+// The hook is internal to emscripten (FS.getStream and a stream's
+// stream_ops, as of 3.1.6); where it is missing the bytes come one at a
+// time, nothing else. Returns whether the writes are taken whole.
+function takeWrites(FS, take) {
+    const stream = FS.getStream?.(1);
+    if (typeof stream?.stream_ops?.write !== 'function') return false;
+    stream.stream_ops = {
+        ...stream.stream_ops,
+        write: (_, buffer, offset, length) => {
+            take(buffer.slice(offset, offset + length));
+            return length;
+        },
+    };
+    return true;
+}
+
+export function joinedBytes(parts) {
+    const joined = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
+    let at = 0;
+    for (const part of parts) {
+        joined.set(part, at);
+        at += part.length;
+    }
+    return joined;
+}
+
 // Runs the program on source: the archive's bytes, or in a worker its File.
-// onConsole gets each byte the program writes to standard output, as it
-// writes it; the result holds the whole console text.
+// onConsole gets the bytes the program writes to standard output as it
+// writes them, a Uint8Array at a time; the result holds the whole console
+// text.
 export async function runTool(createTarvelin, sourceName, source, onConsole) {
     const outputName = rebuiltName(sourceName);
     const written = [];
+    const take = (bytes) => {
+        written.push(bytes);
+        onConsole(bytes);
+    };
     const program = await createTarvelin({
         noInitialRun: true,
-        stdout: (byte) => {
-            written.push(byte);
-            onConsole(byte);
-        },
+        stdout: (byte) => take(Uint8Array.of(byte)),
         stderr: () => {},
     });
     const { FS } = program;
+    const batched = takeWrites(FS, take);
     FS.mkdir('/work');
     FS.chdir('/work');
     const sourceSize = source.length ?? source.size;
@@ -168,12 +199,12 @@ export async function runTool(createTarvelin, sourceName, source, onConsole) {
     const status = program.callMain([sourceName, outputName]);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
-    const consoleText = new TextDecoder().decode(new Uint8Array(written));
+    const consoleText = new TextDecoder().decode(joinedBytes(written));
     const output = status === 0 ? outputOf(FS, outputName) : null;
     const listed = listArchive(program, sourceName);
     const rows = entryRows(listed?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
         status, sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
-    return { status, consoleText, output, outputName, rows, header, sourceSize, seconds,
-        reserved: reserved(), heapBytes: program.HEAP8.length };
+    return { status, consoleText, output, outputSize: output ? output.length : null, outputName, rows, header,
+        sourceSize, seconds, reserved: reserved(), batched, heapBytes: program.HEAP8.length };
 }

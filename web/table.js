@@ -275,7 +275,7 @@ export function showSummary(summary, result, rows) {
     const plural = (n, one, many) => `${n.toLocaleString('en')} ${n === 1 ? one : many}`;
     lines.push(`${plural(rows.length, 'entry', 'entries')}: ${copied.toLocaleString('en')} copied, ` +
         `${plural(duplicates, 'duplicate', 'duplicates')} dropped, ${invalid.toLocaleString('en')} invalid dropped.`);
-    const rebuilt = result.output ? bytesText(result.output.length) : 'not written';
+    const rebuilt = result.outputSize === null ? 'not written' : bytesText(result.outputSize);
     lines.push(`Source archive: ${bytesText(result.sourceSize)}. Rebuilt archive: ${rebuilt}.`);
     if (twins) lines.push(`${plural(twins, 'kept name differs', 'kept names differ')} from another only in letter case.`);
     if (pastEnd) lines.push(`${plural(pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file; ` +

@@ -2,21 +2,23 @@
 // responsive and shows the console text as it comes.
 import createTarvelin from './tarvelin.js';
 import { compareDuplicates, readerOf } from './pictures.js';
-import { runTool } from './run.js';
+import { joinedBytes, runTool } from './run.js';
 
 // The page sends the chosen File itself, which reaches the worker without
 // its contents being copied.
 self.onmessage = async ({ data: { name, file } }) => {
+    // Sent every 30 ms at most: a message for each write would cost the
+    // page more than the run.
     let pending = [];
     let sent = 0;
     const send = () => {
-        if (pending.length > 0) self.postMessage({ type: 'console', bytes: new Uint8Array(pending) });
+        if (pending.length > 0) self.postMessage({ type: 'console', bytes: joinedBytes(pending) });
         pending = [];
         sent = performance.now();
     };
     try {
-        const result = await runTool(createTarvelin, name, file, (byte) => {
-            pending.push(byte);
+        const result = await runTool(createTarvelin, name, file, (bytes) => {
+            pending.push(bytes);
             if (performance.now() - sent > 30) send();
         });
         send();

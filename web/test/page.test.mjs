@@ -25,13 +25,22 @@ const archives = [
 
 const shared = withBrowser();
 
-async function open(url) {
+// The page in a context of its own, with the requests it makes, the
+// errors it logs and the workers it starts; withoutWorker takes away the
+// browser's Worker, as where none can start.
+async function open(url, { withoutWorker = false } = {}) {
     const context = await shared.browser.newContext({ acceptDownloads: true });
+    if (withoutWorker) await context.addInitScript(() => { delete window.Worker; });
     const page = await context.newPage();
     const requests = [];
+    const errors = [];
+    const workers = [];
     page.on('request', (request) => requests.push(request.url()));
+    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('pageerror', (error) => errors.push(error.message));
+    page.on('worker', (worker) => workers.push(worker.url()));
     await page.goto(url);
-    return { context, page, requests };
+    return { context, page, requests, errors, workers };
 }
 
 async function give(page, how, archive) {
@@ -72,40 +81,38 @@ async function checkRun(page, archive) {
 }
 
 const pages = [
-    { what: 'index.html from 127.0.0.1', url: () => `${shared.served.origin}/index.html`, origin: () => shared.served.origin },
-    { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://' },
+    { what: 'index.html from 127.0.0.1', url: () => `${shared.served.origin}/index.html`, origin: () => shared.served.origin,
+        worker: /\/worker\.js$/ },
+    { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://',
+        worker: /^blob:/ },
 ];
+const noWorker = /No worker could start in this browser/;
 
 for (const where of pages) {
-    describe(where.what, () => {
-        for (const archive of archives) {
-            for (const how of ['choose', 'drop']) {
-                test(`${how} ${archive.name}`, async () => {
-                    const { context, page, requests } = await open(where.url());
-                    try {
-                        await give(page, how, archive);
-                        await checkRun(page, archive);
-                        const elsewhere = requests.filter((url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url));
-                        assert.deepEqual(elsewhere, []);
-                    } finally {
-                        await context.close();
-                    }
-                });
+    for (const withoutWorker of [false, true]) {
+        describe(`${where.what}${withoutWorker ? ', where no worker starts' : ''}`, () => {
+            for (const archive of archives) {
+                for (const how of ['choose', 'drop']) {
+                    test(`${how} ${archive.name}`, async () => {
+                        const { context, page, requests, errors, workers } = await open(where.url(), { withoutWorker });
+                        try {
+                            await give(page, how, archive);
+                            await checkRun(page, archive);
+                            const elsewhere = requests.filter((url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url));
+                            assert.deepEqual(elsewhere, []);
+                            assert.deepEqual(errors, []);
+                            assert.equal(workers.length, withoutWorker ? 0 : 1);
+                            assert.ok(workers.every((url) => where.worker.test(url)));
+                            assert.equal(noWorker.test(await page.textContent('#outcome')), withoutWorker);
+                        } finally {
+                            await context.close();
+                        }
+                    });
+                }
             }
-        }
-    });
-}
-
-test('the page on 127.0.0.1 runs the program in a worker', async () => {
-    const { context, page, requests } = await open(`${shared.served.origin}/index.html`);
-    try {
-        await give(page, 'choose', archives[0]);
-        await page.waitForSelector('pre#console[data-status]');
-        assert.ok(requests.some((url) => url.endsWith('/worker.js')));
-    } finally {
-        await context.close();
+        });
     }
-});
+}
 
 // An archive of one entry "BIG" whose hunk of size bytes fills the space
 // between the header and the directory.
@@ -120,17 +127,19 @@ function oneHunk(size) {
     return bytes;
 }
 
-// The output's room is reserved through an internal hook of emscripten's
-// in-memory file system; a newer emscripten may drop it without a word.
-test('the rebuilt archive gets its room at once', async () => {
+// The output's room is reserved, and the console's writes taken whole,
+// through internal hooks of emscripten; a newer emscripten may drop them
+// without a word.
+test('the rebuilt archive gets its room at once, and the console its writes whole', async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
-        const reserved = await page.evaluate(async (bytes) => {
+        const { reserved, batched } = await page.evaluate(async (bytes) => {
             const { runTool } = await import('./run.js');
             const { default: createTarvelin } = await import('./tarvelin.js');
-            return (await runTool(createTarvelin, 'big.wad', new Uint8Array(bytes), () => {})).reserved;
+            const { reserved, batched } = await runTool(createTarvelin, 'big.wad', new Uint8Array(bytes), () => {});
+            return { reserved, batched };
         }, [...oneHunk(300000)]);
-        assert.equal(reserved, true);
+        assert.deepEqual({ reserved, batched }, { reserved: true, batched: true });
     } finally {
         await context.close();
     }
