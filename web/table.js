@@ -151,8 +151,12 @@ export function showEntries(context) {
         drawWaiting();
     }, { rootMargin: '200px' });
 
-    function elementOf(i) {
+    // Its place among the rows shown tells assistive technology, and
+    // scripts, which row it is: the table's aria-rowcount counts them all.
+    function elementOf(at) {
+        const i = order[at];
         const tr = rowElement(rows[i], i);
+        tr.ariaRowIndex = String(at + 2);
         markCompared(tr, rows[i]);
         indexOf.set(tr, i);
         if (tr.dataset.picture === 'pending') observer.observe(tr);
@@ -166,7 +170,7 @@ export function showEntries(context) {
     }
     const fragmentOf = (start, end) => {
         const fragment = document.createDocumentFragment();
-        for (let at = start; at < end; ++at) fragment.append(elementOf(order[at]));
+        for (let at = start; at < end; ++at) fragment.append(elementOf(at));
         return fragment;
     };
 
@@ -189,6 +193,7 @@ export function showEntries(context) {
         // the room for the rows before it.
         if (rendered.length > 2)
             rowHeight = (rendered[rendered.length - 1].offsetTop - rendered[1].offsetTop) / (rendered.length - 2);
+        tbody.parentElement.ariaRowCount = String(order.length + 1);
         tbody.style.setProperty('--before', `${from * rowHeight}px`);
         tbody.style.setProperty('--after', `${(order.length - to) * rowHeight}px`);
     }

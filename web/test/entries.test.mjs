@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { defaultPalette, isWad3, readerOf, readPicture } from '../pictures.js';
-import { root, until, withBrowser } from './browser.mjs';
+import { nativeRun, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, qpic, wadBytes } from './lumps.mjs';
 
 const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
@@ -128,6 +128,88 @@ test('duplicates name the copy kept, whether its bytes are the same, and show it
         const reader = await readerPictures(example);
         assert.deepEqual(pictures[3].kept, reader[0]);
         assert.deepEqual(pictures[6].kept, reader[1]);
+    });
+});
+
+// Scrolls, as a script would, until the row of entry n (from 1) is in
+// the document and in view: the table renders only the rows near the view.
+async function reach(page, n) {
+    for (const started = Date.now(); Date.now() - started < 20000;) {
+        const found = await page.evaluate((n) => {
+            const rows = [...document.querySelectorAll('#entries tbody tr')];
+            const row = rows.find((tr) => tr.ariaRowIndex === String(n + 1));
+            // Not scrollIntoView, which Chromium stops short at 2^24 pixels.
+            if (row) {
+                scrollBy(0, row.getBoundingClientRect().top - innerHeight / 2);
+                return true;
+            }
+            const height = (rows.at(-1).offsetTop - rows[1].offsetTop) / (rows.length - 2);
+            const top = document.querySelector('#entries tbody').getBoundingClientRect().top + scrollY;
+            scrollTo(0, top + (n - 1) * height - innerHeight / 2);
+            return false;
+        }, n);
+        if (found) return page.locator(`#entries tbody tr[aria-rowindex="${n + 1}"]`);
+        await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+    throw new Error(`row ${n} never came into the document`);
+}
+
+const fateOf = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
+const progressOf = (stdout) => stdout.slice(stdout.indexOf('Processing:\n') + 12).split('\n')[0];
+
+describe('many entries', () => {
+    // 16,384 small textures: every tenth repeats the name of the third
+    // before it with other pixels, every twentieth has no name.
+    const many = wadBytes('WAD2', Array.from({ length: 16384 }, (_, i) => ({
+        name: i % 20 === 13 ? '' : `tex${i % 10 === 9 ? i - 3 : i}`,
+        type: 0x44,
+        data: miptex(8, 8, indices(64).map((x) => (x + (i % 10 === 9 ? 1 : 0)) % 256)),
+    })));
+
+    test('16,384 entries: a row scrolled into view is complete', async () => {
+        const native = nativeRun('many.wad', many);
+        const fates = [...progressOf(native.stdout)].map((mark) => fateOf[mark]);
+        const expected = await readerPictures(many);
+        await onPage({ height: 800 }, async (page, errors) => {
+            await page.setInputFiles('input#source', { name: 'many.wad', mimeType: 'application/octet-stream', buffer: many });
+            await page.waitForSelector('#summary[data-differing]');
+            assert.equal(await page.getAttribute('table#entries', 'aria-rowcount'), '16385');
+            assert.ok(await page.locator('#entries tbody tr').count() < 1000);
+            for (const n of [8200, 8203, 16380, 16384, 1]) {
+                const row = await reach(page, n);
+                await until(page, (n) => document.querySelector(`#entries tr[aria-rowindex="${n + 1}"]`)?.dataset.picture
+                    !== 'pending', n);
+                const shown = await row.evaluate((tr) => ({ number: tr.cells[0].textContent, fate: tr.dataset.fate,
+                    kept: tr.dataset.kept, same: tr.dataset.same, picture: tr.dataset.picture,
+                    pixels: Array.from(tr.querySelector('canvas.picture').getContext('2d').getImageData(0, 0, 8, 8).data) }));
+                const duplicate = fates[n - 1] === 'duplicate';
+                assert.deepEqual(shown, { number: String(n), fate: fates[n - 1], kept: duplicate ? String(n - 3) : undefined,
+                    same: duplicate ? 'no' : undefined, picture: 'drawn', pixels: expected[n - 1].rgba }, `row ${n}`);
+            }
+            assert.deepEqual(errors, []);
+        });
+    });
+
+    test('a million entries past the end of a 12-byte file: the download and the last row', async () => {
+        const header = Buffer.from([...Buffer.from('WAD2'), 0x40, 0x42, 0x0f, 0, 12, 0, 0, 0]);
+        const native = nativeRun('million.wad', header);
+        assert.equal(native.status, 0);
+        const context = await shared.browser.newContext({ acceptDownloads: true });
+        try {
+            const page = await context.newPage();
+            await page.goto(`${shared.served.origin}/index.html`);
+            await page.setInputFiles('input#source', { name: 'million.wad', mimeType: 'application/octet-stream', buffer: header });
+            await page.waitForSelector('#summary[data-differing]', { timeout: 60000 });
+            assert.equal(await page.getAttribute('pre#console', 'data-status'), '0');
+            assert.equal(await page.textContent('pre#console'), native.stdout);
+            const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
+            assert.deepEqual(fs.readFileSync(await download.path()), native.output);
+            const last = await reach(page, 1000000);
+            assert.equal(await last.getAttribute('data-fate'), 'invalid');
+            assert.equal(await last.locator('td.name').textContent(), '(no name)');
+        } finally {
+            await context.close();
+        }
     });
 });
 
