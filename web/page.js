@@ -3,7 +3,7 @@
 // console text, the rebuilt archive to download, a summary and what became
 // of every entry, with its picture.
 import createTarvelin from './tarvelin.js';
-import { runTool } from './run.js';
+import { loadProgram, runTool } from './run.js';
 import { compareDuplicates, defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
 import { showEntries, showSummary } from './table.js';
@@ -72,12 +72,10 @@ async function finish({ result, compared, here }, file, run) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     if (result.status === 0) {
-        download.href = URL.createObjectURL(new Blob([result.output], { type: 'application/octet-stream' }));
+        download.href = URL.createObjectURL(result.output);
         download.download = result.outputName;
         download.textContent = `Download ${result.outputName} (${result.outputSize.toLocaleString('en')} bytes)`;
         download.hidden = false;
-        // The Blob holds its own copy: the archive is not kept twice.
-        result.output = null;
         outcome.textContent = 'Rebuilt.';
     } else {
         outcome.textContent = 'The archive was not rebuilt: see the message above.';
@@ -99,49 +97,70 @@ async function finish({ result, compared, here }, file, run) {
 // A worker that could not start: the page runs the program itself.
 class NoWorker extends Error {}
 
-// The worker of the run on the page, ended when another run starts.
-let worker = null;
-
 // The worker: the module worker.js beside the page; or, in the page made
 // to be opened from disk, its inlined code as a classic script, since a
 // page of no origin can start a worker only from a blob: URL, and a module
-// worker not even from that.
+// worker not even from that. ready resolves with whether it loaded the
+// program. The worker is made before the file is chosen, which spares a
+// run the program's loading and compiling.
 function startWorker() {
     const inline = document.getElementById('worker-code');
-    if (!inline) return new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
-    return new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })));
+    let worker;
+    try {
+        worker = inline ? new Worker(URL.createObjectURL(new Blob([inline.textContent], { type: 'text/javascript' })))
+            : new Worker(new URL('./worker.js', import.meta.url), { type: 'module' });
+    } catch {
+        return { ready: Promise.resolve(false) };
+    }
+    const ready = new Promise((resolve) => {
+        worker.onerror = (event) => {
+            event.preventDefault();
+            resolve(false);
+        };
+        worker.onmessage = ({ data }) => resolve(data.type === 'ready');
+    });
+    return { worker, ready };
 }
+
+// The worker for the next run, and the one of the run on the page, ended
+// when another run starts.
+let spare = startWorker();
+let worker = null;
 
 // Resolves with the result and a promise of the duplicates' comparison,
 // which the worker makes after it; rejects with NoWorker if the worker
 // cannot start, or with what failed in it.
-function runInWorker(file) {
+async function runInWorker(file) {
+    const started = spare;
+    spare = null;
+    worker = started.worker;
+    if (!(await started.ready)) {
+        started.worker?.terminate();
+        throw new NoWorker();
+    }
+    const ours = started.worker;
+    // Its memory goes with it; the next run's worker loads meanwhile.
+    const end = () => {
+        ours.terminate();
+        spare ??= startWorker();
+    };
     let judged;
     const compared = new Promise((resolve) => { judged = resolve; });
     return new Promise((resolve, reject) => {
-        let ours;
-        try {
-            ours = worker = startWorker();
-        } catch {
-            reject(new NoWorker());
-            return;
-        }
-        let started = false;
         ours.onerror = (event) => {
             event.preventDefault();
-            ours.terminate();
-            reject(started ? new Error(event.message || 'the worker stopped') : new NoWorker());
+            end();
+            reject(new Error(event.message || 'the worker stopped'));
         };
         ours.onmessage = ({ data }) => {
-            started = true;
             if (data.type === 'console') showConsole(data.bytes);
             if (data.type === 'failed') {
-                ours.terminate();
+                end();
                 reject(new Error(data.message));
             }
             if (data.type === 'done') resolve({ result: data.result, compared });
             if (data.type !== 'compared') return;
-            ours.terminate();
+            end();
             judged(data.judged);
         };
         ours.postMessage({ name: file.name, file });
@@ -169,6 +188,7 @@ let latestRun = 0;
 async function rebuild(file) {
     const run = ++latestRun;
     worker?.terminate();
+    spare ??= startWorker();
     reset();
     try {
         let ran;
@@ -180,7 +200,7 @@ async function rebuild(file) {
             // thread, so the console text is shown once, at the end; and
             // it cannot mount the file, so it reads it whole.
             const bytes = await wholeFile(file);
-            const result = await runTool(createTarvelin, file.name, bytes, () => {});
+            const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {});
             ran = { result, compared: compareDuplicates(result.rows, readerOf(bytes)), here: true };
         }
         if (run === latestRun) await finish(ran, file, run);

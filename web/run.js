@@ -137,7 +137,9 @@ function readAhead(workerfs) {
 }
 
 // The rebuilt archive as the in-memory file system holds it: a view of the
-// file's own storage, not a copy.
+// file's own storage, not a copy. The result gives it as a Blob, which the
+// page can offer as it is: made in the worker, its copy costs the page's
+// thread nothing (a second at 1 GiB).
 function outputOf(FS, outputName) {
     const node = FS.lookupPath(outputName).node;
     return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
@@ -171,22 +173,30 @@ export function joinedBytes(parts) {
     return joined;
 }
 
-// Runs the program on source: the archive's bytes, or in a worker its File.
-// onConsole gets the bytes the program writes to standard output as it
-// writes them, a Uint8Array at a time; the result holds the whole console
-// text.
-export async function runTool(createTarvelin, sourceName, source, onConsole) {
+// The program loaded and compiled, ready for one run, which may come
+// later: its standard output goes to the run's take.
+export async function loadProgram(createTarvelin) {
+    const output = { take: () => {} };
+    const program = await createTarvelin({
+        noInitialRun: true,
+        stdout: (byte) => output.take(Uint8Array.of(byte)),
+        stderr: () => {},
+    });
+    return { program, output };
+}
+
+// Runs the program (from loadProgram) on source: the archive's bytes, or
+// in a worker its File. onConsole gets the bytes the program writes to
+// standard output as it writes them, a Uint8Array at a time; the result
+// holds the whole console text.
+export async function runTool({ program, output: programOutput }, sourceName, source, onConsole) {
     const outputName = rebuiltName(sourceName);
     const written = [];
     const take = (bytes) => {
         written.push(bytes);
         onConsole(bytes);
     };
-    const program = await createTarvelin({
-        noInitialRun: true,
-        stdout: (byte) => take(Uint8Array.of(byte)),
-        stderr: () => {},
-    });
+    programOutput.take = take;
     const { FS } = program;
     const batched = takeWrites(FS, take);
     FS.mkdir('/work');
@@ -205,6 +215,7 @@ export async function runTool(createTarvelin, sourceName, source, onConsole) {
     const rows = entryRows(listed?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
         status, sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
-    return { status, consoleText, output, outputSize: output ? output.length : null, outputName, rows, header,
-        sourceSize, seconds, reserved: reserved(), batched, heapBytes: program.HEAP8.length };
+    return { status, consoleText, output: output && new Blob([output], { type: 'application/octet-stream' }),
+        outputSize: output ? output.length : null, outputName, rows, header, sourceSize, seconds, reserved: reserved(),
+        batched, heapBytes: program.HEAP8.length };
 }

@@ -101,7 +101,8 @@ for (const where of pages) {
                             const elsewhere = requests.filter((url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url));
                             assert.deepEqual(elsewhere, []);
                             assert.deepEqual(errors, []);
-                            assert.equal(workers.length, withoutWorker ? 0 : 1);
+                            // The run's worker, and the next run's, started as this one ends.
+                            assert.equal(workers.length > 0, !withoutWorker);
                             assert.ok(workers.every((url) => where.worker.test(url)));
                             assert.equal(noWorker.test(await page.textContent('#outcome')), withoutWorker);
                         } finally {
@@ -134,9 +135,10 @@ test('the rebuilt archive gets its room at once, and the console its writes whol
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         const { reserved, batched } = await page.evaluate(async (bytes) => {
-            const { runTool } = await import('./run.js');
+            const { loadProgram, runTool } = await import('./run.js');
             const { default: createTarvelin } = await import('./tarvelin.js');
-            const { reserved, batched } = await runTool(createTarvelin, 'big.wad', new Uint8Array(bytes), () => {});
+            const program = await loadProgram(createTarvelin);
+            const { reserved, batched } = await runTool(program, 'big.wad', new Uint8Array(bytes), () => {});
             return { reserved, batched };
         }, [...oneHunk(300000)]);
         assert.deepEqual({ reserved, batched }, { reserved: true, batched: true });
@@ -149,7 +151,7 @@ test('kept names that differ only in letter case are marked', async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         const twins = await page.evaluate(async () => {
-            const { runTool } = await import('./run.js');
+            const { loadProgram, runTool } = await import('./run.js');
             const { default: createTarvelin } = await import('./tarvelin.js');
             // Two entries, "SKY" and "sky", with one byte each, made by the
             // tool from an archive that holds them twice over.
@@ -157,7 +159,7 @@ test('kept names that differ only in letter case are marked', async () => {
             const entry = (offset, name) => [offset, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0,
                 ...[...name].map((c) => c.charCodeAt(0)), ...new Array(16 - name.length).fill(0)];
             const bytes = new Uint8Array([...header, ...entry(12, 'SKY'), ...entry(13, 'sky')]);
-            const result = await runTool(createTarvelin, 'case.wad', bytes, () => {});
+            const result = await runTool(await loadProgram(createTarvelin), 'case.wad', bytes, () => {});
             return result.rows.map((row) => row.caseTwins ?? []);
         });
         assert.deepEqual(twins, [['sky'], ['SKY']]);
