@@ -107,11 +107,19 @@ function browserResident() {
     return bytes;
 }
 
-// Before the page's own scripts: the program's time as the worker reports
-// it, and the longest task on the page's thread.
+// Before the page's own scripts: the page's whole time on its own clock,
+// from the chooser's change to the summary shown with the table (the
+// browser's driver adds 0.05 to 0.1 s of its own around it); the program's
+// time as the worker reports it; and the longest task on the page's thread.
 function instrument() {
     window.benchProgram = null;
     window.benchLongest = 0;
+    window.benchChosen = null;
+    window.benchShown = null;
+    addEventListener('change', () => { window.benchChosen ??= performance.now(); }, true);
+    new MutationObserver(() => {
+        if (document.getElementById('summary')?.hidden === false) window.benchShown ??= performance.now();
+    }).observe(document, { attributes: true, subtree: true, attributeFilter: ['hidden'] });
     new PerformanceObserver((list) => {
         for (const task of list.getEntries()) window.benchLongest = Math.max(window.benchLongest, task.duration);
     }).observe({ type: 'longtask' });
@@ -136,13 +144,12 @@ async function pageRun(browser, origin, file) {
         const before = browserResident();
         let peak = before;
         const sampler = setInterval(() => { peak = Math.max(peak, browserResident()); }, 50);
-        const started = process.hrtime.bigint();
         await page.setInputFiles('input#source', file);
         await page.waitForSelector('#summary:not([hidden])', { timeout: 600000 });
-        const seconds = Number(process.hrtime.bigint() - started) / 1e9;
         clearInterval(sampler);
         peak = Math.max(peak, browserResident());
-        const { program, longest } = await page.evaluate(() => ({ program: window.benchProgram, longest: window.benchLongest }));
+        const { program, longest, seconds } = await page.evaluate(() => ({ program: window.benchProgram,
+            longest: window.benchLongest, seconds: (window.benchShown - window.benchChosen) / 1000 }));
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
         const hash = sha256(await download.path());
         return { seconds, program, added: peak - before, longest, hash };

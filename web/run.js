@@ -112,12 +112,14 @@ function placeSource(FS, sourceName, source) {
 // The mounted file system reads the File anew for every read, and each
 // read of a File costs the browser a round trip: a run of 16,384 hunks of
 // 64 KiB took 2.6 times as long as copying the archive in whole. Reads
-// here go through one block of up to 4 MiB from where a read starts, which
-// serves the reads after it; a larger read goes straight to the File. The
+// here go through one block of up to 16 MiB from where a read starts, which
+// serves the reads after it; a larger read goes straight to the File. (At
+// 1 GiB, blocks of 4 MiB took the program 3.6 s, 16 MiB 2.8 s and 64 MiB
+// 2.5 s, which holds four times the memory.) The
 // hook is internal to emscripten (WORKERFS.stream_ops.read, as of 3.1.6);
 // where it is missing the run is slower, nothing else.
 function readAhead(workerfs) {
-    const block = 4 << 20;
+    const block = 16 << 20;
     const ops = workerfs.stream_ops;
     const direct = ops.read;
     if (typeof direct !== 'function' || !workerfs.reader) return;
