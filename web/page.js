@@ -3,7 +3,7 @@
 // console text, the rebuilt archive to download, a summary and what became
 // of every entry, with its picture.
 import createTarvelin from './tarvelin.js';
-import { loadProgram, runTool } from './run.js';
+import { loadProgram, runTool, unpackRows } from './run.js';
 import { compareDuplicates, defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
 import { showEntries, showSummary } from './table.js';
@@ -91,7 +91,8 @@ async function finish({ result, compared, here }, file, run) {
         palette: () => chosenPalette ?? archivePalette, compared,
         onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
     });
-    applyFilter();
+    // The table stands with every row: rendered again only for a filter set.
+    if (filterText.value !== '' || showChoice.value !== 'all') applyFilter();
 }
 
 // A worker that could not start: the page runs the program itself.
@@ -158,7 +159,7 @@ async function runInWorker(file) {
                 end();
                 reject(new Error(data.message));
             }
-            if (data.type === 'done') resolve({ result: data.result, compared });
+            if (data.type === 'done') resolve({ result: { ...data.result, rows: unpackRows(data.result.rows) }, compared });
             if (data.type !== 'compared') return;
             end();
             judged(data.judged);

@@ -11,10 +11,12 @@ export function rebuiltName(name) {
 
 const listingPath = '/listing';
 
-// The bytes of a name up to its first zero, one character each.
-function nameOf(bytes) {
-    const end = bytes.indexOf(0);
-    return String.fromCharCode(...(end < 0 ? bytes : bytes.subarray(0, end)));
+// The 16 bytes of a name at, up to the first zero, one character each;
+// an empty name, common in damaged archives, costs no conversion.
+function nameOf(bytes, at) {
+    let end = at;
+    while (end < at + 16 && bytes[end] !== 0) ++end;
+    return end === at ? '' : String.fromCharCode.apply(null, bytes.subarray(at, end));
 }
 
 // An archive's header and its entries in directory order, decoded from
@@ -28,7 +30,7 @@ function listArchive(program, archive) {
     const entries = [];
     for (let at = 12; at + 32 <= bytes.length; at += 32) {
         entries.push({ offset: view.getUint32(at, true), size: view.getUint32(at + 4, true), type: bytes[at + 12],
-            compression: bytes[at + 13], name: nameOf(bytes.subarray(at + 16, at + 32)) });
+            compression: bytes[at + 13], name: nameOf(bytes, at + 16) });
     }
     return { magic: String.fromCharCode(...bytes.subarray(0, 4)), entryCount: view.getUint32(4, true),
         dirOffset: view.getUint32(8, true), entries };
@@ -70,12 +72,12 @@ const fates = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
 // differ only in letter case list each other, since tools that compare
 // names case-blind use only one of them.
 function entryRows(source, progress, kept, status, sourceSize) {
-    const rows = (source ?? []).map((entry) => ({ ...entry, fate: 'not reached' }));
+    const rows = source ?? [];
     const keptRow = new Map();
     let k = 0;
-    for (let i = 0; i < rows.length && i < progress.length; ++i) {
+    for (let i = 0; i < rows.length; ++i) {
         const row = rows[i];
-        row.fate = fates[progress[i]];
+        row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
         if (row.fate === 'duplicate') row.kept = keptRow.get(row.name) + 1;
         if (row.fate !== 'copied') continue;
         keptRow.set(row.name, i);
@@ -86,10 +88,51 @@ function entryRows(source, progress, kept, status, sourceSize) {
     const byFolded = new Map();
     for (const row of rows.filter((r) => r.fate === 'copied')) {
         const folded = lowerAscii(row.name);
-        byFolded.set(folded, [...(byFolded.get(folded) ?? []), row]);
+        if (byFolded.has(folded)) byFolded.get(folded).push(row);
+        else byFolded.set(folded, [row]);
     }
     for (const group of byFolded.values())
         if (group.length > 1) for (const row of group) row.caseTwins = group.filter((r) => r !== row).map((r) => r.name);
+    return rows;
+}
+
+// The rows as columns, to cross from the worker to the page: a million
+// rows took the page's thread 1.7 s to receive as objects. Names and the
+// case twins' lists go as they are; the rest in typed arrays, transferred.
+const fateCodes = ['copied', 'duplicate', 'invalid', 'stopped', 'not reached'];
+export function packRows(rows) {
+    const n = rows.length;
+    const packed = { names: rows.map((row) => row.name), caseTwins: [], offset: new Uint32Array(n),
+        size: new Uint32Array(n), type: new Uint8Array(n), compression: new Uint8Array(n), fate: new Uint8Array(n),
+        kept: new Uint32Array(n), newOffset: new Float64Array(n), pastEnd: new Uint32Array(n) };
+    rows.forEach((row, i) => {
+        packed.offset[i] = row.offset;
+        packed.size[i] = row.size;
+        packed.type[i] = row.type;
+        packed.compression[i] = row.compression;
+        packed.fate[i] = fateCodes.indexOf(row.fate);
+        packed.kept[i] = row.kept ?? 0;
+        packed.newOffset[i] = row.newOffset ?? NaN;
+        packed.pastEnd[i] = row.pastEnd ?? 0;
+        if (row.caseTwins) packed.caseTwins.push([i, row.caseTwins]);
+    });
+    return packed;
+}
+export const packedBuffers = (packed) => Object.values(packed).filter(ArrayBuffer.isView).map((array) => array.buffer);
+
+// The rows again, as entryRows made them.
+export function unpackRows(packed) {
+    const rows = packed.names.map((name, i) => {
+        const row = { offset: packed.offset[i], size: packed.size[i], type: packed.type[i],
+            compression: packed.compression[i], name, fate: fateCodes[packed.fate[i]] };
+        if (packed.kept[i]) row.kept = packed.kept[i];
+        if (row.fate === 'copied') {
+            if (!Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
+            row.pastEnd = packed.pastEnd[i];
+        }
+        return row;
+    });
+    for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;
     return rows;
 }
 
@@ -147,41 +190,62 @@ function outputOf(FS, outputName) {
     return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
 }
 
+// The console text as the program writes it, kept whole for the result
+// and handed to onConsole as it grows, at most every 30 ms: a message for
+// each of a million progress characters would cost more than the run.
+function consoleSink(onConsole) {
+    let bytes = new Uint8Array(1 << 16);
+    let used = 0, handed = 0, handedAt = performance.now(), writes = 0;
+    const sink = {
+        write(buffer, offset, length) {
+            if (used + length > bytes.length) {
+                const larger = new Uint8Array(Math.max(2 * bytes.length, used + length));
+                larger.set(bytes.subarray(0, used));
+                bytes = larger;
+            }
+            // Most writes are one progress character: a view for each would
+            // cost more than the copy.
+            if (length < 64) for (let k = 0; k < length; ++k) bytes[used + k] = buffer[offset + k];
+            else bytes.set(buffer.subarray(offset, offset + length), used);
+            used += length;
+            // Every sixteenth write: the clock costs more than a write.
+            if ((++writes & 15) === 0 && performance.now() - handedAt > 30) sink.hand();
+        },
+        hand() {
+            if (used > handed) onConsole(bytes.slice(handed, used));
+            handed = used;
+            handedAt = performance.now();
+        },
+        text: () => new TextDecoder().decode(bytes.subarray(0, used)),
+    };
+    return sink;
+}
+
 // The program's standard output taken a write at a time: the console gives
 // it a byte at a time, a call for each of a million progress characters.
 // The hook is internal to emscripten (FS.getStream and a stream's
 // stream_ops, as of 3.1.6); where it is missing the bytes come one at a
 // time, nothing else. Returns whether the writes are taken whole.
-function takeWrites(FS, take) {
+function takeWrites(FS, sink) {
     const stream = FS.getStream?.(1);
     if (typeof stream?.stream_ops?.write !== 'function') return false;
     stream.stream_ops = {
         ...stream.stream_ops,
         write: (_, buffer, offset, length) => {
-            take(buffer.slice(offset, offset + length));
+            sink.write(buffer, offset, length);
             return length;
         },
     };
     return true;
 }
 
-export function joinedBytes(parts) {
-    const joined = new Uint8Array(parts.reduce((sum, part) => sum + part.length, 0));
-    let at = 0;
-    for (const part of parts) {
-        joined.set(part, at);
-        at += part.length;
-    }
-    return joined;
-}
-
 // The program loaded and compiled, ready for one run, which may come
-// later: its standard output goes to the run's take.
+// later: its standard output goes to the run's sink.
 export async function loadProgram(createTarvelin) {
-    const output = { take: () => {} };
+    const output = { sink: null };
     const program = await createTarvelin({
         noInitialRun: true,
-        stdout: (byte) => output.take(Uint8Array.of(byte)),
+        stdout: (byte) => output.sink.write(Uint8Array.of(byte), 0, 1),
         stderr: () => {},
     });
     return { program, output };
@@ -189,18 +253,14 @@ export async function loadProgram(createTarvelin) {
 
 // Runs the program (from loadProgram) on source: the archive's bytes, or
 // in a worker its File. onConsole gets the bytes the program writes to
-// standard output as it writes them, a Uint8Array at a time; the result
-// holds the whole console text.
+// standard output as they come, at most every 30 ms, a Uint8Array at a
+// time; the result holds the whole console text.
 export async function runTool({ program, output: programOutput }, sourceName, source, onConsole) {
     const outputName = rebuiltName(sourceName);
-    const written = [];
-    const take = (bytes) => {
-        written.push(bytes);
-        onConsole(bytes);
-    };
-    programOutput.take = take;
+    const sink = consoleSink(onConsole);
+    programOutput.sink = sink;
     const { FS } = program;
-    const batched = takeWrites(FS, take);
+    const batched = takeWrites(FS, sink);
     FS.mkdir('/work');
     FS.chdir('/work');
     const sourceSize = source.length ?? source.size;
@@ -211,7 +271,8 @@ export async function runTool({ program, output: programOutput }, sourceName, so
     const status = program.callMain([sourceName, outputName]);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
-    const consoleText = new TextDecoder().decode(joinedBytes(written));
+    sink.hand();
+    const consoleText = sink.text();
     const output = status === 0 ? outputOf(FS, outputName) : null;
     const listed = listArchive(program, sourceName);
     const rows = entryRows(listed?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,

@@ -38,7 +38,7 @@ function cell(tr, content, className) {
     return td;
 }
 
-function rowElement(row, i) {
+function rowElement(row, i, typeText) {
     const tr = document.createElement('tr');
     tr.dataset.fate = row.fate;
     tr.dataset.picture = mayHoldPicture(row) ? 'pending' : 'none';
@@ -56,7 +56,7 @@ function rowElement(row, i) {
         none.textContent = '(no name)';
         cell(tr, none, 'name');
     }
-    cell(tr, row.typeText, 'type');
+    cell(tr, typeText, 'type');
     cell(tr, row.size.toLocaleString('en'), 'number');
     cell(tr, resultText(row), 'result');
     return tr;
@@ -95,7 +95,6 @@ const estimatedHeight = 75;
 // marked with it }.
 export function showEntries(context) {
     const { rows, tbody, read, wad3 } = context;
-    rows.forEach((row) => { row.typeText = typeName(row.type, wad3); });
     const label = (row) => row.name || '(no name)';
     // The rows the filter shows, in order, and the part of them rendered.
     let order = rows.map((_, i) => i);
@@ -155,7 +154,7 @@ export function showEntries(context) {
     // scripts, which row it is: the table's aria-rowcount counts them all.
     function elementOf(at) {
         const i = order[at];
-        const tr = rowElement(rows[i], i);
+        const tr = rowElement(rows[i], i, typeName(rows[i].type, wad3));
         tr.ariaRowIndex = String(at + 2);
         markCompared(tr, rows[i]);
         indexOf.set(tr, i);
@@ -270,10 +269,15 @@ function markCompared(tr, row) {
 // The summary of a run: counts in words and in data- attributes, the
 // sizes, and what the tool repaired without a word.
 export function showSummary(summary, result, rows) {
-    const count = (fate) => rows.filter((r) => r.fate === fate).length;
-    const copied = count('copied'), duplicates = count('duplicate'), invalid = count('invalid');
-    const twins = rows.filter((r) => r.caseTwins).length;
-    const pastEnd = rows.filter((r) => r.fate === 'copied' && r.pastEnd > 0).length;
+    // One pass: a table may hold a million rows.
+    let copied = 0, duplicates = 0, invalid = 0, twins = 0, pastEnd = 0;
+    for (const row of rows) {
+        if (row.fate === 'copied') ++copied;
+        if (row.fate === 'duplicate') ++duplicates;
+        if (row.fate === 'invalid') ++invalid;
+        if (row.caseTwins) ++twins;
+        if (row.fate === 'copied' && row.pastEnd > 0) ++pastEnd;
+    }
     Object.assign(summary.dataset, { copied, duplicates, invalid, caseTwins: twins, pastEnd });
     delete summary.dataset.differing;
     const lines = [];

@@ -168,6 +168,22 @@ test('kept names that differ only in letter case are marked', async () => {
     }
 });
 
+test('rows cross from the worker to the page as they were', async () => {
+    const { packRows, unpackRows } = await import('../run.js');
+    const rows = [
+        { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', fate: 'copied', newOffset: 12, pastEnd: 0,
+            caseTwins: ['sky'] },
+        { offset: 17, size: 0xffffffff, type: 0x42, compression: 1, name: 'sky', fate: 'copied', newOffset: 0xffffffff,
+            pastEnd: 4000, caseTwins: ['SKY'] },
+        { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', fate: 'duplicate', kept: 1 },
+        { offset: 0, size: 0, type: 0, compression: 0, name: '', fate: 'invalid' },
+        { offset: 30, size: 2, type: 0x40, compression: 0, name: 'CUT', fate: 'copied', pastEnd: 0 },
+        { offset: 40, size: 2, type: 0x40, compression: 0, name: 'STOP', fate: 'stopped' },
+        { offset: 50, size: 2, type: 0x40, compression: 0, name: 'LATER', fate: 'not reached' },
+    ];
+    assert.deepEqual(unpackRows(structuredClone(packRows(rows))), rows);
+});
+
 if (process.env.TARVELIN_SCREENSHOT) {
     test('screenshot', async () => {
         const { context, page } = await open(`${shared.served.origin}/index.html`);
