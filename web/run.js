@@ -155,28 +155,33 @@ function placeSource(FS, sourceName, source) {
 // The mounted file system reads the File anew for every read, and each
 // read of a File costs the browser a round trip: a run of 16,384 hunks of
 // 64 KiB took 2.6 times as long as copying the archive in whole. Reads
-// here go through one block of up to 16 MiB from where a read starts, which
-// serves the reads after it; a larger read goes straight to the File. (At
+// here go through blocks of up to 16 MiB from where a read starts, which
+// serve the reads after it; a larger read goes straight to the File. (At
 // 1 GiB, blocks of 4 MiB took the program 3.6 s, 16 MiB 2.8 s and 64 MiB
-// 2.5 s, which holds four times the memory.) The
-// hook is internal to emscripten (WORKERFS.stream_ops.read, as of 3.1.6);
-// where it is missing the run is slower, nothing else.
+// 2.5 s, which holds four times the memory.) Two blocks are held, the
+// directory's and the hunks': with one, the directory's read dropped the
+// block the hunks were read from. The hook is internal to emscripten
+// (WORKERFS.stream_ops.read, as of 3.1.6); where it is missing the run is
+// slower, nothing else.
 function readAhead(workerfs) {
     const block = 16 << 20;
     const ops = workerfs.stream_ops;
     const direct = ops.read;
     if (typeof direct !== 'function' || !workerfs.reader) return;
-    let held = { node: null, start: 0, bytes: new Uint8Array(0) };
+    // The most recently read first.
+    let held = [];
     ops.read = (stream, buffer, offset, length, position) => {
         const { node } = stream;
         const end = Math.min(position + length, node.size);
         if (position >= end) return 0;
         if (end - position > block) return direct(stream, buffer, offset, length, position);
-        if (held.node !== node || position < held.start || end > held.start + held.bytes.length) {
+        let found = held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length);
+        if (!found) {
             const slice = node.contents.slice(position, Math.min(position + block, node.size));
-            held = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
+            found = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
+            held = [found, held[0]].filter(Boolean);
         }
-        buffer.set(held.bytes.subarray(position - held.start, end - held.start), offset);
+        buffer.set(found.bytes.subarray(position - found.start, end - found.start), offset);
         return end - position;
     };
 }
