@@ -8,14 +8,16 @@
 // the file chosen to the table standing; the program's part of it, as the
 // worker times it; the memory the run adds (peak resident memory of all
 // Chromium processes, less what they held before); and the longest task on
-// the page's thread. Each download is checked against the native tool's
+// the page's thread. Each archive is rebuilt with the output in the
+// origin's private file system and in memory, in a browser with a profile
+// on disk, as a user's. Each download is checked against the native tool's
 // archive.
 import { spawnSync } from 'node:child_process';
 import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchChromium, nativeTool, root, servePage } from './test/browser.mjs';
+import { launchWithProfile, nativeTool, root, servePage } from './test/browser.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const gib = (bytes) => `${(bytes / 2 ** 30).toFixed(2)} GiB`;
@@ -134,11 +136,18 @@ function instrument() {
     };
 }
 
-async function pageRun(browser, origin, file) {
-    const context = await browser.newContext({ acceptDownloads: true });
+// The page keeps the rebuilt archive in memory where it has no lock
+// manager, and so no folder of its own in the private file system.
+const outputs = [
+    { where: 'output in the private file system', init: () => {} },
+    { where: 'output in memory', init: () => Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }) },
+];
+
+async function pageRun(profile, origin, file, output) {
+    const page = await profile.newPage();
     try {
-        const page = await context.newPage();
         await page.addInitScript(instrument);
+        await page.addInitScript(output.init);
         await page.goto(`${origin}/index.html`);
         await new Promise((resolve) => setTimeout(resolve, 300));
         const before = browserResident();
@@ -152,32 +161,36 @@ async function pageRun(browser, origin, file) {
             longest: window.benchLongest, seconds: (window.benchShown - window.benchChosen) / 1000 }));
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
         const hash = sha256(await download.path());
+        await download.delete();
         return { seconds, program, added: peak - before, longest, hash };
     } finally {
-        await context.close();
+        await page.close();
     }
 }
 
 const served = await servePage();
-const browser = await launchChromium();
+const profile = await launchWithProfile(path.join(folder, 'profile'));
 try {
     for (const archive of archives.filter((a) => a.what.includes(process.argv[2] ?? ''))) {
         const file = archive.make();
         const native = nativeRuns(file, 3);
-        const runs = [];
-        for (let i = 0; i < archive.runs; ++i) runs.push(await pageRun(browser, served.origin, file));
-        if (runs.some((r) => r.hash !== native.hash)) throw new Error(`the page's download of ${archive.what} differs`);
-        const seconds = median(runs.map((r) => r.seconds));
-        const ratio = seconds / native.seconds;
-        const goal = archive.goal ? ` (goal <= ${archive.goal}: ${ratio <= archive.goal ? 'met' : 'MISSED'})` : '';
-        console.log(`${archive.what}: native ${native.seconds.toFixed(3)} s; page ${seconds.toFixed(3)} s, ` +
-            `ratio ${ratio.toFixed(1)}${goal}; program ${median(runs.map((r) => r.program)).toFixed(3)} s; ` +
-            `added memory ${gib(Math.max(...runs.map((r) => r.added)))} (archive ${gib(fs.statSync(file).size)}); ` +
-            `longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms`);
+        console.log(`${archive.what} (archive ${gib(fs.statSync(file).size)}): native ${native.seconds.toFixed(3)} s`);
+        for (const output of outputs) {
+            const runs = [];
+            for (let i = 0; i < archive.runs; ++i) runs.push(await pageRun(profile, served.origin, file, output));
+            if (runs.some((r) => r.hash !== native.hash)) throw new Error(`the page's download of ${archive.what} differs`);
+            const seconds = median(runs.map((r) => r.seconds));
+            const ratio = seconds / native.seconds;
+            const goal = archive.goal ? ` (goal <= ${archive.goal}: ${ratio <= archive.goal ? 'met' : 'MISSED'})` : '';
+            console.log(`  ${output.where}: page ${seconds.toFixed(3)} s, ratio ${ratio.toFixed(1)}${goal}; ` +
+                `program ${median(runs.map((r) => r.program)).toFixed(3)} s; ` +
+                `added memory ${gib(Math.max(...runs.map((r) => r.added)))}; ` +
+                `longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms`);
+        }
         fs.rmSync(file);
     }
 } finally {
-    await browser.close();
+    await profile.close();
     served.server.close();
     fs.rmSync(folder, { recursive: true, force: true });
 }

@@ -123,6 +123,37 @@ function startWorker() {
     return { worker, ready };
 }
 
+// This page's folder in the origin's private file system, where its worker
+// writes the rebuilt archives, held under a lock of the same name while
+// the page is open; null where either is missing, and the archives stay in
+// memory. Folders whose lock no one holds or waits for are left from pages
+// closed since, and removed.
+const folderName = navigator.locks && crypto.randomUUID ? `rebuilt-${crypto.randomUUID()}` : null;
+async function removeLeftovers() {
+    try {
+        const root = await navigator.storage.getDirectory();
+        const { held, pending } = await navigator.locks.query();
+        const live = new Set([...held, ...pending].map((lock) => lock.name));
+        for await (const name of root.keys())
+            if (name.startsWith('rebuilt-') && !live.has(name)) await root.removeEntry(name, { recursive: true });
+    } catch {
+        // No private file system here, or nothing to remove.
+    }
+}
+if (folderName) {
+    navigator.locks.request(folderName, () => new Promise(() => {}));
+    removeLeftovers();
+}
+// Only the latest run's archive is offered: the earlier ones are removed
+// before a run starts, with any a stopped worker left behind.
+async function removeOutputs() {
+    try {
+        await (await navigator.storage.getDirectory()).removeEntry(folderName, { recursive: true });
+    } catch {
+        // None yet, or no private file system here.
+    }
+}
+
 // The worker for the next run, and the one of the run on the page, ended
 // when another run starts.
 let spare = startWorker();
@@ -140,6 +171,7 @@ async function runInWorker(file) {
         throw new NoWorker();
     }
     const ours = started.worker;
+    if (folderName) await removeOutputs();
     // Its memory goes with it; the next run's worker loads meanwhile.
     const end = () => {
         ours.terminate();
@@ -164,7 +196,7 @@ async function runInWorker(file) {
             end();
             judged(data.judged);
         };
-        ours.postMessage({ name: file.name, file });
+        ours.postMessage({ name: file.name, file, folderName });
     });
 }
 

@@ -155,16 +155,18 @@ function placeSource(FS, sourceName, source) {
 // The mounted file system reads the File anew for every read, and each
 // read of a File costs the browser a round trip: a run of 16,384 hunks of
 // 64 KiB took 2.6 times as long as copying the archive in whole. Reads
-// here go through blocks of up to 16 MiB from where a read starts, which
-// serve the reads after it; a larger read goes straight to the File. (At
-// 1 GiB, blocks of 4 MiB took the program 3.6 s, 16 MiB 2.8 s and 64 MiB
-// 2.5 s, which holds four times the memory.) Two blocks are held, the
-// directory's and the hunks': with one, the directory's read dropped the
-// block the hunks were read from. The hook is internal to emscripten
-// (WORKERFS.stream_ops.read, as of 3.1.6); where it is missing the run is
-// slower, nothing else.
+// here go through blocks from where a read starts, which serve the reads
+// after it; a larger read goes straight to the File. A block is 64 KiB at
+// first, and twice the last one where reads go on from its end, up to
+// 16 MiB: the header and a far hunk cost no large block, and a run through
+// the hunks soon reads 16 MiB at a time. (At 1 GiB, blocks of 4 MiB took
+// the program 3.6 s, 16 MiB 2.8 s and 64 MiB 2.5 s, which holds four times
+// the memory.) Two blocks are held, the directory's and the hunks': with
+// one, the directory's read dropped the block the hunks were read from.
+// The hook is internal to emscripten (WORKERFS.stream_ops.read, as of
+// 3.1.6); where it is missing the run is slower, nothing else.
 function readAhead(workerfs) {
-    const block = 16 << 20;
+    const smallest = 64 << 10, largest = 16 << 20;
     const ops = workerfs.stream_ops;
     const direct = ops.read;
     if (typeof direct !== 'function' || !workerfs.reader) return;
@@ -174,10 +176,13 @@ function readAhead(workerfs) {
         const { node } = stream;
         const end = Math.min(position + length, node.size);
         if (position >= end) return 0;
-        if (end - position > block) return direct(stream, buffer, offset, length, position);
+        if (end - position > largest) return direct(stream, buffer, offset, length, position);
         let found = held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length);
         if (!found) {
-            const slice = node.contents.slice(position, Math.min(position + block, node.size));
+            const last = held[0];
+            const onward = last?.node === node && position === last.start + last.bytes.length;
+            const size = Math.max(end - position, onward ? Math.min(2 * last.bytes.length, largest) : smallest);
+            const slice = node.contents.slice(position, Math.min(position + size, node.size));
             found = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
             held = [found, held[0]].filter(Boolean);
         }
@@ -186,13 +191,65 @@ function readAhead(workerfs) {
     };
 }
 
-// The rebuilt archive as the in-memory file system holds it: a view of the
-// file's own storage, not a copy. The result gives it as a Blob, which the
-// page can offer as it is: made in the worker, its copy costs the page's
-// thread nothing (a second at 1 GiB).
+// The rebuilt archive as the in-memory file system holds it, as a Blob,
+// which the page can offer as it is: made in the worker, its copy costs the
+// page's thread nothing (a second at 1 GiB).
 function outputOf(FS, outputName) {
     const node = FS.lookupPath(outputName).node;
-    return node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0);
+    return new Blob([node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)],
+        { type: 'application/octet-stream' });
+}
+
+// The output file's bytes go to access, a FileSystemSyncAccessHandle on a
+// file of the origin's private file system, instead of memory: a rebuilt
+// archive of 1 GiB then costs no memory, and the download is that file.
+// Each call on the handle costs about 0.8 ms whatever its size (Chromium
+// 156), and two writes a hunk took 27 s for 16,384 hunks of 64 KiB; so
+// writes that follow each other are gathered into one block of up to
+// 16 MiB, written when it is full, when a write goes elsewhere, before a
+// read, and when the program closes the file, which is where it learns of
+// a write the browser refused (no room left): as a failed close. The file
+// system keeps the file's size, for seeks from its end. The hook is
+// internal to emscripten (a file node's stream_ops, as of 3.1.6).
+function writeThrough(FS, path, access) {
+    const node = FS.lookupPath(path).node;
+    const block = new Uint8Array(16 << 20);
+    let blockAt = 0, gathered = 0;
+    const put = (bytes, at) => {
+        let written;
+        try {
+            written = access.write(bytes, { at });
+        } catch {
+            written = -1;
+        }
+        if (written !== bytes.length) throw new FS.ErrnoError(29); // EIO
+    };
+    const writeGathered = () => {
+        const bytes = block.subarray(0, gathered);
+        gathered = 0;
+        if (bytes.length > 0) put(bytes, blockAt);
+    };
+    node.stream_ops = {
+        ...node.stream_ops,
+        read: (_, buffer, offset, length, position) => {
+            writeGathered();
+            return access.read(buffer.subarray(offset, offset + length), { at: position });
+        },
+        write: (_, buffer, offset, length, position) => {
+            if (gathered > 0 && (position !== blockAt + gathered || gathered + length > block.length)) writeGathered();
+            const bytes = buffer.subarray(offset, offset + length);
+            if (length > block.length) {
+                put(bytes, position);
+            } else {
+                if (gathered === 0) blockAt = position;
+                block.set(bytes, gathered);
+                gathered += length;
+            }
+            node.usedBytes = Math.max(node.usedBytes, position + length);
+            return length;
+        },
+        close: writeGathered,
+    };
 }
 
 // The console text as the program writes it, kept whole for the result
@@ -259,8 +316,11 @@ export async function loadProgram(createTarvelin) {
 // Runs the program (from loadProgram) on source: the archive's bytes, or
 // in a worker its File. onConsole gets the bytes the program writes to
 // standard output as they come, at most every 30 ms, a Uint8Array at a
-// time; the result holds the whole console text.
-export async function runTool({ program, output: programOutput }, sourceName, source, onConsole) {
+// time; the result holds the whole console text. The rebuilt archive goes
+// to memory, or with opfs ({ handle, access }: a file of the origin's
+// private file system and its sync access handle, which the run closes)
+// to that file.
+export async function runTool({ program, output: programOutput }, sourceName, source, onConsole, opfs = null) {
     const outputName = rebuiltName(sourceName);
     const sink = consoleSink(onConsole);
     programOutput.sink = sink;
@@ -271,19 +331,26 @@ export async function runTool({ program, output: programOutput }, sourceName, so
     const sourceSize = source.length ?? source.size;
     placeSource(FS, sourceName, source);
     FS.writeFile(outputName, new Uint8Array(0));
-    const reserved = reserveRoom(FS, outputName, sourceSize);
+    if (opfs) writeThrough(FS, outputName, opfs.access);
+    const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
     const started = performance.now();
     const status = program.callMain([sourceName, outputName]);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     sink.hand();
     const consoleText = sink.text();
-    const output = status === 0 ? outputOf(FS, outputName) : null;
+    const outputSize = status === 0 ? FS.stat(outputName).size : null;
     const listed = listArchive(program, sourceName);
-    const rows = entryRows(listed?.entries, progressOf(consoleText), output && listArchive(program, outputName).entries,
-        status, sourceSize);
+    const rows = entryRows(listed?.entries, progressOf(consoleText),
+        status === 0 ? listArchive(program, outputName).entries : null, status, sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
-    return { status, consoleText, output: output && new Blob([output], { type: 'application/octet-stream' }),
-        outputSize: output ? output.length : null, outputName, rows, header, sourceSize, seconds, reserved: reserved(),
-        batched, heapBytes: program.HEAP8.length };
+    let output = null;
+    if (opfs) {
+        opfs.access.close();
+        if (status === 0) output = await opfs.handle.getFile();
+    } else if (status === 0) {
+        output = outputOf(FS, outputName);
+    }
+    return { status, consoleText, output, outputSize, outputName, rows, header, sourceSize, seconds,
+        reserved: reserved(), batched, heapBytes: program.HEAP8.length };
 }

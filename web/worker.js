@@ -10,11 +10,29 @@ const loading = loadProgram(createTarvelin);
 loading.then(() => self.postMessage({ type: 'ready' }),
     (error) => self.postMessage({ type: 'failed', message: String(error?.message ?? error) }));
 
-// The page sends the chosen File itself, which reaches the worker without
-// its contents being copied.
-self.onmessage = async ({ data: { name, file } }) => {
+// A file for the rebuilt archive in the page's folder of the origin's
+// private file system, with its sync access handle; null where the browser
+// gives the worker none (a page opened from disk, some private windows),
+// and the archive stays in memory.
+async function outputFile(folderName) {
     try {
-        const result = await runTool(await loading, name, file, (bytes) => self.postMessage({ type: 'console', bytes }));
+        const root = await navigator.storage.getDirectory();
+        const folder = await root.getDirectoryHandle(folderName, { create: true });
+        const handle = await folder.getFileHandle(`${crypto.randomUUID()}.wad`, { create: true });
+        return { handle, access: await handle.createSyncAccessHandle() };
+    } catch {
+        return null;
+    }
+}
+
+// The page sends the chosen File itself, which reaches the worker without
+// its contents being copied, and the name of its folder for the output.
+self.onmessage = async ({ data: { name, file, folderName } }) => {
+    try {
+        const opfs = folderName && await outputFile(folderName);
+        const result = await runTool(await loading, name, file, (bytes) => self.postMessage({ type: 'console', bytes }),
+            opfs);
+        result.outputEntry = opfs ? opfs.handle.name : null;
         const rows = packRows(result.rows);
         self.postMessage({ type: 'done', result: { ...result, rows } }, packedBuffers(rows));
         // Off the page's thread too: reading thousands of hunks from the

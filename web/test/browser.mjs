@@ -24,13 +24,18 @@ function onPath(name) {
 }
 
 // Headless, and quiet: no connections of the browser's own to anywhere.
-export function launchChromium() {
-    return chromium.launch({
-        executablePath: process.env.CHROMIUM ?? onPath('chromium'),
-        args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-            '--disable-component-update', '--disable-sync'],
-    });
-}
+const chromiumOptions = () => ({
+    executablePath: process.env.CHROMIUM ?? onPath('chromium'),
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+        '--disable-component-update', '--disable-sync'],
+});
+export const launchChromium = () => chromium.launch(chromiumOptions());
+
+// A browser with its profile in folder, as a user's: its contexts keep the
+// origin's private file system on disk, where those of launchChromium, like
+// a private window, keep it in the browser's memory.
+export const launchWithProfile = (folder) =>
+    chromium.launchPersistentContext(folder, { ...chromiumOptions(), acceptDownloads: true });
 
 const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
 

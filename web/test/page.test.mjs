@@ -115,6 +115,55 @@ for (const where of pages) {
     }
 }
 
+// The origin's private file system: { folder: { file: its bytes } }.
+const privateFiles = (page) => page.evaluate(async () => {
+    const folders = {};
+    for await (const [name, folder] of (await navigator.storage.getDirectory()).entries()) {
+        folders[name] = {};
+        for await (const [fileName, file] of folder.entries())
+            folders[name][fileName] = [...new Uint8Array(await (await file.getFile()).arrayBuffer())];
+    }
+    return folders;
+});
+
+test('the rebuilt archive is written to the page\'s own folder of the private file system, the latest run\'s only', async () => {
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
+    try {
+        for (const archive of [archives[0], archives[1]]) {
+            await give(page, 'choose', archive);
+            await checkRun(page, archive);
+            const folders = Object.values(await privateFiles(page));
+            assert.equal(folders.length, 1);
+            assert.deepEqual(Object.values(folders[0]).map(Buffer.from), [nativeRun(archive.name, archive.bytes).output]);
+        }
+    } finally {
+        await context.close();
+    }
+});
+
+test('a page that opens removes the folders of pages closed since, and no other', async () => {
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
+    try {
+        await give(page, 'choose', archives[0]);
+        await page.waitForSelector('pre#console[data-status]');
+        const [open] = Object.keys(await privateFiles(page));
+        await page.evaluate(async () => {
+            const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('rebuilt-closed', { create: true });
+            await folder.getFileHandle('left.wad', { create: true });
+        });
+        const later = await context.newPage();
+        await later.goto(`${shared.served.origin}/index.html`);
+        await until(later, async () => {
+            const names = [];
+            for await (const name of (await navigator.storage.getDirectory()).keys()) names.push(name);
+            return !names.includes('rebuilt-closed');
+        });
+        assert.deepEqual(Object.keys(await privateFiles(later)), [open]);
+    } finally {
+        await context.close();
+    }
+});
+
 // An archive of one entry "BIG" whose hunk of size bytes fills the space
 // between the header and the directory.
 function oneHunk(size) {
