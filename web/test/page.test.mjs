@@ -345,4 +345,22 @@ describe('large archives in the worker', () => {
     test('a sparse source past 2 GiB', { skip: !isSparse && 'the file system holds no sparse file' }, async () => {
         assert.equal(await rebuildOnPage(sparse), nativeHash(sparse));
     });
+
+    // Without a worker the page must read the archive whole, which the
+    // browser refuses past 2 GiB.
+    test('past 2 GiB where no worker starts: one plain message', { skip: !isSparse && 'the file system holds no sparse file' },
+        async () => {
+            const { context, page } = await open(`${shared.served.origin}/index.html`, { withoutWorker: true });
+            try {
+                await page.setInputFiles('input#source', sparse);
+                await page.waitForSelector('pre#console[data-status]', { timeout: 60000 });
+                assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
+                assert.equal(await page.textContent('#outcome'), 'sparse.wad (2,415,919,120 bytes) is larger than this ' +
+                    'page can read at once; no worker could start in this browser, and without one the page must read ' +
+                    'the archive whole. Nothing was rebuilt.');
+                assert.equal(await page.isHidden('a#download'), true);
+            } finally {
+                await context.close();
+            }
+        });
 });
