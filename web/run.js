@@ -207,22 +207,23 @@ function outputOf(FS, outputName) {
 // 156), and two writes a hunk took 27 s for 16,384 hunks of 64 KiB; so
 // writes that follow each other are gathered into one block of up to
 // 16 MiB, written when it is full, when a write goes elsewhere, before a
-// read, and when the program closes the file, which is where it learns of
-// a write the browser refused (no room left): as a failed close. The file
-// system keeps the file's size, for seeks from its end. The hook is
+// read, and when the program closes the file. A call the browser refuses
+// (no room left) reaches the program as a failed write, read or close. The
+// file system keeps the file's size, for seeks from its end. The hook is
 // internal to emscripten (a file node's stream_ops, as of 3.1.6).
 function writeThrough(FS, path, access) {
     const node = FS.lookupPath(path).node;
     const block = new Uint8Array(16 << 20);
     let blockAt = 0, gathered = 0;
-    const put = (bytes, at) => {
-        let written;
+    const checked = (call) => {
         try {
-            written = access.write(bytes, { at });
+            return call();
         } catch {
-            written = -1;
+            throw new FS.ErrnoError(29); // EIO
         }
-        if (written !== bytes.length) throw new FS.ErrnoError(29); // EIO
+    };
+    const put = (bytes, at) => {
+        if (checked(() => access.write(bytes, { at })) !== bytes.length) throw new FS.ErrnoError(29);
     };
     const writeGathered = () => {
         const bytes = block.subarray(0, gathered);
@@ -233,7 +234,7 @@ function writeThrough(FS, path, access) {
         ...node.stream_ops,
         read: (_, buffer, offset, length, position) => {
             writeGathered();
-            return access.read(buffer.subarray(offset, offset + length), { at: position });
+            return checked(() => access.read(buffer.subarray(offset, offset + length), { at: position }));
         },
         write: (_, buffer, offset, length, position) => {
             if (gathered > 0 && (position !== blockAt + gathered || gathered + length > block.length)) writeGathered();

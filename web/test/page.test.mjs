@@ -196,6 +196,29 @@ test('the rebuilt archive gets its room at once, and the console its writes whol
     }
 });
 
+// A file of the private file system that refuses every write, as when
+// the origin has no room left: the tool says so itself.
+test('a write the private file system refuses is the tool\'s failed write', async () => {
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
+    try {
+        const { status, consoleText } = await page.evaluate(async (bytes) => {
+            const { loadProgram, runTool } = await import('./run.js');
+            const { default: createTarvelin } = await import('./tarvelin.js');
+            const refusing = {
+                write: () => { throw new DOMException('no room', 'QuotaExceededError'); },
+                read: () => 0,
+                close: () => {},
+            };
+            const opfs = { access: refusing, handle: null };
+            return runTool(await loadProgram(createTarvelin), 'big.wad', new Uint8Array(bytes), () => {}, opfs);
+        }, [...oneHunk(1000)]);
+        assert.equal(status, 1);
+        assert.match(consoleText, /\nError: {2}Write to "big-rebuilt\.wad" failed\n$/);
+    } finally {
+        await context.close();
+    }
+});
+
 test('kept names that differ only in letter case are marked', async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
