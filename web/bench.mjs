@@ -17,7 +17,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { launchWithProfile, nativeTool, root, servePage } from './test/browser.mjs';
+import { launchWithProfile, nativeTool, root, servePage, writeSparse } from './test/browser.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const gib = (bytes) => `${(bytes / 2 ** 30).toFixed(2)} GiB`;
@@ -32,22 +32,6 @@ function madeBy(name, entries, hunk) {
     return file;
 }
 
-// One 16-byte hunk at 0x90000000 in a sparse file of 2.25 GiB.
-function sparse() {
-    const file = path.join(folder, 'sparse.wad');
-    const bytes = Buffer.alloc(44);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(1, 4);
-    bytes.writeUInt32LE(12, 8);
-    bytes.writeUInt32LE(0x90000000, 12);
-    bytes.writeUInt32LE(16, 16);
-    bytes.write('FAR', 28, 'latin1');
-    fs.writeFileSync(file, bytes);
-    const fd = fs.openSync(file, 'r+');
-    fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);
-    fs.closeSync(fd);
-    return file;
-}
 
 // A 12-byte header whose directory of 1,000,000 entries lies past its end.
 function millionPastTheEnd() {
@@ -65,7 +49,7 @@ const archives = [
     { what: '64 MiB in 1,024 hunks of 64 KiB', make: () => madeBy('m64.wad', '1024', '65536'), runs: 3 },
     { what: '1 GiB in 16,384 hunks of 64 KiB', make: () => madeBy('g1-64k.wad', '16384', '65536'), runs: 1, goal: 4 },
     { what: '1 GiB in 1,024 hunks of 1 MiB', make: () => madeBy('g1-1m.wad', '1024', '1048576'), runs: 1 },
-    { what: '2.25 GiB sparse, one 16-byte hunk', make: sparse, runs: 3, goal: 4 },
+    { what: '2.25 GiB sparse, one 16-byte hunk', make: () => writeSparse(path.join(folder, 'sparse.wad')), runs: 3, goal: 4 },
     { what: '1,000,000 entries past a 12-byte file', make: millionPastTheEnd, runs: 3, goal: 10 },
 ];
 

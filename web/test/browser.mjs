@@ -1,6 +1,6 @@
 // What the browser tests and the benchmark share: where the page, the
-// native tool and Chromium are, a server for the page on 127.0.0.1, and a
-// native run of the tool to compare with.
+// native tool and Chromium are, a server for the page on 127.0.0.1, a
+// native run of the tool to compare with, and a sparse archive.
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -71,6 +71,27 @@ export function nativeRun(name, bytes) {
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
     }
+}
+
+// An archive of 2.25 GiB, sparse where the file system allows: its
+// directory of one entry "FAR" right after the header, and that entry's
+// 16-byte hunk at 0x90000000. Returns file.
+export function writeSparse(file) {
+    const bytes = Buffer.alloc(44);
+    bytes.write('WAD2', 0, 'latin1');
+    bytes.writeUInt32LE(1, 4);
+    bytes.writeUInt32LE(12, 8);
+    bytes.writeUInt32LE(0x90000000, 12);
+    bytes.writeUInt32LE(16, 16);
+    bytes.write('FAR', 28, 'latin1');
+    fs.writeFileSync(file, bytes);
+    const fd = fs.openSync(file, 'r+');
+    try {
+        fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);
+    } finally {
+        fs.closeSync(fd);
+    }
+    return file;
 }
 
 // One Chromium and one server of the page for a test file: started before

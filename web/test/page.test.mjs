@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { nativeRun, nativeTool, pageFolder, root, until, withBrowser } from './browser.mjs';
+import { nativeRun, nativeTool, pageFolder, root, until, withBrowser, writeSparse } from './browser.mjs';
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
@@ -352,18 +352,7 @@ describe('large archives in the worker', () => {
     // One 16-byte hunk at 0x90000000: the page reads the directory and that
     // hunk, not the 2.25 GiB before it. Where the file system holds no
     // sparse file the test is skipped.
-    const sparse = path.join(folder, 'sparse.wad');
-    const bytes = Buffer.alloc(44);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(1, 4);
-    bytes.writeUInt32LE(12, 8);
-    bytes.writeUInt32LE(0x90000000, 12);
-    bytes.writeUInt32LE(16, 16);
-    bytes.write('FAR', 28, 'latin1');
-    fs.writeFileSync(sparse, bytes);
-    const fd = fs.openSync(sparse, 'r+');
-    fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);
-    fs.closeSync(fd);
+    const sparse = writeSparse(path.join(folder, 'sparse.wad'));
     const isSparse = fs.statSync(sparse).blocks * 512 < 2 ** 20;
     test('a sparse source past 2 GiB', { skip: !isSparse && 'the file system holds no sparse file' }, async () => {
         assert.equal(await rebuildOnPage(sparse), nativeHash(sparse));
