@@ -32,7 +32,6 @@ self.onmessage = async ({ data: { name, file, folderName } }) => {
         const opfs = folderName && await outputFile(folderName);
         const result = await runTool(await loading, name, file, (bytes) => self.postMessage({ type: 'console', bytes }),
             opfs);
-        result.outputEntry = opfs ? opfs.handle.name : null;
         const rows = packRows(result.rows);
         self.postMessage({ type: 'done', result: { ...result, rows } }, packedBuffers(rows));
         // Off the page's thread too: reading thousands of hunks from the
