@@ -177,67 +177,54 @@ function oneHunk(size) {
     return bytes;
 }
 
-// The output's room is reserved, and the console's writes taken whole,
-// through internal hooks of emscripten; a newer emscripten may drop them
-// without a word.
-test('the rebuilt archive gets its room at once, and the console its writes whole', async () => {
+// The tool's run (run.js) on bytes, named name, in a page of index.html as
+// the worker makes it, the output in memory, or with refusing a file of the
+// private file system that refuses every write. Gives what the run gives
+// but the archive.
+async function runInPage(name, bytes, { refusing = false } = {}) {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
-        const { reserved, batched } = await page.evaluate(async (bytes) => {
+        return await page.evaluate(async ({ name, bytes, refusing }) => {
             const { loadProgram, runTool } = await import('./run.js');
             const { default: createTarvelin } = await import('./tarvelin.js');
-            const program = await loadProgram(createTarvelin);
-            const { reserved, batched } = await runTool(program, 'big.wad', new Uint8Array(bytes), () => {});
-            return { reserved, batched };
-        }, [...oneHunk(300000)]);
-        assert.deepEqual({ reserved, batched }, { reserved: true, batched: true });
-    } finally {
-        await context.close();
-    }
-});
-
-// A file of the private file system that refuses every write, as when
-// the origin has no room left: the tool says so itself.
-test('a write the private file system refuses is the tool\'s failed write', async () => {
-    const { context, page } = await open(`${shared.served.origin}/index.html`);
-    try {
-        const { status, consoleText } = await page.evaluate(async (bytes) => {
-            const { loadProgram, runTool } = await import('./run.js');
-            const { default: createTarvelin } = await import('./tarvelin.js');
-            const refusing = {
+            const access = {
                 write: () => { throw new DOMException('no room', 'QuotaExceededError'); },
                 read: () => 0,
                 close: () => {},
             };
-            const opfs = { access: refusing, handle: null };
-            return runTool(await loadProgram(createTarvelin), 'big.wad', new Uint8Array(bytes), () => {}, opfs);
-        }, [...oneHunk(1000)]);
-        assert.equal(status, 1);
-        assert.match(consoleText, /\nError: {2}Write to "big-rebuilt\.wad" failed\n$/);
+            const opfs = refusing ? { access, handle: null } : null;
+            const { output, ...result } = await runTool(await loadProgram(createTarvelin), name, new Uint8Array(bytes),
+                () => {}, opfs);
+            return result;
+        }, { name, bytes: [...bytes], refusing });
     } finally {
         await context.close();
     }
+}
+
+// The output's room is reserved, and the console's writes taken whole,
+// through internal hooks of emscripten; a newer emscripten may drop them
+// without a word.
+test('the rebuilt archive gets its room at once, and the console its writes whole', async () => {
+    const { reserved, batched } = await runInPage('big.wad', oneHunk(300000));
+    assert.deepEqual({ reserved, batched }, { reserved: true, batched: true });
+});
+
+// As when the origin has no room left: the tool says so itself.
+test('a write the private file system refuses is the tool\'s failed write', async () => {
+    const { status, consoleText } = await runInPage('big.wad', oneHunk(1000), { refusing: true });
+    assert.equal(status, 1);
+    assert.match(consoleText, /\nError: {2}Write to "big-rebuilt\.wad" failed\n$/);
 });
 
 test('kept names that differ only in letter case are marked', async () => {
-    const { context, page } = await open(`${shared.served.origin}/index.html`);
-    try {
-        const twins = await page.evaluate(async () => {
-            const { loadProgram, runTool } = await import('./run.js');
-            const { default: createTarvelin } = await import('./tarvelin.js');
-            // Two entries, "SKY" and "sky", with one byte each, made by the
-            // tool from an archive that holds them twice over.
-            const header = [87, 65, 68, 50, 2, 0, 0, 0, 14, 0, 0, 0, 120, 121];
-            const entry = (offset, name) => [offset, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0,
-                ...[...name].map((c) => c.charCodeAt(0)), ...new Array(16 - name.length).fill(0)];
-            const bytes = new Uint8Array([...header, ...entry(12, 'SKY'), ...entry(13, 'sky')]);
-            const result = await runTool(await loadProgram(createTarvelin), 'case.wad', bytes, () => {});
-            return result.rows.map((row) => row.caseTwins ?? []);
-        });
-        assert.deepEqual(twins, [['sky'], ['SKY']]);
-    } finally {
-        await context.close();
-    }
+    // Two entries, "SKY" and "sky", with one byte each, made by the tool
+    // from an archive that holds them twice over.
+    const header = [87, 65, 68, 50, 2, 0, 0, 0, 14, 0, 0, 0, 120, 121];
+    const entry = (offset, name) => [offset, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0,
+        ...[...name].map((c) => c.charCodeAt(0)), ...new Array(16 - name.length).fill(0)];
+    const { rows } = await runInPage('case.wad', [...header, ...entry(12, 'SKY'), ...entry(13, 'sky')]);
+    assert.deepEqual(rows.map((row) => row.caseTwins ?? []), [['sky'], ['SKY']]);
 });
 
 test('rows cross from the worker to the page as they were', async () => {
