@@ -219,30 +219,18 @@ std::size_t bytewise_scan(const std::vector<tarvelin::entry_name>& all) {
     return kept.size();
 }
 
-const char* path_name(tarvelin::scan_path path) {
-    switch (path) {
-        case tarvelin::scan_path::portable:
-            return "portable";
-        case tarvelin::scan_path::sse2:
-            return "SSE2";
-        case tarvelin::scan_path::avx2:
-            return "AVX2";
-    }
-    return "?";
-}
-
 // Every path the processor runs, on both kinds of names; the target is
 // for the path the tool takes.
 void scan_side_by_side() {
     std::printf("duplicate scan in-process, distinct names, median of %d, ns per comparison:\n", pairs);
-    const tarvelin::scan_path taken = tarvelin::compiled_scan_paths().back();
+    const tarvelin::scan_path taken = tarvelin::fastest_scan_path();
     for (const tarvelin::scan_path path : tarvelin::compiled_scan_paths()) {
         if (!tarvelin::processor_runs(path)) continue;
         for (const auto style : {bench::name_style::numbered, bench::name_style::families}) {
             const auto scan = [path](const auto& names) { return scan_on(path, names); };
             const double at_16k = median_of([&] { return seconds_per_comparison(16384, style, scan); });
             const double at_64k = median_of([&] { return seconds_per_comparison(65536, style, scan); });
-            std::printf("   %-8s %-8s %.3f at 16,384 names, %.3f at 65,536", path_name(path),
+            std::printf("   %-8s %-8s %.3f at 16,384 names, %.3f at 65,536", tarvelin::scan_path_name(path),
                         style == bench::name_style::numbered ? "TEX..." : "families", at_16k * 1e9,
                         at_64k * 1e9);
             if (path == taken) std::printf(" (target <= 0.10: %s)", verdict(at_64k <= 0.10e-9));

@@ -123,14 +123,25 @@ constexpr scan_path compiled[] = {
 #endif
 };
 
-scan_path fastest_path() {
+}  // namespace
+
+scan_path baseline_scan_path() {
+#if defined(__SSE2__)
+    return scan_path::sse2;
+#else
+    return scan_path::portable;
+#endif
+}
+
+// The fallback is the baseline, never the last path compiled: where that
+// is AVX2 both answers were one constant, and the compiler dropped the
+// test of the processor.
+scan_path fastest_scan_path() {
 #if defined(TARVELIN_AVX2)
     if (__builtin_cpu_supports("avx2")) return scan_path::avx2;
 #endif
-    return compiled[std::size(compiled) - 1];
+    return baseline_scan_path();
 }
-
-}  // namespace
 
 std::uint32_t tail_of(const entry_name& canonical) {
     const auto length =
@@ -152,6 +163,18 @@ bool processor_runs(scan_path path) {
     return false;
 }
 
+const char* scan_path_name(scan_path path) {
+    switch (path) {
+        case scan_path::portable:
+            return "portable";
+        case scan_path::sse2:
+            return "SSE2";
+        case scan_path::avx2:
+            return "AVX2";
+    }
+    return "?";
+}
+
 bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& canonical) {
     const std::uint32_t tail = tail_of(canonical);
     switch (path) {
@@ -169,7 +192,7 @@ bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& ca
 }
 
 bool already_kept(const kept_list& kept, const entry_name& canonical) {
-    static const scan_path fastest = fastest_path();
+    static const scan_path fastest = fastest_scan_path();
     return already_kept_on(fastest, kept, canonical);
 }
 

@@ -37,6 +37,13 @@ enum class scan_path { portable, sse2, avx2 };
 std::span<const scan_path> compiled_scan_paths();
 bool processor_runs(scan_path path);
 
+// The best path that every processor of the target runs (SSE2 on x86-64),
+// and the path already_kept takes on this processor: AVX2 where it has
+// it, the baseline otherwise.
+scan_path baseline_scan_path();
+scan_path fastest_scan_path();
+const char* scan_path_name(scan_path path);
+
 // A linear scan of every kept name, with an early exit on a match: no
 // index, no hash. already_kept takes the fastest path the processor runs;
 // already_kept_on the one given, which must be compiled and runnable.

@@ -286,13 +286,30 @@ std::vector<cli_case> all_cases() {
 
 // The tool under test: the build's own binary (through the emulator of a
 // cross build), or the one named by TARVELIN_TOOL, run by TARVELIN_RUNNER
-// where set (wine for the Windows build, whose console ends lines in CR LF).
+// where set (wine for the Windows build, whose console ends lines in CR LF;
+// "qemu-x86_64 -cpu Nehalem" for an older processor).
 struct tool_command {
     std::vector<std::string> prefix;
     bool windows;
     bool emulated;
     bool wasm;  // run by Node: the WebAssembly build
 };
+
+// A runner's words: split at spaces, or at the semicolons of a CMake list.
+std::vector<std::string> words_of(std::string_view runner) {
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : runner) {
+        if (c != ' ' && c != ';') {
+            word += c;
+        } else if (!word.empty()) {
+            words.push_back(std::move(word));
+            word.clear();
+        }
+    }
+    if (!word.empty()) words.push_back(std::move(word));
+    return words;
+}
 
 tool_command tool_under_test() {
     std::string runner = TARVELIN_EMULATOR;
@@ -303,8 +320,11 @@ tool_command tool_under_test() {
         runner = r ? r : "";
     }
     const bool windows = tool.ends_with(".exe");
-    if (runner.empty()) return {{tool}, windows, false, false};
-    return {{runner, tool}, windows, true, fs::path(runner).filename() == "node"};
+    std::vector<std::string> prefix = words_of(runner);
+    if (prefix.empty()) return {{tool}, windows, false, false};
+    const bool wasm = fs::path(prefix.front()).filename() == "node";
+    prefix.push_back(tool);
+    return {prefix, windows, true, wasm};
 }
 
 std::string console_text(std::string text, bool crlf) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -71,11 +72,12 @@ dir_entry canonical(std::string_view raw) {
 // lies in the kept list (before, inside or behind the blocks that a vector
 // path tests whole), among names with other tails or with the same tail as
 // the name sought.
+// Paths this processor lacks are named in a skip once the others agree.
 TEST(AlreadyKept, AgreesWithNamesEqual) {
+    std::string skipped;
     for (const scan_path path : compiled_scan_paths()) {
         if (!processor_runs(path)) {
-            ADD_FAILURE() << "scan path " << static_cast<int>(path)
-                          << " is compiled but this processor lacks it";
+            skipped += " " + std::string(scan_path_name(path));
             continue;
         }
         for (const auto& c : name_cases()) {
@@ -92,13 +94,30 @@ TEST(AlreadyKept, AgreesWithNamesEqual) {
                         keep(kept, canonical(c.a));
                         for (std::size_t i = 0; i < after; ++i) keep(kept, filler(before + i));
                         EXPECT_EQ(already_kept_on(path, kept, canonical(c.b).name), c.equal)
-                            << "path " << static_cast<int>(path) << ": " << c.a << " / " << c.b << " after "
+                            << "path " << scan_path_name(path) << ": " << c.a << " / " << c.b << " after "
                             << before << (decoys ? " decoys" : " names") << ", before " << after;
                     }
                 }
             }
         }
     }
+    if (!skipped.empty()) GTEST_SKIP() << "this processor lacks the compiled path(s)" << skipped;
+}
+
+// The path taken is AVX2 only where the processor has it, and otherwise
+// the baseline, which every processor of the target runs.
+TEST(AlreadyKept, TakesAPathThisProcessorRuns) {
+    const scan_path fastest = fastest_scan_path();
+    EXPECT_TRUE(processor_runs(fastest)) << scan_path_name(fastest);
+    EXPECT_TRUE(processor_runs(baseline_scan_path())) << scan_path_name(baseline_scan_path());
+    EXPECT_EQ(fastest == scan_path::avx2, processor_runs(scan_path::avx2));
+    if (fastest != scan_path::avx2) {
+        EXPECT_EQ(fastest, baseline_scan_path());
+    }
+#if defined(__x86_64__)
+    EXPECT_EQ(baseline_scan_path(), scan_path::sse2);
+#endif
+    std::cout << "[          ] scan path taken: " << scan_path_name(fastest) << "\n";
 }
 
 TEST(CopyName, DropsBytesBehindTheTerminator) {
