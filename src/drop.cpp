@@ -34,7 +34,7 @@ int rebuild_beside(const fs::path& source) {
     std::fputs("\" as \"", stdout);
     platform::print_path(destination);
     std::fputs("\":\n", stdout);
-    const int status = run_command_line({source, destination});
+    const int status = run_command_line({source, destination}).status;
     std::printf("Exit status %d\n\n", status);
     return status;
 }

@@ -57,7 +57,12 @@ void process_entries(std::FILE* source, output_stream& destination, const dir_ta
             continue;
         }
         show_progress(console, '.');
-        copy_entry(source, destination, entry, copied, kept);
+        try {
+            copy_entry(source, destination, entry, copied, kept);
+        } catch (wad_error& e) {
+            e.stopped_at = i;
+            throw;
+        }
     }
 }
 

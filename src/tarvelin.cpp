@@ -152,20 +152,20 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path) {
 
 }  // namespace
 
-int run_command_line(const std::vector<fs::path>& args) {
+run_outcome run_command_line(const std::vector<fs::path>& args) {
     cright();
     if (args.size() != 2) {
         usage();
-        return 0;
+        return {0, {}};
     }
     try {
         rebuild(args[0], args[1]);
     } catch (const wad_error& e) {
         report(e, args[0], args[1]);
-        return 1;
+        return {1, e.stopped_at};
     }
     std::printf("\nFinished (Successful)\n");
-    return 0;
+    return {0, {}};
 }
 
 }  // namespace tarvelin

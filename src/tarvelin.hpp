@@ -4,13 +4,22 @@
 // runs it once per archive dropped.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tarvelin {
 
+// What a run came to: its exit status, and for a failed run the source
+// entry (from 0) at which it stopped, if it stopped at one.
+struct run_outcome {
+    int status;
+    std::optional<std::uint32_t> stopped_at;
+};
+
 // One run of `tarvelin <inwad> <outwad>` with args as its arguments: the
-// whole console text on standard output, and the exit status returned.
-int run_command_line(const std::vector<std::filesystem::path>& args);
+// whole console text on standard output.
+run_outcome run_command_line(const std::vector<std::filesystem::path>& args);
 
 }  // namespace tarvelin

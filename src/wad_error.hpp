@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <optional>
 
 namespace tarvelin {
 
@@ -37,6 +38,9 @@ struct wad_error : std::exception {
     // that cannot be had is mostly a damaged header, and the message says
     // what it asked for.
     std::uint32_t entry_count = 0;
+    // The source entry (from 0) whose copy failed, where the run stopped at
+    // one rather than before the first entry or after the last.
+    std::optional<std::uint32_t> stopped_at;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }

@@ -108,6 +108,7 @@ TEST(RunRepack, StopsBeforeAHunkWouldPassFourGiB) {
                    destination);
     EXPECT_EQ(e.what_failed, fault::offset_limit);
     EXPECT_TRUE(e.mid_progress);
+    EXPECT_EQ(e.stopped_at, 1u);
     // The placeholder header, which announces no entries, and the first hunk.
     flush(destination);
     EXPECT_EQ(contents_of(destination.file.get()), header_bytes("WAD2", 0, 0) + "W");
@@ -120,6 +121,9 @@ TEST(RunRepack, ReportsAFullDisk) {
     EXPECT_EQ(e.what_failed, fault::write);
     EXPECT_EQ(e.file, file_role::destination);
     EXPECT_TRUE(e.mid_progress);
+    // The hunk's byte waits in the stream's buffer: the write fails once
+    // every entry is done, at no entry of its own.
+    EXPECT_EQ(e.stopped_at, std::nullopt);
 }
 
 }  // namespace

@@ -1,12 +1,18 @@
-// For the web page: the directory of an archive as the tool reads it, so
-// that the page shows each entry without a second reader of the format.
+// For the web page: a run of the tool that also tells where it stopped,
+// and the directory of an archive as the tool reads it, so that the page
+// shows each entry without a second reader of the format.
 #include "archive_io.hpp"
+#include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
 
 using namespace tarvelin;
 
 namespace {
+
+// The entry at which the last run stopped, or -1: the page asks for it once
+// the run's console text is in.
+double stopped_entry = -1;
 
 void write_listing(const char* archive, const char* listing_path) {
     const file_ptr source = open_source(archive);
@@ -22,6 +28,19 @@ void write_listing(const char* archive, const char* listing_path) {
 }
 
 }  // namespace
+
+// Runs `tarvelin <source> <destination>` as main does, console text and
+// all, and returns its exit status.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char* destination) {
+    const run_outcome outcome = run_command_line({source, destination});
+    stopped_entry = outcome.stopped_at ? *outcome.stopped_at : -1.0;
+    return outcome.status;
+}
+
+// The source entry (from 0) at which the last run of tarvelin_run stopped,
+// or -1 where it stopped at none (it succeeded, or failed before the first
+// entry or after the last). A double holds any 32-bit index.
+extern "C" EMSCRIPTEN_KEEPALIVE double tarvelin_stopped_entry() { return stopped_entry; }
 
 // Writes into listing_path the archive's header and its directory as the
 // tool reads them: the 12-byte header record, then entry_count 32-byte

@@ -29,11 +29,24 @@ let chosenPalette = null;
 // The table of the run shown.
 let table = null;
 
-// The console text live, as the worker sends it; the run's own text
-// replaces it when the run ends.
+// How often the outcome, a live region, tells a run's progress: a screen
+// reader reads each change whole.
+const announceEvery = 5000;
+let announcedAt = 0;
+
+// The console text live, as the worker sends it, kept in view at its end;
+// the run's own text replaces it when the run ends. The console is no live
+// region: it changes every 30 ms or so.
 function showConsole(bytes) {
     shown += decoder.decode(bytes, { stream: true });
     consoleBox.textContent = shown;
+    consoleBox.scrollTop = consoleBox.scrollHeight;
+    if (performance.now() - announcedAt < announceEvery) return;
+    announcedAt = performance.now();
+    const start = shown.indexOf('Processing:\n');
+    if (start < 0) return;
+    const done = shown.length - start - 'Processing:\n'.length;
+    outcome.textContent = `Running: ${done.toLocaleString('en')} ${done === 1 ? 'entry' : 'entries'} so far…`;
 }
 
 function reset() {
@@ -43,6 +56,7 @@ function reset() {
     delete consoleBox.dataset.status;
     outcome.textContent = 'Running…';
     outcome.className = '';
+    announcedAt = performance.now();
     if (download.href) URL.revokeObjectURL(download.href);
     download.removeAttribute('href');
     download.hidden = true;
@@ -257,7 +271,16 @@ async function choosePalette(file) {
         paletteStatus.className = 'failed';
         return;
     }
-    chosenPalette = new Uint8Array(await file.arrayBuffer());
+    let bytes;
+    try {
+        bytes = new Uint8Array(await file.arrayBuffer());
+    } catch {
+        paletteStatus.textContent = `${file.name} could not be read (moved or removed since it was chosen?). ` +
+            'The pictures keep their palette.';
+        paletteStatus.className = 'failed';
+        return;
+    }
+    chosenPalette = bytes;
     paletteStatus.textContent = `WAD2 pictures are drawn with ${file.name}.`;
     paletteStatus.className = '';
     table?.redraw();
@@ -266,14 +289,29 @@ async function choosePalette(file) {
 chooser.addEventListener('change', () => {
     if (chooser.files.length > 0) rebuild(chooser.files[0]);
 });
-drop.addEventListener('dragover', (event) => {
-    event.preventDefault();
-    drop.classList.add('over');
+// A file dropped anywhere on the page is dropped on the zone: left to the
+// browser, it would open in the page's place and end the run. The zone is
+// lit while a drag is over it; entering and leaving its own children fire
+// on it too, so the drags inside it are counted.
+let dragsInside = 0;
+const lightZone = () => drop.classList.toggle('over', dragsInside > 0);
+const carriesFiles = (event) => event.dataTransfer?.types.includes('Files');
+document.addEventListener('dragover', (event) => {
+    if (carriesFiles(event)) event.preventDefault();
 });
-drop.addEventListener('dragleave', () => drop.classList.remove('over'));
-drop.addEventListener('drop', (event) => {
+drop.addEventListener('dragenter', () => {
+    ++dragsInside;
+    lightZone();
+});
+drop.addEventListener('dragleave', () => {
+    dragsInside = Math.max(0, dragsInside - 1);
+    lightZone();
+});
+document.addEventListener('drop', (event) => {
+    if (!carriesFiles(event)) return;
     event.preventDefault();
-    drop.classList.remove('over');
+    dragsInside = 0;
+    lightZone();
     if (event.dataTransfer.files.length > 0) rebuild(event.dataTransfer.files[0]);
 });
 paletteChooser.addEventListener('change', () => {

@@ -60,18 +60,20 @@ function progressOf(consoleText) {
     return end < 0 ? marks : marks.slice(0, end);
 }
 
-const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
+// Letters A to Z only, as map compilers fold names.
+export const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
 
 const fates = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
 
 // One row per source entry: what became of it (its progress character;
-// "stopped" for the entry at which a failed run stopped, "not reached" for
-// those after it), and for a copied entry its offset in the rebuilt archive
+// "stopped" for the entry at which a failed run stopped, as the program
+// tells it (stopped, or -1), "not reached" for those after it), and for a
+// copied entry its offset in the rebuilt archive
 // and how many of its bytes lay past the end of the source. A duplicate
 // names the row (from 1) of the entry kept under its name. Kept names that
 // differ only in letter case list each other, since tools that compare
 // names case-blind use only one of them.
-function entryRows(source, progress, kept, status, sourceSize) {
+function entryRows(source, progress, kept, stopped, sourceSize) {
     const rows = source ?? [];
     const keptRow = new Map();
     let k = 0;
@@ -84,7 +86,7 @@ function entryRows(source, progress, kept, status, sourceSize) {
         row.newOffset = kept?.[k++]?.offset;
         row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
     }
-    if (status !== 0 && progress.length > 0 && progress.length < rows.length) rows[progress.length - 1].fate = 'stopped';
+    if (stopped >= 0 && stopped < rows.length) rows[stopped].fate = 'stopped';
     const byFolded = new Map();
     for (const row of rows.filter((r) => r.fate === 'copied')) {
         const folded = lowerAscii(row.name);
@@ -335,7 +337,7 @@ export async function runTool({ program, output: programOutput }, sourceName, so
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
     const started = performance.now();
-    const status = program.callMain([sourceName, outputName]);
+    const status = program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     sink.hand();
@@ -343,7 +345,7 @@ export async function runTool({ program, output: programOutput }, sourceName, so
     const outputSize = status === 0 ? FS.stat(outputName).size : null;
     const listed = listArchive(program, sourceName);
     const rows = entryRows(listed?.entries, progressOf(consoleText),
-        status === 0 ? listArchive(program, outputName).entries : null, status, sourceSize);
+        status === 0 ? listArchive(program, outputName).entries : null, program._tarvelin_stopped_entry(), sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
     let output = null;
     if (opfs) {

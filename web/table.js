@@ -3,6 +3,7 @@
 // are read as their rows come near the view; duplicates are marked once
 // they are compared with the copy kept under their name.
 import { readPicture, typeName } from './pictures.js';
+import { lowerAscii } from './run.js';
 
 const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
 const mayHoldPicture = (row) => row.compression === 0 && pictureTypes.has(row.type);
@@ -84,10 +85,42 @@ function pictureButton(picture, label, className, showLarger) {
 // Rows rendered beyond the view on each side. A table of every entry at
 // once took seconds of layout at 16,384 entries and never stood at a
 // million; only the rows near the view are in the document, and the rows
-// before and after them are room left in the first and last rows' cells.
+// before and after them are room left by the table's body, before and
+// after its rows (no row of its own, so no row's tint).
 const margin = 100;
 // A row's height before any is measured (the picture cell's).
 const estimatedHeight = 75;
+// The most room the table's body takes. Browsers lay out nothing taller
+// than about 2^25 pixels (Chromium; Firefox about half that): a million
+// rows would pass it. Where the rows would be taller, the scroll position
+// maps onto the rows in proportion, so that the first and the last row of
+// any number are reached, and the rows in view move as they are scrolled
+// that much faster.
+const tallest = 8e6;
+
+// The window of rows for the view: the rows from start to end, with room
+// before them, in a body of room pixels. top is how far the view has
+// scrolled past the body's top, count the rows, height a row's.
+export function windowOf(top, view, count, height, margin) {
+    const total = count * height;
+    const room = Math.min(total, tallest);
+    const mapped = total > room;
+    // How far down the rows the view's top stands.
+    const within = mapped ? Math.max(0, Math.min(room - view, top)) : top;
+    const rowsTop = mapped ? within * ((total - view) / (room - view)) : within;
+    const first = Math.max(0, Math.min(count, Math.floor(rowsTop / height)));
+    const last = Math.max(0, Math.min(count, Math.ceil((rowsTop + view) / height)));
+    let start = Math.max(0, first - margin);
+    let end = Math.min(count, last + margin);
+    if (!mapped) return { first, last, start, end, before: start * height, room, mapped };
+    // Row i stands at within + i * height - rowsTop; the rows rendered
+    // before the view get only the room there is above it, and those
+    // after it the room below.
+    start = Math.max(start, Math.ceil((rowsTop - within) / height));
+    const before = within - rowsTop + start * height;
+    end = Math.max(start, Math.min(end, start + Math.floor((room - before) / height + 1e-6)));
+    return { first, last, start, end, before, room, mapped };
+}
 
 // The table of one run. context: { rows, tbody, read, wad3, palette ()
 // -> the palette for WAD2 pictures now, showLarger (canvas), compared (a
@@ -188,36 +221,63 @@ export function showEntries(context) {
         from = start;
         to = end;
         const rendered = tbody.rows;
-        // Measured between the second and the last row: the first holds
-        // the room for the rows before it.
-        if (rendered.length > 2)
-            rowHeight = (rendered[rendered.length - 1].offsetTop - rendered[1].offsetTop) / (rendered.length - 2);
+        if (rendered.length > 1)
+            rowHeight = (rendered[rendered.length - 1].offsetTop - rendered[0].offsetTop) / (rendered.length - 1);
         tbody.parentElement.ariaRowCount = String(order.length + 1);
-        tbody.style.setProperty('--before', `${from * rowHeight}px`);
-        tbody.style.setProperty('--after', `${(order.length - to) * rowHeight}px`);
     }
 
-    // Renders the rows in view and the margin around them, once the view
-    // comes within half a margin of the rendered rows' ends.
+    // Renders the rows in view and the margin around them once the view
+    // comes within half a margin of the rendered rows' ends, or, where the
+    // scroll position maps onto the rows, wherever the view moves.
     function follow(force = false) {
         const top = -tbody.getBoundingClientRect().top;
-        const first = Math.max(0, Math.min(order.length, Math.floor(top / rowHeight)));
-        const last = Math.max(0, Math.min(order.length, Math.ceil((top + innerHeight) / rowHeight)));
-        const nearStart = from > 0 && first - from < margin / 2;
-        const nearEnd = to < order.length && to - last < margin / 2;
-        if (force || nearStart || nearEnd) render(Math.max(0, first - margin), Math.min(order.length, last + margin));
+        const wanted = windowOf(top, innerHeight, order.length, rowHeight, margin);
+        const nearStart = from > 0 && wanted.first - from < margin / 2;
+        const nearEnd = to < order.length && to - wanted.last < margin / 2;
+        const moved = wanted.mapped ? wanted.start !== from || wanted.end !== to : nearStart || nearEnd;
+        if (!(force || moved || wanted.mapped)) return;
+        if (force || moved) render(wanted.start, wanted.end);
+        // One to one, with the row height as measured now. Mapped, the
+        // body stays exactly as tall whatever the rows rendered measure,
+        // so that its end can always be scrolled to.
+        const rendered = tbody.rows;
+        const block = rendered.length === 0 ? 0
+            : rendered[rendered.length - 1].offsetTop + rendered[rendered.length - 1].offsetHeight - rendered[0].offsetTop;
+        const before = wanted.mapped ? wanted.before : from * rowHeight;
+        const after = wanted.mapped ? Math.max(0, wanted.room - before - block) : (order.length - to) * rowHeight;
+        tbody.style.setProperty('--before', `${before}px`);
+        tbody.style.setProperty('--after', `${after}px`);
     }
     const onScroll = () => follow();
     addEventListener('scroll', onScroll, { passive: true });
     addEventListener('resize', onScroll, { passive: true });
     follow(true);
 
-    // Marked in one go once every duplicate is compared.
+    // The filter last set, which a comparison may change the rows of.
+    let shown = { text: '', show: 'all' };
+    function filter(text, show) {
+        shown = { text, show };
+        const wanted = lowerAscii(text);
+        order = [];
+        rows.forEach((row, i) => {
+            if (lowerAscii(row.name).includes(wanted) &&
+                (show === 'all' || (show === 'dropped' && (row.fate === 'duplicate' || row.fate === 'invalid')) ||
+                    (show === 'differing' && row.fate === 'duplicate' && row.same === false)))
+                order.push(i);
+        });
+        from = to = 0;
+        for (const i of [...elements.keys()]) removeRow(i);
+        follow(true);
+    }
+
+    // Marked in one go once every duplicate is compared; the differing
+    // rows are known only then.
     let stopped = false;
     context.compared.then((judged) => {
         if (stopped) return;
         for (const [i, same] of judged) rows[i].same = same;
         for (const [i, tr] of elements) markCompared(tr, rows[i]);
+        if (shown.show === 'differing') filter(shown.text, shown.show);
         context.onCompared();
     });
 
@@ -236,19 +296,7 @@ export function showEntries(context) {
         },
         // Shows only the rows whose name holds text (ASCII case-blind) and
         // that show picks: 'all', 'dropped' or 'differing'.
-        filter(text, show) {
-            const wanted = text.toLowerCase();
-            order = [];
-            rows.forEach((row, i) => {
-                if (row.name.toLowerCase().includes(wanted) &&
-                    (show === 'all' || (show === 'dropped' && (row.fate === 'duplicate' || row.fate === 'invalid')) ||
-                        (show === 'differing' && row.fate === 'duplicate' && row.same === false)))
-                    order.push(i);
-            });
-            from = to = 0;
-            for (const i of [...elements.keys()]) removeRow(i);
-            follow(true);
-        },
+        filter,
         stop() {
             stopped = true;
             observer.disconnect();
@@ -284,11 +332,13 @@ export function showSummary(summary, result, rows) {
     const plural = (n, one, many) => `${n.toLocaleString('en')} ${n === 1 ? one : many}`;
     lines.push(`${plural(rows.length, 'entry', 'entries')}: ${copied.toLocaleString('en')} copied, ` +
         `${plural(duplicates, 'duplicate', 'duplicates')} dropped, ${invalid.toLocaleString('en')} invalid dropped.`);
-    const rebuilt = result.outputSize === null ? 'not written' : bytesText(result.outputSize);
-    lines.push(`Source archive: ${bytesText(result.sourceSize)}. Rebuilt archive: ${rebuilt}.`);
+    // A failed run leaves no rebuilt archive to speak of.
+    const rebuilt = result.status === 0;
+    lines.push(`Source archive: ${bytesText(result.sourceSize)}.` +
+        (rebuilt ? ` Rebuilt archive: ${bytesText(result.outputSize)}.` : ''));
     if (twins) lines.push(`${plural(twins, 'kept name differs', 'kept names differ')} from another only in letter case.`);
-    if (pastEnd) lines.push(`${plural(pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file; ` +
-        'the rebuilt archive holds zeros for the missing bytes.');
+    if (pastEnd) lines.push(`${plural(pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file` +
+        (rebuilt ? '; the rebuilt archive holds zeros for the missing bytes.' : '.'));
     const header = result.header;
     if (header) {
         const end = header.dirOffset + header.entryCount * 32;
@@ -317,8 +367,8 @@ export function showSummary(summary, result, rows) {
         const p = document.createElement('p');
         p.textContent = differing === 0 ? 'Every duplicate holds the same bytes as the copy kept.'
             : `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
-              'Compilers reading the original archive took the last copy of a repeated name; the rebuilt ' +
-              'archive keeps the first.';
+              'Compilers reading the original archive took the last copy of a repeated name' +
+              (rebuilt ? '; the rebuilt archive keeps the first.' : '.');
         if (differing > 0) p.className = 'warning';
         if (rows.some((r) => r.fate === 'duplicate')) summary.append(p);
     };

@@ -132,20 +132,26 @@ test('duplicates name the copy kept, whether its bytes are the same, and show it
 });
 
 // Scrolls, as a script would, until the row of entry n (from 1) is in
-// the document and in view: the table renders only the rows near the view.
+// the document and in view: the table renders only the rows near the view,
+// and a table too tall to lay out maps its scroll position onto the rows in
+// proportion.
 async function reach(page, n) {
     for (const started = Date.now(); Date.now() - started < 20000;) {
         const found = await page.evaluate((n) => {
             const rows = [...document.querySelectorAll('#entries tbody tr')];
             const row = rows.find((tr) => tr.ariaRowIndex === String(n + 1));
-            // Not scrollIntoView, which Chromium stops short at 2^24 pixels.
+            // Not scrollIntoView, which Chromium stops short at 2^24 pixels;
+            // in steps, since mapped rows move faster than the view.
             if (row) {
-                scrollBy(0, row.getBoundingClientRect().top - innerHeight / 2);
-                return true;
+                const box = row.getBoundingClientRect();
+                if (box.top >= 0 && box.bottom <= innerHeight) return true;
+                const off = box.top - innerHeight / 2;
+                scrollBy(0, Math.sign(off) * Math.min(Math.abs(off), innerHeight / 4));
+                return false;
             }
-            const height = (rows.at(-1).offsetTop - rows[1].offsetTop) / (rows.length - 2);
-            const top = document.querySelector('#entries tbody').getBoundingClientRect().top + scrollY;
-            scrollTo(0, top + (n - 1) * height - innerHeight / 2);
+            const body = document.querySelector('#entries tbody').getBoundingClientRect();
+            const count = Number(document.getElementById('entries').ariaRowCount) - 1;
+            scrollTo(0, body.top + scrollY + (n - 1) / Math.max(1, count - 1) * (body.height - innerHeight));
             return false;
         }, n);
         if (found) return page.locator(`#entries tbody tr[aria-rowindex="${n + 1}"]`);
@@ -190,6 +196,23 @@ describe('many entries', () => {
         });
     });
 
+    test('the room for the rows not rendered belongs to no row, and takes no row\'s tint', async () => {
+        await onPage({ height: 800 }, async (page) => {
+            await page.setInputFiles('input#source', { name: 'many.wad', mimeType: 'application/octet-stream', buffer: many });
+            await page.waitForSelector('#summary[data-differing]');
+            await reach(page, 8200);
+            const padding = await page.$$eval('#entries tbody td', (tds) => Math.max(...tds.map((td) => {
+                const style = getComputedStyle(td);
+                return Math.max(parseFloat(style.paddingTop), parseFloat(style.paddingBottom));
+            })));
+            assert.ok(padding < 10, `a cell's padding is ${padding} px`);
+            const room = await page.$eval('#entries tbody', (tbody) => [tbody.rows[0].getBoundingClientRect().top
+                - tbody.getBoundingClientRect().top, getComputedStyle(tbody, '::before').backgroundColor]);
+            assert.ok(room[0] > 100000, `the room before the rows is ${room[0]} px`);
+            assert.equal(room[1], 'rgba(0, 0, 0, 0)');
+        });
+    });
+
     test('a million entries past the end of a 12-byte file: the download and the last row', async () => {
         const header = Buffer.from([...Buffer.from('WAD2'), 0x40, 0x42, 0x0f, 0, 12, 0, 0, 0]);
         const native = nativeRun('million.wad', header);
@@ -210,6 +233,55 @@ describe('many entries', () => {
         } finally {
             await context.close();
         }
+    });
+});
+
+describe('rows past what a browser lays out', () => {
+    // 12 bytes claiming 2,000,000 entries: every one reads as invalid.
+    const header = Buffer.from([...Buffer.from('WAD2'), 0x80, 0x84, 0x1e, 0, 12, 0, 0, 0]);
+    // The rows in view, by number, and whether they follow each other.
+    const inView = (page) => page.$$eval('#entries tbody tr', (trs) => {
+        const seen = trs.filter((tr) => {
+            const box = tr.getBoundingClientRect();
+            return box.bottom > 0 && box.top < innerHeight;
+        }).map((tr) => Number(tr.cells[0].textContent));
+        return { first: seen[0], last: seen.at(-1), contiguous: seen.every((n, i) => i === 0 || n === seen[i - 1] + 1) };
+    });
+    const settle = () => new Promise((resolve) => setTimeout(resolve, 300));
+
+    test('2,000,000 entries: the first and the last row by the keyboard, by scrolling and through the filter', async () => {
+        await onPage({ height: 800 }, async (page, errors) => {
+            await page.setInputFiles('input#source', { name: 'two million.wad', mimeType: 'application/octet-stream', buffer: header });
+            await page.waitForSelector('#summary[data-differing]', { timeout: 60000 });
+            await page.focus('.scroll');
+            await page.keyboard.press('End');
+            await settle();
+            const end = await inView(page);
+            assert.equal(end.last, 2000000);
+            assert.ok(end.contiguous);
+            await page.keyboard.press('Home');
+            await settle();
+            assert.equal(await page.evaluate(() => scrollY), 0);
+            // From the table's top, which lies below the view's first page.
+            await page.evaluate(() => scrollTo(0, document.getElementById('entries').getBoundingClientRect().top + scrollY));
+            await settle();
+            let before = (await inView(page)).first;
+            assert.equal(before, 1);
+            for (let step = 0; step < 3; ++step) {
+                await page.keyboard.press('PageDown');
+                await settle();
+                const now = await inView(page);
+                assert.ok(now.first > before && now.contiguous, `Page Down ${step + 1}: ${JSON.stringify(now)}`);
+                before = now.first;
+            }
+            const middle = await reach(page, 1000000);
+            assert.equal(await middle.locator('td.number').first().textContent(), '1000000');
+            await page.selectOption('select#show', 'dropped');
+            await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+            await settle();
+            assert.equal((await inView(page)).last, 2000000);
+            assert.deepEqual(errors, []);
+        });
     });
 });
 
@@ -274,19 +346,84 @@ test('a chosen palette redraws the pictures; a file of another size is refused',
     });
 });
 
+// The program says at which entry it stopped, the last one included; the
+// summary of a failed run speaks of no rebuilt archive.
 test('a run that fails names the entry it stopped at, and those it did not reach', async () => {
-    const bytes = wadBytes('WAD2', [
-        { name: 'FIRST', type: 0x44, data: [1, 2, 3] },
-        { name: 'HUGE', type: 0x44, data: [], size: 0xfffffff0 },
-        { name: 'LAST', type: 0x44, data: [4] },
-    ]);
+    const huge = { name: 'HUGE', type: 0x44, data: [], size: 0xfffffff0 };
+    const stoppedHere = ['stopped', 'the run stopped here: see the message above'];
+    const cases = [
+        { lumps: [{ name: 'FIRST', type: 0x44, data: [1, 2, 3] }, huge, { name: 'LAST', type: 0x44, data: [4] }],
+            rows: [['copied', 'copied before the run stopped'], stoppedHere, ['not reached', 'not reached']] },
+        { lumps: [huge], rows: [stoppedHere] },
+        { lumps: [{ name: 'FAR', type: 0x44, data: [], offset: 0x7fff0000, size: 64 }, huge],
+            rows: [['copied', 'copied before the run stopped; 64 bytes past the end of the file, written as zeros'], stoppedHere] },
+    ];
     await onPage({}, async (page) => {
-        await page.setInputFiles('input#source', { name: 'huge.wad', mimeType: 'application/octet-stream', buffer: bytes });
-        await page.waitForSelector('#summary[data-differing]');
-        const rows = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => [tr.dataset.fate, tr.cells[5].textContent]));
-        assert.deepEqual(rows, [['copied', 'copied before the run stopped'],
-            ['stopped', 'the run stopped here: see the message above'], ['not reached', 'not reached']]);
-        assert.equal(await page.getAttribute('pre#console', 'data-status'), '1');
+        for (const { lumps, rows } of cases) {
+            await page.setInputFiles('input#source', { name: 'huge.wad', mimeType: 'application/octet-stream', buffer: wadBytes('WAD2', lumps) });
+            await page.waitForSelector('#summary[data-differing]');
+            assert.deepEqual(await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => [tr.dataset.fate, tr.cells[5].textContent])),
+                rows, lumps.map((l) => l.name).join(' '));
+            assert.equal(await page.getAttribute('pre#console', 'data-status'), '1');
+            assert.doesNotMatch(await page.textContent('#summary'), /rebuilt/i);
+        }
+    });
+});
+
+test('a view chosen before a run applies to its table', async () => {
+    await onPage({}, async (page) => {
+        await page.selectOption('select#show', 'differing');
+        await run(page, 'damaged.wad', example);
+        assert.deepEqual(await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => tr.cells[0].textContent)), ['4']);
+    });
+});
+
+test('the filter folds ASCII letters only, and says that it searches every name', async () => {
+    const names = wadBytes('WAD2', [{ name: 'CAF\u00c9', type: 0x44, data: [1] }, { name: 'caf\u00e9', type: 0x44, data: [2] }]);
+    await onPage({}, async (page) => {
+        await run(page, 'names.wad', names);
+        const visible = () => page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => tr.cells[0].textContent));
+        for (const [text, rows] of [['CAF\u00e9', ['2']], ['caf\u00c9', ['1']], ['\u00e9', ['2']], ['caf', ['1', '2']]]) {
+            await page.fill('input#filter', text);
+            assert.deepEqual(await visible(), rows, text);
+        }
+        const hint = await page.$eval('input#filter', (input) => document.getElementById(input.getAttribute('aria-describedby'))?.textContent);
+        assert.match(hint ?? '', /searches every name/);
+    });
+});
+
+// Contrast themes drop backgrounds and shadows: each state keeps a border.
+test('kept, dropped and differing rows stay apart in forced colours', async () => {
+    await onPage({}, async (page) => {
+        await page.emulateMedia({ forcedColors: 'active' });
+        await run(page, 'damaged.wad', example);
+        const marks = await page.$$eval('#entries tbody tr', (trs) => trs.map((tr) => {
+            const style = getComputedStyle(tr.cells[0]);
+            return `${tr.dataset.fate}${tr.classList.contains('differs') ? ' differs' : ''}: ${style.borderLeftStyle} ${parseFloat(style.borderLeftWidth) >= 3}`;
+        }));
+        assert.deepEqual(marks, ['copied: none false', 'copied: none false', 'invalid: dashed true', 'duplicate differs: solid true',
+            'copied: none false', 'copied: none false', 'duplicate: dashed true', 'invalid: dashed true', 'copied: none false']);
+    });
+});
+
+test('a palette that cannot be read is told, and changes nothing', async () => {
+    await onPage({}, async (page, errors) => {
+        await run(page, 'damaged.wad', example);
+        const before = await shownPictures(page);
+        // As when the file was removed after it was chosen.
+        await page.evaluate(() => {
+            const read = File.prototype.arrayBuffer;
+            File.prototype.arrayBuffer = function arrayBuffer() {
+                return this.name === 'gone.lmp' ? Promise.reject(new DOMException('gone', 'NotReadableError')) : read.call(this);
+            };
+        });
+        await page.setInputFiles('input#palette', { name: 'gone.lmp', mimeType: 'application/octet-stream', buffer: Buffer.alloc(768) });
+        await until(page, () => document.getElementById('palette-status').textContent !== '');
+        assert.match(await page.textContent('#palette-status'), /^gone\.lmp could not be read/);
+        await settled(page);
+        assert.deepEqual(await shownPictures(page), before);
+        assert.equal(await page.isVisible('a#download'), true);
+        assert.deepEqual(errors, []);
     });
 });
 

@@ -285,6 +285,75 @@ test('a file chosen during a run ends it: the page shows and offers only the lat
     }
 });
 
+// The console changes every 30 ms or so: no live region, and in a place of
+// its own, so that the table stays where the user reads it.
+test('during a run nothing below the console moves, and only the outcome speaks, sparingly', async () => {
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
+    try {
+        const live = await page.$eval('pre#console', (pre) => {
+            const speaking = [];
+            for (let node = pre; node; node = node.parentElement)
+                if (node.hasAttribute('aria-live') || /^(status|log|alert)$/.test(node.getAttribute('role') ?? '')) speaking.push(node.id || node.tagName);
+            return speaking;
+        });
+        assert.deepEqual(live, []);
+        await page.evaluate(() => {
+            const outcome = document.getElementById('outcome');
+            window.watched = { said: [], tops: [] };
+            new MutationObserver(() => window.watched.said.push([performance.now(), outcome.textContent]))
+                .observe(outcome, { childList: true, characterData: true, subtree: true });
+            const sample = () => {
+                if (document.getElementById('console').dataset.status) return;
+                window.watched.tops.push(document.getElementById('entries').getBoundingClientRect().top);
+                requestAnimationFrame(sample);
+            };
+            window.watched.started = performance.now();
+            requestAnimationFrame(sample);
+        });
+        // A header that claims a million entries past its end: a long
+        // progress line, quickly made.
+        await give(page, 'choose', { name: 'many.wad', bytes: Buffer.from([...Buffer.from('WAD2'), 0x40, 0x42, 0x0f, 0, 12, 0, 0, 0]) });
+        await page.waitForSelector('pre#console[data-status="0"]', { timeout: 60000 });
+        const { said, tops, started } = await page.evaluate(() => window.watched);
+        const seconds = (said.at(-1)[0] - started) / 1000;
+        assert.ok(said.length <= 3 + seconds / 5, `${said.length} announcements in ${seconds} s`);
+        assert.equal(said.at(-1)[1], 'Rebuilt.');
+        assert.ok(tops.length > 5, `${tops.length} frames sampled`);
+        assert.deepEqual([...new Set(tops)], [tops[0]]);
+    } finally {
+        await context.close();
+    }
+});
+
+// Dropped outside the zone, a file would replace the page; the zone's
+// children fire entries and leaves of their own.
+test('a file dropped anywhere is rebuilt, and the zone stays lit over its children', async () => {
+    const { context, page } = await open(`${shared.served.origin}/index.html`);
+    try {
+        const { lit, overPage, dropped } = await page.evaluate(({ name, bytes }) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(bytes)], name));
+            const drag = (type, target) => !target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
+            const zone = document.getElementById('drop');
+            const child = zone.querySelector('span');
+            const lit = [];
+            drag('dragenter', zone);
+            lit.push(zone.classList.contains('over'));
+            drag('dragenter', child);
+            drag('dragleave', zone);
+            lit.push(zone.classList.contains('over'));
+            drag('dragleave', child);
+            lit.push(zone.classList.contains('over'));
+            const heading = document.querySelector('h1');
+            return { lit, overPage: drag('dragover', heading), dropped: drag('drop', heading) };
+        }, { name: archives[0].name, bytes: [...archives[0].bytes] });
+        assert.deepEqual({ lit, overPage, dropped }, { lit: [true, true, false], overPage: true, dropped: true });
+        await checkRun(page, archives[0]);
+    } finally {
+        await context.close();
+    }
+});
+
 test('a failure of the page\'s own code ends the run with a message', async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
