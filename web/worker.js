@@ -1,19 +1,31 @@
-// Runs the program off the page's thread, so that the page stays
-// responsive and shows the console text as it comes.
+// @ts-check
+// Runs the tool off the page's thread, so that the page stays responsive
+// and shows the console text as it comes.
 import createTarvelin from './tarvelin.js';
 import { compareDuplicates, readerOf } from './pictures.js';
-import { loadProgram, packRows, packedBuffers, runTool } from './run.js';
+import { loadProgram } from './program.js';
+import { kind, packRows, packedBuffers } from './protocol.js';
+import { runTool } from './run.js';
+
+/** @param {import('./protocol.js').FromToolWorker} message */
+const tell = (message) => self.postMessage(message);
+
+/** @param {unknown} error */
+const failed = (error) => tell({ type: kind.failed, message: String(/** @type {Error} */ (error)?.message ?? error) });
 
 // The page starts a worker before a file is chosen: the program is loaded
 // and compiled while the user chooses, and the page hears when it is ready.
 const loading = loadProgram(createTarvelin);
-loading.then(() => self.postMessage({ type: 'ready' }),
-    (error) => self.postMessage({ type: 'failed', message: String(error?.message ?? error) }));
+loading.then(() => tell({ type: kind.ready }), failed);
 
-// A file for the rebuilt archive in the page's folder of the origin's
-// private file system, with its sync access handle; null where the browser
-// gives the worker none (a page opened from disk, some private windows),
-// and the archive stays in memory.
+/**
+ * A file for the rebuilt archive in the page's folder of the origin's
+ * private file system, with its sync access handle; null where the browser
+ * gives the worker none (a page opened from disk, some private windows),
+ * and the archive stays in memory.
+ * @param {string} folderName
+ * @returns {Promise<import('./program.js').PrivateOutput | null>}
+ */
 async function outputFile(folderName) {
     try {
         const root = await navigator.storage.getDirectory();
@@ -27,18 +39,18 @@ async function outputFile(folderName) {
 
 // The page sends the chosen File itself, which reaches the worker without
 // its contents being copied, and the name of its folder for the output.
-self.onmessage = async ({ data: { name, file, folderName } }) => {
+self.onmessage = async (/** @type {MessageEvent<import('./protocol.js').RunMessage>} */ { data }) => {
     try {
-        const opfs = folderName && await outputFile(folderName);
-        const result = await runTool(await loading, name, file, (bytes) => self.postMessage({ type: 'console', bytes }),
-            opfs);
+        const { name, file, folderName } = data;
+        const opfs = folderName ? await outputFile(folderName) : null;
+        const result = await runTool(await loading, name, file, (bytes) => tell({ type: kind.console, bytes }), opfs);
         const rows = packRows(result.rows);
-        self.postMessage({ type: 'done', result: { ...result, rows } }, packedBuffers(rows));
+        self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });
         // Off the page's thread too: reading thousands of hunks from the
         // file cost the page's thread a second at 16,384 entries.
-        self.postMessage({ type: 'compared', judged: await compareDuplicates(result.rows, readerOf(file)) });
+        tell({ type: kind.compared, judged: await compareDuplicates(result.rows, readerOf(file)) });
     } catch (error) {
         // A rejected promise would end nowhere the page hears of.
-        self.postMessage({ type: 'failed', message: String(error?.message ?? error) });
+        failed(error);
     }
 };

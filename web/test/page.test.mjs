@@ -82,7 +82,7 @@ async function checkRun(page, archive) {
 
 const pages = [
     { what: 'index.html from 127.0.0.1', url: () => `${shared.served.origin}/index.html`, origin: () => shared.served.origin,
-        worker: /\/worker\.js$/ },
+        worker: /\/(picture-)?worker\.js$/ },
     { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://',
         worker: /^blob:/ },
 ];
@@ -185,7 +185,8 @@ async function runInPage(name, bytes, { refusing = false } = {}) {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         return await page.evaluate(async ({ name, bytes, refusing }) => {
-            const { loadProgram, runTool } = await import('./run.js');
+            const { runTool } = await import('./run.js');
+            const { loadProgram } = await import('./program.js');
             const { default: createTarvelin } = await import('./tarvelin.js');
             const access = {
                 write: () => { throw new DOMException('no room', 'QuotaExceededError'); },
@@ -228,7 +229,7 @@ test('kept names that differ only in letter case are marked', async () => {
 });
 
 test('rows cross from the worker to the page as they were', async () => {
-    const { packRows, unpackRows } = await import('../run.js');
+    const { packRows, unpackRows } = await import('../protocol.js');
     const rows = [
         { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', fate: 'copied', newOffset: 12, pastEnd: 0,
             caseTwins: ['sky'] },

@@ -1,0 +1,140 @@
+// node bundle.cjs <web folder> <page folder> <inline program> <tarvelin.html>
+//
+// Builds the page from its module graph, as the imports give it, from
+// page.js and the workers' modules: copies every module into the page
+// folder, for index.html, and writes tarvelin.html, one file that works
+// opened straight from disk: the style sheet inlined, the program once (a
+// classic script, its .wasm inside it), each worker's modules joined into a
+// script of their own, and the page's into a module script. A module
+// imported but found neither in the web folder nor among the build's own
+// (the page folder) fails the build.
+'use strict';
+const acorn = require('acorn');
+const fs = require('node:fs');
+const path = require('node:path');
+
+const [sources, pageFolder, programFile, htmlFile] = process.argv.slice(2);
+const entries = { page: 'page.js', worker: 'worker.js', 'picture-worker': 'picture-worker.js' };
+// The program, which the inlined page defines as a global of its script.
+const program = './tarvelin.js';
+
+function fail(message) {
+    console.error(`bundle.cjs: ${message}`);
+    process.exit(1);
+}
+
+// A module's file: a source of the page, or one the build writes.
+function fileOf(specifier, importer) {
+    if (!specifier.startsWith('./')) fail(`${importer} imports ${specifier}, which is not a module beside it`);
+    for (const folder of [sources, pageFolder]) {
+        const file = path.join(folder, specifier);
+        if (fs.existsSync(file)) return file;
+    }
+    return fail(`${importer} imports ${specifier}, which is missing`);
+}
+
+// The names a declaration exports.
+function declared(node) {
+    if (node.type !== 'VariableDeclaration') return [node.id.name];
+    return node.declarations.map((d) => (d.id.type === 'Identifier' ? d.id.name : fail('a destructured export')));
+}
+
+// A module parsed: its imports, its exports (exported name -> local
+// name) and its text with the import and export keywords cut.
+function parsed(specifier, importer) {
+    const file = fileOf(specifier, importer);
+    const text = fs.readFileSync(file, 'utf8');
+    const tree = acorn.parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
+    const imports = [], exports = new Map(), cuts = [];
+    for (const node of tree.body) {
+        if (node.type === 'ImportDeclaration') {
+            imports.push({ from: node.source.value, specifiers: node.specifiers });
+            cuts.push([node.start, node.end, '']);
+        } else if (node.type === 'ExportNamedDeclaration') {
+            if (node.source) fail(`${specifier} re-exports from ${node.source.value}`);
+            if (node.declaration) {
+                for (const name of declared(node.declaration)) exports.set(name, name);
+                cuts.push([node.start, node.declaration.start, '']);
+            } else {
+                for (const s of node.specifiers) exports.set(s.exported.name, s.local.name);
+                cuts.push([node.start, node.end, '']);
+            }
+        } else if (node.type === 'ExportDefaultDeclaration') {
+            const named = node.declaration.id?.name;
+            exports.set('default', named ?? '__default');
+            cuts.push([node.start, node.declaration.start, named ? '' : 'const __default = ']);
+        } else if (node.type === 'ExportAllDeclaration') {
+            fail(`${specifier} re-exports all of ${node.source.value}`);
+        }
+    }
+    let body = text;
+    for (const [start, end, put] of cuts.sort((a, b) => b[0] - a[0])) body = body.slice(0, start) + put + body.slice(end);
+    return { file, imports, exports, body };
+}
+
+// The modules reachable from entry, each after those it imports.
+function graphOf(entry) {
+    const ordered = [], state = new Map();
+    const visit = (specifier, importer) => {
+        if (specifier === program) return;
+        const key = fileOf(specifier, importer);
+        if (state.get(key) === 'done') return;
+        if (state.get(key) === 'open') fail(`an import cycle through ${specifier}`);
+        state.set(key, 'open');
+        const module = parsed(specifier, importer);
+        for (const { from } of module.imports) visit(from, specifier);
+        state.set(key, 'done');
+        ordered.push(module);
+    };
+    visit(`./${entry}`, 'the page');
+    return ordered;
+}
+
+// One script of a graph's modules, each in a scope of its own that takes
+// its imports from the exports of those before it.
+function joined(modules) {
+    const names = new Map(modules.map((m, i) => [m.file, `module${i}`]));
+    const importsOf = (module, importer) => module.imports.map(({ from, specifiers }) => {
+        const source = from === program ? '{ default: globalThis.createTarvelin }' : names.get(fileOf(from, importer));
+        return specifiers.map((s) => {
+            if (s.type === 'ImportNamespaceSpecifier') return `const ${s.local.name} = ${source};\n`;
+            const imported = s.type === 'ImportDefaultSpecifier' ? 'default' : s.imported.name;
+            return `const ${s.local.name} = ${source}.${imported};\n`;
+        }).join('');
+    }).join('');
+    return modules.map((module) => {
+        const exported = [...module.exports].map(([name, local]) => `${name}: ${local}`).join(', ');
+        const specifier = `./${path.basename(module.file)}`;
+        return `const ${names.get(module.file)} = (() => {\n${importsOf(module, specifier)}${module.body}\n` +
+            `return { ${exported} };\n})();\n`;
+    }).join('');
+}
+
+// Inside a script element this sequence would end it.
+const scriptText = (text) => text.replaceAll('</script', '<\\/script');
+
+const graphs = Object.fromEntries(Object.entries(entries).map(([name, entry]) => [name, graphOf(entry)]));
+for (const module of new Set(Object.values(graphs).flat().map((m) => m.file)))
+    if (path.dirname(module) === path.resolve(sources)) fs.copyFileSync(module, path.join(pageFolder, path.basename(module)));
+
+const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
+const inlined = [
+    `<script id="program">\n${scriptText(fs.readFileSync(programFile, 'utf8'))}</script>`,
+    `<script type="text/plain" id="worker-code" data-program="program">\n${scriptText(joined(graphs.worker))}</script>`,
+    `<script type="text/plain" id="picture-worker-code">\n${scriptText(joined(graphs['picture-worker']))}</script>`,
+    `<script type="module">\n${scriptText(joined(graphs.page))}</script>`,
+].join('\n');
+let html = fs.readFileSync(path.join(sources, 'index.html'), 'utf8');
+const replaced = (from, to) => {
+    if (!html.includes(from)) fail(`index.html holds no ${from}`);
+    html = html.replace(from, () => to);
+};
+replaced('<link rel="stylesheet" href="style.css">', `<style>\n${css}</style>`);
+replaced('<script type="module" src="page.js"></script>', inlined);
+replaced("script-src 'self'", "script-src 'unsafe-inline'");
+replaced("style-src 'self'", "style-src 'unsafe-inline'");
+replaced("worker-src 'self'", 'worker-src blob:');
+// The program fetches its inlined .wasm, a data: URL, before it decodes it
+// itself; allowed, that costs no refused request in the console.
+replaced("connect-src 'self'", 'connect-src data:');
+fs.writeFileSync(htmlFile, html);

@@ -1,0 +1,158 @@
+// @ts-check
+// The table of one run: a row per source entry in the windowed table, the
+// pictures of the rows that come near the view, the duplicates marked once
+// they are compared, and the filter over the rows.
+import { markCompared, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
+import { shownRows } from './rows.js';
+import { windowedTable } from './table.js';
+
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./rows.js').View} View */
+
+/**
+ * What the table of a run is made with. pictures reads pictures (from
+ * pictureSource); palette gives the palette for WAD2 pictures as it is
+ * now; compared resolves with the duplicates' comparison, [row, same] for
+ * each, and onCompared is called once the rows are marked with it.
+ * @typedef {object} TableContext
+ * @property {Row[]} rows
+ * @property {HTMLTableSectionElement} tbody
+ * @property {boolean} wad3
+ * @property {ReturnType<typeof import('./picture-source.js').pictureSource>} pictures
+ * @property {() => Uint8Array} palette
+ * @property {(canvas: HTMLCanvasElement) => void} showLarger
+ * @property {Promise<[number, boolean][]>} compared
+ * @property {() => void} onCompared
+ */
+
+/**
+ * Draws the pictures of the rows that come near the view, those that came
+ * together read in one go; redraw reads every one again.
+ * @param {TableContext} context
+ * @param {Map<number, HTMLTableRowElement>} elements the rows in the document
+ */
+function pictureDrawer(context, elements) {
+    const { rows } = context;
+    /** @type {number[]} */
+    const waiting = [];
+    let drawing = false;
+    // Bumped by a redraw, so that pictures read with the palette before it
+    // are not shown.
+    let generation = 0;
+
+    /** @param {number[]} batch */
+    async function drawBatch(batch) {
+        const drawn = generation;
+        const kept = batch.map((i) => (rows[i].kept ? rows[/** @type {number} */ (rows[i].kept) - 1] : null));
+        const asked = [...batch.map((i) => rows[i]), ...kept.filter((row) => row !== null)];
+        const read = await context.pictures.read(asked, { wad3: context.wad3, palette: context.palette() });
+        if (drawn !== generation) return;
+        let k = batch.length;
+        batch.forEach((i, n) => {
+            const keptPicture = kept[n] ? read[k++] : null;
+            const tr = elements.get(i);
+            // The kept copy is drawn beside a duplicate's own picture only.
+            if (tr) showPictures(tr, { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
+                context.showLarger);
+        });
+    }
+    async function drawWaiting() {
+        if (drawing) return;
+        drawing = true;
+        while (waiting.length > 0) await drawBatch(waiting.splice(0));
+        drawing = false;
+    }
+    /** @type {WeakMap<Element, number>} */
+    const indexOf = new WeakMap();
+    const observer = new IntersectionObserver((seen) => {
+        for (const entry of seen) {
+            if (!entry.isIntersecting) continue;
+            observer.unobserve(entry.target);
+            waiting.push(/** @type {number} */ (indexOf.get(entry.target)));
+        }
+        drawWaiting();
+    }, { rootMargin: '200px' });
+    return {
+        /**
+         * @param {number} i
+         * @param {HTMLTableRowElement} tr
+         */
+        watch(i, tr) {
+            indexOf.set(tr, i);
+            if (tr.dataset.picture === 'pending') observer.observe(tr);
+        },
+        /** @param {HTMLTableRowElement} tr */
+        unwatch: (tr) => observer.unobserve(tr),
+        redraw() {
+            ++generation;
+            waiting.length = 0;
+            for (const [i, tr] of elements) {
+                if (!mayHoldPicture(rows[i])) continue;
+                tr.dataset.picture = 'pending';
+                observer.unobserve(tr);
+                observer.observe(tr);
+            }
+        },
+        stop: () => observer.disconnect(),
+    };
+}
+
+/**
+ * Shows the table of a run; returns what filters it, redraws its pictures
+ * and stops it.
+ * @param {TableContext} context
+ */
+export function showEntries(context) {
+    const { rows } = context;
+    /** @type {Map<number, HTMLTableRowElement>} */
+    const elements = new Map();
+    const drawer = pictureDrawer(context, elements);
+    const table = windowedTable(context.tbody, {
+        make(i) {
+            const tr = rowElement(rows[i], i, context.wad3);
+            elements.set(i, tr);
+            drawer.watch(i, tr);
+            return tr;
+        },
+        removed(i, tr) {
+            drawer.unwatch(tr);
+            elements.delete(i);
+        },
+    });
+    // The filter last set: the rows a view of differing duplicates shows
+    // are known only once they are compared.
+    /** @type {{ text: string, view: View }} */
+    let shown = { text: '', view: 'all' };
+    /**
+     * Shows only the rows whose name holds text (ASCII case-blind) and
+     * that the view picks.
+     * @param {string} text
+     * @param {View} view
+     */
+    function filter(text, view) {
+        shown = { text, view };
+        table.show(shownRows(rows, text, view));
+    }
+    filter('', 'all');
+
+    let stopped = false;
+    context.compared.then((judged) => {
+        if (stopped) return;
+        for (const [i, same] of judged) rows[i].same = same;
+        for (const [i, tr] of elements) markCompared(tr, rows[i]);
+        if (shown.view === 'differing') filter(shown.text, shown.view);
+        context.onCompared();
+    });
+
+    return {
+        filter,
+        // Draws every picture again, as their rows come into view, with the
+        // palette as it is now.
+        redraw: drawer.redraw,
+        stop() {
+            stopped = true;
+            drawer.stop();
+            table.stop();
+        },
+    };
+}

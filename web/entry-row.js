@@ -1,0 +1,116 @@
+// @ts-check
+// What goes in a row of the table: an entry's number, pictures, name, type,
+// size and result.
+import { typeName } from './pictures.js';
+import { label, resultText } from './texts.js';
+
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./protocol.js').Picture} Picture */
+
+const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
+
+/**
+ * Whether a row's entry may hold a picture the page can draw.
+ * @param {Row} row
+ */
+export const mayHoldPicture = (row) => row.compression === 0 && pictureTypes.has(row.type);
+
+/**
+ * @param {HTMLTableRowElement} tr
+ * @param {string | Node} content
+ * @param {string} className
+ */
+function cell(tr, content, className) {
+    const td = document.createElement('td');
+    td.className = className;
+    td.append(content);
+    tr.append(td);
+    return td;
+}
+
+/** @param {Row} row */
+function nameContent(row) {
+    if (row.name) return row.name;
+    const none = document.createElement('span');
+    none.className = 'no-name';
+    none.textContent = '(no name)';
+    return none;
+}
+
+/**
+ * A duplicate's comparison with the copy kept, once it is made.
+ * @param {HTMLTableRowElement} tr
+ * @param {Row} row
+ */
+export function markCompared(tr, row) {
+    if (row.fate !== 'duplicate' || row.same === undefined) return;
+    tr.dataset.same = row.same ? 'yes' : 'no';
+    tr.classList.toggle('differs', !row.same);
+    /** @type {HTMLElement} */ (tr.querySelector('.result')).textContent = resultText(row);
+}
+
+/**
+ * The row of entry i, its pictures still to come.
+ * @param {Row} row
+ * @param {number} i
+ * @param {boolean} wad3
+ */
+export function rowElement(row, i, wad3) {
+    const tr = document.createElement('tr');
+    tr.dataset.fate = row.fate;
+    tr.dataset.picture = mayHoldPicture(row) ? 'pending' : 'none';
+    if (row.kept) tr.dataset.kept = String(row.kept);
+    if (row.caseTwins) tr.classList.add('case-twin');
+    cell(tr, String(i + 1), 'number');
+    const pictures = document.createElement('div');
+    pictures.className = 'pictures';
+    cell(tr, pictures, 'picture-cell');
+    cell(tr, nameContent(row), 'name');
+    cell(tr, typeName(row.type, wad3), 'type');
+    cell(tr, row.size.toLocaleString('en'), 'number');
+    cell(tr, resultText(row), 'result');
+    markCompared(tr, row);
+    return tr;
+}
+
+/**
+ * A canvas of the picture's own pixels, drawn 1:1, in a button that shows
+ * it larger; its text alternative is its label and size.
+ * @param {Picture} picture
+ * @param {string} text
+ * @param {string} className
+ * @param {(canvas: HTMLCanvasElement) => void} showLarger
+ */
+function pictureButton(picture, text, className, showLarger) {
+    const canvas = document.createElement('canvas');
+    canvas.className = className;
+    canvas.width = picture.width;
+    canvas.height = picture.height;
+    canvas.setAttribute('role', 'img');
+    canvas.setAttribute('aria-label', `${text}, ${picture.width} × ${picture.height} pixels`);
+    const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
+    context.putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
+    const button = document.createElement('button');
+    button.type = 'button';
+    button.className = 'picture-button';
+    button.title = `Show ${text} larger`;
+    button.append(canvas);
+    button.addEventListener('click', () => showLarger(canvas));
+    return button;
+}
+
+/**
+ * Draws a row's picture, and beside a duplicate's the kept copy's, or
+ * marks that it has none.
+ * @param {HTMLTableRowElement} tr
+ * @param {{ row: Row, picture: Picture | null, kept: Row | null, keptPicture: Picture | null }} drawn
+ * @param {(canvas: HTMLCanvasElement) => void} showLarger
+ */
+export function showPictures(tr, { row, picture, kept, keptPicture }, showLarger) {
+    const target = /** @type {HTMLElement} */ (tr.querySelector('.pictures'));
+    target.replaceChildren();
+    if (picture) target.append(pictureButton(picture, label(row), 'picture', showLarger));
+    if (kept && keptPicture)
+        target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', showLarger));
+    tr.dataset.picture = picture ? 'drawn' : 'none';
+}

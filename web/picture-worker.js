@@ -1,0 +1,25 @@
+// @ts-check
+// Reads pictures off the page's thread: the page sends the source once a
+// run, then the entries whose pictures it wants, and paints the RGBA pixels
+// handed back, transferred.
+import { readPicture, readerOf } from './pictures.js';
+import { kind } from './protocol.js';
+
+/** @typedef {import('./protocol.js').SourceMessage | import('./protocol.js').PicturesWanted} ToPictureWorker */
+
+/** @type {ReturnType<typeof readerOf> | null} */
+let read = null;
+
+self.onmessage = async (/** @type {MessageEvent<ToPictureWorker>} */ { data }) => {
+    if (data.type === kind.source) {
+        read = readerOf(data.source);
+        return;
+    }
+    const reading = /** @type {ReturnType<typeof readerOf>} */ (read);
+    // A source that can no longer be read (moved, deleted) shows none.
+    const pictures = await Promise.all(data.entries.map((entry) => readPicture(entry, reading, data.options)
+        .catch(() => null)));
+    /** @type {import('./protocol.js').PicturesRead} */
+    const answer = { type: kind.pictures, id: data.id, pictures };
+    self.postMessage(answer, { transfer: pictures.flatMap((p) => (p ? [p.rgba.buffer] : [])) });
+};

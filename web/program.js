@@ -1,0 +1,376 @@
+// @ts-check
+// The tool's own program, compiled to WebAssembly, and the plumbing of its
+// file system and console: the one module that knows emscripten's runtime.
+// It runs `tarvelin <name> <rebuilt name>` as a console run would and lists
+// both archives with the tool's own reader. Several hooks here are internal
+// to emscripten (as of 3.1.6); where one is missing the run is slower,
+// nothing else.
+
+/** @typedef {import('./tarvelin.js').TarvelinModule} TarvelinModule */
+/** @typedef {import('./rows.js').Entry} Entry */
+/** @typedef {import('./protocol.js').Header} Header */
+
+/**
+ * Where the console text goes: write takes the program's writes, hand
+ * passes on what is new, text is all of it.
+ * @typedef {{ write: (buffer: Uint8Array, offset: number, length: number) => void, hand: () => void,
+ *     text: () => string }} ConsoleSink
+ */
+
+/**
+ * A program loaded and compiled, ready for one run, which may come later;
+ * its standard output goes to the sink of output.
+ * @typedef {{ program: TarvelinModule, output: { sink: ConsoleSink | null } }} LoadedProgram
+ */
+
+/**
+ * The origin's private file for the output, and its sync access handle,
+ * which the run closes.
+ * @typedef {{ handle: FileSystemFileHandle | null, access: Pick<FileSystemSyncAccessHandle, 'read' | 'write' | 'close'> }} PrivateOutput
+ */
+
+/**
+ * @param {(options: object) => Promise<TarvelinModule>} createTarvelin
+ * @returns {Promise<LoadedProgram>}
+ */
+export async function loadProgram(createTarvelin) {
+    /** @type {{ sink: ConsoleSink | null }} */
+    const output = { sink: null };
+    const program = await createTarvelin({
+        noInitialRun: true,
+        stdout: (/** @type {number} */ byte) => output.sink?.write(Uint8Array.of(byte), 0, 1),
+        stderr: () => {},
+    });
+    return { program, output };
+}
+
+const listingPath = '/listing';
+
+/**
+ * The 16 bytes of a name at, up to the first zero, one character each; an
+ * empty name, common in damaged archives, costs no conversion.
+ * @param {Uint8Array} bytes
+ * @param {number} at
+ */
+function nameOf(bytes, at) {
+    let end = at;
+    while (end < at + 16 && bytes[end] !== 0) ++end;
+    // The view as it is: apply takes any array-like, and a copy for each
+    // name would cost a million-entry listing a million arrays.
+    const codes = /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at, end)));
+    return end === at ? '' : String.fromCharCode.apply(null, codes);
+}
+
+/**
+ * An archive's header and its entries in directory order, decoded from
+ * the records tarvelin_list writes (the tool's own 12-byte header and
+ * 32-byte entries); null when it cannot read them.
+ * @param {TarvelinModule} program
+ * @param {string} archive
+ * @returns {(Header & { entries: Entry[] }) | null}
+ */
+function listArchive(program, archive) {
+    if (program.ccall('tarvelin_list', 'number', ['string', 'string'], [archive, listingPath]) !== 0) return null;
+    const bytes = program.FS.readFile(listingPath);
+    program.FS.unlink(listingPath);
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const entries = [];
+    for (let at = 12; at + 32 <= bytes.length; at += 32) {
+        entries.push({
+            offset: view.getUint32(at, true),
+            size: view.getUint32(at + 4, true),
+            type: bytes[at + 12],
+            compression: bytes[at + 13],
+            name: nameOf(bytes, at + 16),
+        });
+    }
+    return {
+        magic: String.fromCharCode(...bytes.subarray(0, 4)),
+        entryCount: view.getUint32(4, true),
+        dirOffset: view.getUint32(8, true),
+        entries,
+    };
+}
+
+/**
+ * The in-memory file system grows a file by an eighth at a time, copying
+ * it whole each time, which made a 59 MB output take seven times the
+ * native run. The output gets room for the source's size (a bound, but
+ * for entries that share their bytes) at its first growth instead. The
+ * hook is MEMFS.expandFileStorage. Returns whether the room was had.
+ * @param {any} FS
+ * @param {string} path
+ * @param {number} bytes
+ * @returns {() => boolean}
+ */
+function reserveRoom(FS, path, bytes) {
+    const node = FS.lookupPath(path).node;
+    const memfs = node.mount.type;
+    const grow = memfs.expandFileStorage;
+    if (typeof grow !== 'function') return () => false;
+    memfs.expandFileStorage = (/** @type {any} */ n, /** @type {number} */ capacity) =>
+        grow.call(memfs, n, n === node ? Math.max(capacity, bytes) : capacity);
+    return () => node.contents !== null && node.contents.length >= bytes;
+}
+
+/**
+ * The mounted file system reads the File anew for every read, and each
+ * read of a File costs the browser a round trip: a run of 16,384 hunks of
+ * 64 KiB took 2.6 times as long as copying the archive in whole. Reads
+ * here go through blocks from where a read starts, which serve the reads
+ * after it; a larger read goes straight to the File. A block is 64 KiB at
+ * first, and twice the last one where reads go on from its end, up to
+ * 16 MiB: the header and a far hunk cost no large block, and a run through
+ * the hunks soon reads 16 MiB at a time. (At 1 GiB, blocks of 4 MiB took
+ * the program 3.6 s, 16 MiB 2.8 s and 64 MiB 2.5 s, which holds four times
+ * the memory.) Two blocks are held, the directory's and the hunks': with
+ * one, the directory's read dropped the block the hunks were read from.
+ * The hook is WORKERFS.stream_ops.read.
+ * @param {any} workerfs
+ */
+function readAhead(workerfs) {
+    const smallest = 64 << 10, largest = 16 << 20;
+    const ops = workerfs.stream_ops;
+    const direct = ops.read;
+    if (typeof direct !== 'function' || !workerfs.reader) return;
+    /** @typedef {{ node: any, start: number, bytes: Uint8Array }} Block */
+    /** @type {Block[]} the most recently read first */
+    let held = [];
+    /** @type {(node: any, position: number, end: number) => Block} */
+    const blockFor = (node, position, end) => {
+        const last = held[0];
+        const onward = last?.node === node && position === last.start + last.bytes.length;
+        const size = Math.max(end - position, onward ? Math.min(2 * last.bytes.length, largest) : smallest);
+        const slice = node.contents.slice(position, Math.min(position + size, node.size));
+        const block = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
+        held = [block, held[0]].filter(Boolean);
+        return block;
+    };
+    ops.read = (/** @type {any} */ stream, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
+        /** @type {number} */ length, /** @type {number} */ position) => {
+        const { node } = stream;
+        const end = Math.min(position + length, node.size);
+        if (position >= end) return 0;
+        if (end - position > largest) return direct(stream, buffer, offset, length, position);
+        const found = held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length)
+            ?? blockFor(node, position, end);
+        buffer.set(found.bytes.subarray(position - found.start, end - found.start), offset);
+        return end - position;
+    };
+}
+
+/**
+ * Puts the source where the program opens it, as sourceName in the
+ * current folder. A File (in a worker) is mounted read-only, so that the
+ * program reads only the directory and the hunks it copies, and the
+ * archive is never copied whole; bytes are written to the in-memory file
+ * system.
+ * @param {any} FS
+ * @param {string} sourceName
+ * @param {Blob | Uint8Array} source
+ */
+function placeSource(FS, sourceName, source) {
+    if (source instanceof Uint8Array) {
+        FS.writeFile(sourceName, source);
+        return;
+    }
+    const workerfs = FS.filesystems.WORKERFS;
+    FS.mkdir('/source');
+    FS.mount(workerfs, { files: [source] }, '/source');
+    readAhead(workerfs);
+    FS.symlink(`/source/${/** @type {File} */ (source).name}`, sourceName);
+}
+
+/**
+ * The rebuilt archive as the in-memory file system holds it, as a Blob,
+ * which the page can offer as it is: made in the worker, its copy costs
+ * the page's thread nothing (a second at 1 GiB).
+ * @param {any} FS
+ * @param {string} outputName
+ */
+function outputOf(FS, outputName) {
+    const node = FS.lookupPath(outputName).node;
+    return new Blob([node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)],
+        { type: 'application/octet-stream' });
+}
+
+/**
+ * The output file's bytes go to access, a sync access handle on a file of
+ * the origin's private file system, instead of memory: a rebuilt archive
+ * of 1 GiB then costs no memory, and the download is that file. Each call
+ * on the handle costs about 0.8 ms whatever its size (Chromium 156), and
+ * two writes a hunk took 27 s for 16,384 hunks of 64 KiB; so writes that
+ * follow each other are gathered into one block of up to 16 MiB, written
+ * when it is full, when a write goes elsewhere, before a read, and when
+ * the program closes the file. A call the browser refuses (no room left)
+ * reaches the program as a failed write, read or close. The file system
+ * keeps the file's size, for seeks from its end. The hook is a file node's
+ * stream_ops.
+ * @param {any} FS
+ * @param {string} path
+ * @param {PrivateOutput['access']} access
+ */
+function writeThrough(FS, path, access) {
+    const node = FS.lookupPath(path).node;
+    const block = new Uint8Array(16 << 20);
+    let blockAt = 0, gathered = 0;
+    /** @type {<T>(call: () => T) => T} */
+    const checked = (call) => {
+        try {
+            return call();
+        } catch {
+            throw new FS.ErrnoError(29); // EIO
+        }
+    };
+    /** @type {(bytes: Uint8Array, at: number) => void} */
+    const put = (bytes, at) => {
+        if (checked(() => access.write(bytes, { at })) !== bytes.length) throw new FS.ErrnoError(29);
+    };
+    const writeGathered = () => {
+        const bytes = block.subarray(0, gathered);
+        gathered = 0;
+        if (bytes.length > 0) put(bytes, blockAt);
+    };
+    node.stream_ops = {
+        ...node.stream_ops,
+        read: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
+            /** @type {number} */ length, /** @type {number} */ position) => {
+            writeGathered();
+            return checked(() => access.read(buffer.subarray(offset, offset + length), { at: position }));
+        },
+        write: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
+            /** @type {number} */ length, /** @type {number} */ position) => {
+            if (gathered > 0 && (position !== blockAt + gathered || gathered + length > block.length)) writeGathered();
+            const bytes = buffer.subarray(offset, offset + length);
+            if (length > block.length) {
+                put(bytes, position);
+            } else {
+                if (gathered === 0) blockAt = position;
+                block.set(bytes, gathered);
+                gathered += length;
+            }
+            node.usedBytes = Math.max(node.usedBytes, position + length);
+            return length;
+        },
+        close: writeGathered,
+    };
+}
+
+/**
+ * The console text as the program writes it, kept whole for the result
+ * and handed to onConsole as it grows, at most every 30 ms: a message for
+ * each of a million progress characters would cost more than the run.
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {ConsoleSink}
+ */
+function consoleSink(onConsole) {
+    let bytes = new Uint8Array(1 << 16);
+    let used = 0, handed = 0, handedAt = performance.now(), writes = 0;
+    /** @type {ConsoleSink} */
+    const sink = {
+        write(buffer, offset, length) {
+            if (used + length > bytes.length) {
+                const larger = new Uint8Array(Math.max(2 * bytes.length, used + length));
+                larger.set(bytes.subarray(0, used));
+                bytes = larger;
+            }
+            // Most writes are one progress character: a view for each would
+            // cost more than the copy.
+            if (length < 64) for (let k = 0; k < length; ++k) bytes[used + k] = buffer[offset + k];
+            else bytes.set(buffer.subarray(offset, offset + length), used);
+            used += length;
+            // Every sixteenth write: the clock costs more than a write.
+            if ((++writes & 15) === 0 && performance.now() - handedAt > 30) sink.hand();
+        },
+        hand() {
+            if (used > handed) onConsole(bytes.slice(handed, used));
+            handed = used;
+            handedAt = performance.now();
+        },
+        text: () => new TextDecoder().decode(bytes.subarray(0, used)),
+    };
+    return sink;
+}
+
+/**
+ * The program's standard output taken a write at a time: the console
+ * gives it a byte at a time, a call for each of a million progress
+ * characters. The hooks are FS.getStream and a stream's stream_ops.
+ * Returns whether the writes are taken whole.
+ * @param {any} FS
+ * @param {ConsoleSink} sink
+ */
+function takeWrites(FS, sink) {
+    const stream = FS.getStream?.(1);
+    if (typeof stream?.stream_ops?.write !== 'function') return false;
+    stream.stream_ops = {
+        ...stream.stream_ops,
+        write: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
+            /** @type {number} */ length) => {
+            sink.write(buffer, offset, length);
+            return length;
+        },
+    };
+    return true;
+}
+
+/**
+ * What a run of the program gives: its status and console text, where a
+ * failed run stopped, both archives' listings and the rebuilt archive.
+ * @typedef {object} ProgramRun
+ * @property {number} status
+ * @property {string} consoleText
+ * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
+ * @property {(Header & { entries: Entry[] }) | null} source
+ * @property {Entry[] | null} kept the rebuilt archive's entries, after status 0
+ * @property {Blob | null} output
+ * @property {number | null} outputSize
+ * @property {number} seconds
+ * @property {boolean} reserved
+ * @property {boolean} batched
+ * @property {number} heapBytes
+ */
+
+/**
+ * Runs the program on source (the archive's bytes, or in a worker its
+ * File) as sourceName, writing outputName. onConsole gets the bytes the
+ * program writes to standard output as they come, at most every 30 ms.
+ * The rebuilt archive goes to memory, or with opfs to that file.
+ * @param {LoadedProgram} loaded
+ * @param {string} sourceName
+ * @param {string} outputName
+ * @param {Blob | Uint8Array} source
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @param {PrivateOutput | null} opfs
+ * @returns {Promise<ProgramRun>}
+ */
+export async function runProgram({ program, output: programOutput }, sourceName, outputName, source, onConsole, opfs) {
+    const sink = consoleSink(onConsole);
+    programOutput.sink = sink;
+    const { FS } = program;
+    const batched = takeWrites(FS, sink);
+    FS.mkdir('/work');
+    FS.chdir('/work');
+    const sourceSize = source instanceof Uint8Array ? source.length : source.size;
+    placeSource(FS, sourceName, source);
+    FS.writeFile(outputName, new Uint8Array(0));
+    if (opfs) writeThrough(FS, outputName, opfs.access);
+    const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
+    const started = performance.now();
+    const status = program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
+    const seconds = (performance.now() - started) / 1000;
+    program._fflush(0);
+    sink.hand();
+    const outputSize = status === 0 ? FS.stat(outputName).size : null;
+    const kept = status === 0 ? listArchive(program, outputName)?.entries ?? null : null;
+    let output = null;
+    if (opfs) {
+        opfs.access.close();
+        if (status === 0 && opfs.handle) output = await opfs.handle.getFile();
+    } else if (status === 0) {
+        output = outputOf(FS, outputName);
+    }
+    return { status, consoleText: sink.text(), stopped: program._tarvelin_stopped_entry(),
+        source: listArchive(program, sourceName), kept, output, outputSize, seconds, reserved: reserved(), batched,
+        heapBytes: program.HEAP8.length };
+}

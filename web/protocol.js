@@ -1,0 +1,167 @@
+// @ts-check
+// What crosses between the page and its workers: each kind of message,
+// named once here, with its fields; and the rows packed as columns for the
+// crossing.
+
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./rows.js').Entry} Entry */
+
+export const kind = /** @type {const} */ ({
+    // The tool's worker: loaded, and ready for a run.
+    ready: 'ready',
+    // The page to the tool's worker: run the tool on a file.
+    run: 'run',
+    // The console text as it grows.
+    console: 'console',
+    // The run's result, rows packed.
+    done: 'done',
+    // Every duplicate compared with the copy kept.
+    compared: 'compared',
+    // The worker's own code failed.
+    failed: 'failed',
+    // The page to the pictures' worker: the source to read pictures from.
+    source: 'source',
+    // Both ways: pictures asked for, and the pictures read.
+    pictures: 'pictures',
+});
+
+/**
+ * The source archive's header as the tool reads it.
+ * @typedef {{ magic: string, entryCount: number, dirOffset: number }} Header
+ */
+
+/**
+ * A run's result. output is the rebuilt archive (status 0 only); seconds
+ * the program's own time; reserved, batched and heapBytes tell how the
+ * program's file system and console served it.
+ * @template R
+ * @typedef {object} Result
+ * @property {number} status
+ * @property {string} consoleText
+ * @property {Blob | null} output
+ * @property {number | null} outputSize
+ * @property {string} outputName
+ * @property {R} rows
+ * @property {Header | null} header
+ * @property {number} sourceSize
+ * @property {number} seconds
+ * @property {boolean} reserved
+ * @property {boolean} batched
+ * @property {number} heapBytes
+ */
+
+/**
+ * @typedef {{ type: 'ready' }} ReadyMessage
+ * @typedef {{ type: 'run', name: string, file: File, folderName: string | null }} RunMessage
+ * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
+ * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
+ * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
+ * @typedef {{ type: 'failed', message: string }} FailedMessage
+ * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparedMessage | FailedMessage} FromToolWorker
+ */
+
+/**
+ * A picture as drawn: width × height RGBA pixels.
+ * @typedef {{ width: number, height: number, rgba: Uint8ClampedArray }} Picture
+ */
+
+/**
+ * What a picture is read with: the archive's kind and the palette for
+ * WAD2 pictures, 768 bytes.
+ * @typedef {{ wad3: boolean, palette: Uint8Array }} PictureOptions
+ */
+
+/**
+ * @typedef {{ type: 'source', source: Blob | Uint8Array }} SourceMessage
+ * @typedef {{ type: 'pictures', id: number, entries: Entry[], options: PictureOptions }} PicturesWanted
+ * @typedef {{ type: 'pictures', id: number, pictures: (Picture | null)[] }} PicturesRead
+ */
+
+/**
+ * The rows as columns: a million rows took the page's thread 1.7 s to
+ * receive as objects. Names and the case twins' lists go as they are; the
+ * rest in typed arrays, transferred.
+ * @typedef {object} PackedRows
+ * @property {string[]} names
+ * @property {[number, string[]][]} caseTwins
+ * @property {Uint32Array} offset
+ * @property {Uint32Array} size
+ * @property {Uint8Array} type
+ * @property {Uint8Array} compression
+ * @property {Uint8Array} fate
+ * @property {Uint32Array} kept
+ * @property {Float64Array} newOffset
+ * @property {Uint32Array} pastEnd
+ */
+
+/** @type {import('./rows.js').Fate[]} */
+const fateCodes = ['copied', 'duplicate', 'invalid', 'stopped', 'not reached'];
+
+/**
+ * @param {Row[]} rows
+ * @returns {PackedRows}
+ */
+export function packRows(rows) {
+    const n = rows.length;
+    /** @type {PackedRows} */
+    const packed = {
+        names: rows.map((row) => row.name),
+        caseTwins: [],
+        offset: new Uint32Array(n),
+        size: new Uint32Array(n),
+        type: new Uint8Array(n),
+        compression: new Uint8Array(n),
+        fate: new Uint8Array(n),
+        kept: new Uint32Array(n),
+        newOffset: new Float64Array(n),
+        pastEnd: new Uint32Array(n),
+    };
+    rows.forEach((row, i) => {
+        packed.offset[i] = row.offset;
+        packed.size[i] = row.size;
+        packed.type[i] = row.type;
+        packed.compression[i] = row.compression;
+        packed.fate[i] = fateCodes.indexOf(row.fate);
+        packed.kept[i] = row.kept ?? 0;
+        packed.newOffset[i] = row.newOffset ?? NaN;
+        packed.pastEnd[i] = row.pastEnd ?? 0;
+        if (row.caseTwins) packed.caseTwins.push([i, row.caseTwins]);
+    });
+    return packed;
+}
+
+/**
+ * The buffers of packed rows, to transfer.
+ * @param {PackedRows} packed
+ * @returns {ArrayBuffer[]}
+ */
+export const packedBuffers = (packed) =>
+    [packed.offset, packed.size, packed.type, packed.compression, packed.fate, packed.kept, packed.newOffset,
+        packed.pastEnd].map((array) => /** @type {ArrayBuffer} */ (array.buffer));
+
+/**
+ * The rows again, as they were packed.
+ * @param {PackedRows} packed
+ * @returns {Row[]}
+ */
+export function unpackRows(packed) {
+    const rows = packed.names.map((name, i) => {
+        /** @type {Row} */
+        const row = {
+            offset: packed.offset[i],
+            size: packed.size[i],
+            type: packed.type[i],
+            compression: packed.compression[i],
+            name,
+            fate: fateCodes[packed.fate[i]],
+        };
+        if (packed.kept[i]) row.kept = packed.kept[i];
+        if (row.fate === 'copied') {
+            if (!Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
+            row.pastEnd = packed.pastEnd[i];
+        }
+        return row;
+    });
+    for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;
+    return rows;
+}

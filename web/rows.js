@@ -1,0 +1,137 @@
+// @ts-check
+// The archive's rows as plain data, with no DOM: what each source entry is,
+// what became of it, which copy it duplicates and which copies differ.
+// Made from the tool's own listing of the archive and its console text.
+
+/** @typedef {'copied' | 'duplicate' | 'invalid' | 'stopped' | 'not reached'} Fate */
+
+/**
+ * A directory entry as the tool reads it.
+ * @typedef {object} Entry
+ * @property {number} offset the hunk's offset in the source
+ * @property {number} size its stored size
+ * @property {number} type
+ * @property {number} compression
+ * @property {string} name up to its terminating zero, a character a byte
+ */
+
+/**
+ * A source entry and what became of it. kept is the row (from 1) of the
+ * entry kept under a duplicate's name; newOffset is a copied hunk's place
+ * in the rebuilt archive, missing after a failed run; pastEnd counts its
+ * bytes past the end of the source; caseTwins are the kept names that
+ * differ from its own only in letter case; same tells, once compared,
+ * whether a duplicate's bytes are the kept copy's.
+ * @typedef {Entry & { fate: Fate, kept?: number, newOffset?: number, pastEnd?: number,
+ *     caseTwins?: string[], same?: boolean }} Row
+ */
+
+/** @typedef {'all' | 'dropped' | 'differing'} View */
+
+/**
+ * Letters A to Z only, as map compilers fold names.
+ * @param {string} name
+ */
+export const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
+
+/**
+ * The progress characters: what follows "Processing:\n" up to the next line.
+ * @param {string} consoleText
+ */
+export function progressOf(consoleText) {
+    const start = consoleText.indexOf('Processing:\n');
+    if (start < 0) return '';
+    const marks = consoleText.slice(start + 'Processing:\n'.length);
+    const end = marks.indexOf('\n');
+    return end < 0 ? marks : marks.slice(0, end);
+}
+
+/** @type {Record<string, Fate>} */
+const fates = { '.': 'copied', '#': 'duplicate', $: 'invalid' };
+
+/**
+ * Kept names that differ only in letter case list each other, since tools
+ * that compare names case-blind use only one of them.
+ * @param {Row[]} rows
+ */
+function markCaseTwins(rows) {
+    /** @type {Map<string, Row[]>} */
+    const byFolded = new Map();
+    for (const row of rows) {
+        if (row.fate !== 'copied') continue;
+        const folded = lowerAscii(row.name);
+        const group = byFolded.get(folded);
+        if (group) group.push(row);
+        else byFolded.set(folded, [row]);
+    }
+    for (const group of byFolded.values())
+        if (group.length > 1) for (const row of group) row.caseTwins = group.filter((r) => r !== row).map((r) => r.name);
+}
+
+/**
+ * One row per source entry, in directory order.
+ * @param {Entry[] | null} source the source's entries, none where the tool could not list them
+ * @param {string} progress the progress characters of the run
+ * @param {Entry[] | null} kept the rebuilt archive's entries, null after a failed run
+ * @param {number} stopped the entry (from 0) at which a failed run stopped, as the program tells, or -1
+ * @param {number} sourceSize
+ * @returns {Row[]}
+ */
+export function entryRows(source, progress, kept, stopped, sourceSize) {
+    const rows = /** @type {Row[]} */ (source ?? []);
+    /** @type {Map<string, number>} */
+    const keptRow = new Map();
+    let k = 0;
+    for (let i = 0; i < rows.length; ++i) {
+        const row = rows[i];
+        row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
+        if (row.fate === 'duplicate') row.kept = (keptRow.get(row.name) ?? 0) + 1;
+        if (row.fate !== 'copied') continue;
+        keptRow.set(row.name, i);
+        row.newOffset = kept?.[k++]?.offset;
+        row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
+    }
+    if (stopped >= 0 && stopped < rows.length) rows[stopped].fate = 'stopped';
+    markCaseTwins(rows);
+    return rows;
+}
+
+/**
+ * The rows (by index) whose name holds text, ASCII case-blind, and that
+ * the view picks.
+ * @param {Row[]} rows
+ * @param {string} text
+ * @param {View} view
+ * @returns {number[]}
+ */
+export function shownRows(rows, text, view) {
+    const wanted = lowerAscii(text);
+    /** @type {(row: Row) => boolean} */
+    const picked = {
+        all: () => true,
+        dropped: (/** @type {Row} */ row) => row.fate === 'duplicate' || row.fate === 'invalid',
+        differing: (/** @type {Row} */ row) => row.fate === 'duplicate' && row.same === false,
+    }[view];
+    /** @type {number[]} */
+    const order = [];
+    rows.forEach((row, i) => {
+        if (picked(row) && lowerAscii(row.name).includes(wanted)) order.push(i);
+    });
+    return order;
+}
+
+/**
+ * The counts a summary tells, in one pass: a table may hold a million rows.
+ * @param {Row[]} rows
+ */
+export function countsOf(rows) {
+    let copied = 0, duplicates = 0, invalid = 0, caseTwins = 0, pastEnd = 0;
+    for (const row of rows) {
+        if (row.fate === 'copied') ++copied;
+        if (row.fate === 'duplicate') ++duplicates;
+        if (row.fate === 'invalid') ++invalid;
+        if (row.caseTwins) ++caseTwins;
+        if (row.fate === 'copied' && (row.pastEnd ?? 0) > 0) ++pastEnd;
+    }
+    return { copied, duplicates, invalid, caseTwins, pastEnd };
+}

@@ -1,0 +1,155 @@
+// @ts-check
+// The page's own words, in one place: what a row says became of its
+// entry, the summary, the outcome of a run and the palette's status.
+
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./protocol.js').Header} Header */
+
+/** @param {number} n */
+const number = (n) => n.toLocaleString('en');
+
+/** @param {number} n */
+export const bytesText = (n) => `${number(n)} byte${n === 1 ? '' : 's'}`;
+
+/**
+ * @param {number} n
+ * @param {string} one
+ * @param {string} many
+ */
+const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
+
+/**
+ * A copied entry's result; a failed run leaves no rebuilt archive to give
+ * offsets in.
+ * @param {Row} row
+ */
+function copiedText(row) {
+    let text = row.newOffset === undefined ? 'copied before the run stopped' : `copied to offset ${row.newOffset}`;
+    if (row.pastEnd) text += `; ${bytesText(row.pastEnd)} past the end of the file, written as zeros`;
+    if (row.caseTwins) text += `; differs only in letter case from ${row.caseTwins.join(', ')}`;
+    return text;
+}
+
+/** @param {Row} row */
+function duplicateText(row) {
+    if (row.same === undefined) return `duplicate of #${row.kept}`;
+    return row.same ? `duplicate of #${row.kept}, same bytes` : `duplicate of #${row.kept}, a different lump: dropped`;
+}
+
+/**
+ * What became of a row's entry.
+ * @param {Row} row
+ */
+export function resultText(row) {
+    switch (row.fate) {
+        case 'copied':
+            return copiedText(row);
+        case 'duplicate':
+            return duplicateText(row);
+        case 'invalid':
+            return 'invalid (no name): dropped';
+        case 'stopped':
+            return 'the run stopped here: see the message above';
+        default:
+            return 'not reached';
+    }
+}
+
+/**
+ * What the header says that the tool repaired without a word: a directory
+ * past or across the end of the file, a magic that is neither WAD2 nor WAD3.
+ * @param {Header | null} header
+ * @param {number} sourceSize
+ */
+function headerLines(header, sourceSize) {
+    if (!header) return [];
+    const lines = [];
+    const end = header.dirOffset + header.entryCount * 32;
+    if (header.entryCount > 0 && end > sourceSize) {
+        const present = Math.max(0, Math.floor((sourceSize - header.dirOffset) / 32));
+        lines.push(header.dirOffset >= sourceSize
+            ? 'The directory lies past the end of the file: every entry was read as zeros.'
+            : `The directory is cut short by the end of the file: entries from #${present + 1} on were read as ` +
+              'zeros where the file ends.');
+    }
+    if (header.magic !== 'WAD2' && header.magic !== 'WAD3') {
+        const shown = [...header.magic].map((c) => (c >= ' ' && c <= '~' ? c : '?')).join('');
+        lines.push(`The magic is "${shown}", neither WAD2 nor WAD3: the archive was read as WAD2, and its magic ` +
+            'carried over.');
+    }
+    return lines;
+}
+
+/**
+ * The summary's lines: the counts, the sizes, and what the tool repaired
+ * without a word. A failed run leaves no rebuilt archive to speak of.
+ * @param {{ status: number, outputSize: number | null, sourceSize: number, header: Header | null }} result
+ * @param {number} entries
+ * @param {ReturnType<import('./rows.js').countsOf>} counts
+ */
+export function summaryLines(result, entries, counts) {
+    const rebuilt = result.status === 0;
+    const lines = [
+        `${plural(entries, 'entry', 'entries')}: ${number(counts.copied)} copied, ` +
+            `${plural(counts.duplicates, 'duplicate', 'duplicates')} dropped, ${number(counts.invalid)} invalid dropped.`,
+        `Source archive: ${bytesText(result.sourceSize)}.` +
+            (rebuilt ? ` Rebuilt archive: ${bytesText(result.outputSize ?? 0)}.` : ''),
+    ];
+    if (counts.caseTwins)
+        lines.push(`${plural(counts.caseTwins, 'kept name differs', 'kept names differ')} from another only in letter case.`);
+    if (counts.pastEnd)
+        lines.push(`${plural(counts.pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file` +
+            (rebuilt ? '; the rebuilt archive holds zeros for the missing bytes.' : '.'));
+    return [...lines, ...headerLines(result.header, result.sourceSize)];
+}
+
+/**
+ * The summary's line once the duplicates are compared.
+ * @param {number} differing
+ * @param {boolean} rebuilt
+ */
+export function differingLine(differing, rebuilt) {
+    if (differing === 0) return 'Every duplicate holds the same bytes as the copy kept.';
+    return `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
+        'Compilers reading the original archive took the last copy of a repeated name' +
+        (rebuilt ? '; the rebuilt archive keeps the first.' : '.');
+}
+
+export const outcome = {
+    running: 'Running…',
+    /** @param {number} done the progress characters so far */
+    progress: (done) => `Running: ${plural(done, 'entry', 'entries')} so far…`,
+    rebuilt: 'Rebuilt.',
+    notRebuilt: 'The archive was not rebuilt: see the message above.',
+    // Said after the outcome of a run the page made on its own thread.
+    noWorker: ' No worker could start in this browser, so the page ran the tool on its own thread and could show ' +
+        'nothing until it ended.',
+    /** @param {string} message */
+    pageFailed: (message) => `The page failed before the run ended (${message}); nothing was rebuilt.`,
+    /** @param {File} file */
+    tooLarge: (file) => `${file.name} (${number(file.size)} bytes) is larger than this page can read at once; no ` +
+        'worker could start in this browser, and without one the page must read the archive whole. Nothing was rebuilt.',
+};
+
+/**
+ * @param {string} name
+ * @param {number} size
+ */
+export const downloadText = (name, size) => `Download ${name} (${number(size)} bytes)`;
+
+export const palette = {
+    /**
+     * @param {File} file
+     * @param {number} size the size of a palette
+     */
+    wrongSize: (file, size) => `${file.name} holds ${number(file.size)} bytes; a palette holds exactly ${size} ` +
+        '(256 colours). The pictures keep their palette.',
+    /** @param {File} file */
+    unreadable: (file) => `${file.name} could not be read (moved or removed since it was chosen?). The pictures ` +
+        'keep their palette.',
+    /** @param {File} file */
+    chosen: (file) => `WAD2 pictures are drawn with ${file.name}.`,
+};
+
+/** @param {Row} row */
+export const label = (row) => row.name || '(no name)';
