@@ -2,8 +2,7 @@
 // arbitrary source bytes and checks the rebuilt archive against the rules
 // it must keep, judged independently with names_equal and the source bytes.
 #include "archive_io.hpp"
-#include "repack.hpp"
-#include "support/temp_stream.hpp"
+#include "support/repack_cases.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -53,25 +52,14 @@ bool too_costly(const std::string& bytes, const wad_header& h) {
     return hunk_bytes > max_hunk_bytes;
 }
 
-struct rebuilt {
-    std::string progress;
-    std::string archive;
-};
-
-rebuilt rebuild(const std::string& bytes) {
-    const auto source = wadtest::stream_with(bytes);
-    output_stream destination{wadtest::stream_with("")};
-    const auto console = wadtest::stream_with("");
-    const auto header = read_header(source.get());
-    require(header.has_value(), "header of a 12-byte input");
+// Within the cost bounds, on temporary files, a run never fails.
+wadtest::rebuilt rebuild(const std::string& bytes) {
     try {
-        run_repack(source.get(), destination, *header, console.get());
+        return wadtest::rebuild(bytes);
     } catch (const wad_error&) {
         require(false, "no failure within the cost bounds on a temporary file");
     }
-    std::string progress = wadtest::contents_of(console.get());
-    require(progress.rfind("Processing:\n", 0) == 0, "progress starts with Processing:");
-    return {progress.substr(12), wadtest::contents_of(destination.file.get())};
+    return {};
 }
 
 bool zero_behind_terminator(const entry_name& n) {
@@ -91,8 +79,8 @@ void check_hunk(const std::string& source, const dir_entry& from, const std::str
                 "hunk holds the source bytes, zeros past its end");
 }
 
-void check_rebuild(const std::string& source, const wad_header& in, const rebuilt& r) {
-    const std::string& out = r.archive;
+void check_rebuild(const std::string& source, const wad_header& in, const wadtest::rebuilt& r) {
+    const std::string& out = r.destination;
     require(out.size() >= header_size, "destination has a header");
     const wad_header h = decode_header(reinterpret_cast<const std::byte*>(out.data()));
     require(h.magic == in.magic, "magic carried");
@@ -140,8 +128,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string source(reinterpret_cast<const char*>(data), size);
     const wad_header in = decode_header(reinterpret_cast<const std::byte*>(source.data()));
     if (too_costly(source, in)) return 0;
-    const rebuilt first = rebuild(source);
+    const wadtest::rebuilt first = rebuild(source);
     check_rebuild(source, in, first);
-    require(rebuild(first.archive).archive == first.archive, "rebuilding the result changes nothing");
+    require(rebuild(first.destination).destination == first.destination,
+            "rebuilding the result changes nothing");
     return 0;
 }

@@ -18,21 +18,6 @@ using wadtest::stream_with;
 
 namespace {
 
-struct rebuilt {
-    std::string console;
-    std::string destination;
-};
-
-rebuilt rebuild(const std::string& source_bytes) {
-    const auto source = stream_with(source_bytes);
-    output_stream destination{stream_with("")};
-    const auto console = stream_with("");
-    const auto header = read_header(source.get());
-    if (!header) throw std::invalid_argument("fixture has no header");
-    run_repack(source.get(), destination, *header, console.get());
-    return {contents_of(console.get()), contents_of(destination.file.get())};
-}
-
 // A lump of size bytes that differ from those of any other lump here.
 wadtest::lump sized(std::size_t size) {
     static std::size_t made = 0;
@@ -76,16 +61,16 @@ std::vector<repack_case> all_repack_cases() {
 
 TEST(RunRepack, RebuildsArchives) {
     for (const auto& c : all_repack_cases()) {
-        const rebuilt out = rebuild(c.source);
-        EXPECT_EQ(out.console, "Processing:\n" + c.progress) << c.what;
+        const wadtest::rebuilt out = wadtest::rebuild(c.source);
+        EXPECT_EQ(out.progress, c.progress) << c.what;
         EXPECT_EQ(out.destination, c.destination) << c.what;
     }
 }
 
 TEST(RunRepack, RebuildingTwiceChangesNothing) {
     for (const auto& c : all_repack_cases()) {
-        const std::string once = rebuild(c.source).destination;
-        EXPECT_EQ(rebuild(once).destination, once) << c.what;
+        const std::string once = wadtest::rebuild(c.source).destination;
+        EXPECT_EQ(wadtest::rebuild(once).destination, once) << c.what;
     }
 }
 

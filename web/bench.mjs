@@ -1,5 +1,6 @@
 // The page beside the native tool on archives of every shape, in one run
-// (median of three runs each; the 1 GiB archives once):
+// (median of three runs each; the 1 GiB archives once), and scrolling
+// through the pictures of 16,384 textures (the worst of three):
 //
 //   node bench.mjs [text]   (from web/, after the default and wasm builds)
 //
@@ -17,7 +18,9 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
+import { kind } from './protocol.js';
 import { launchWithProfile, nativeTool, root, servePage, writeSparse } from './test/browser.mjs';
+import { indices, miptex, pastTheEnd, wadBytes } from './test/lumps.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const gib = (bytes) => `${(bytes / 2 ** 30).toFixed(2)} GiB`;
@@ -32,15 +35,10 @@ function madeBy(name, entries, hunk) {
     return file;
 }
 
-
 // A 12-byte header whose directory of 1,000,000 entries lies past its end.
 function millionPastTheEnd() {
     const file = path.join(folder, 'million.wad');
-    const bytes = Buffer.alloc(12);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(1000000, 4);
-    bytes.writeUInt32LE(12, 8);
-    fs.writeFileSync(file, bytes);
+    fs.writeFileSync(file, pastTheEnd(1000000));
     return file;
 }
 
@@ -49,7 +47,12 @@ const archives = [
     { what: '64 MiB in 1,024 hunks of 64 KiB', make: () => madeBy('m64.wad', '1024', '65536'), runs: 3 },
     { what: '1 GiB in 16,384 hunks of 64 KiB', make: () => madeBy('g1-64k.wad', '16384', '65536'), runs: 1, goal: 4 },
     { what: '1 GiB in 1,024 hunks of 1 MiB', make: () => madeBy('g1-1m.wad', '1024', '1048576'), runs: 1 },
-    { what: '2.25 GiB sparse, one 16-byte hunk', make: () => writeSparse(path.join(folder, 'sparse.wad')), runs: 3, goal: 4 },
+    {
+        what: '2.25 GiB sparse, one 16-byte hunk',
+        make: () => writeSparse(path.join(folder, 'sparse.wad')),
+        runs: 3,
+        goal: 4,
+    },
     { what: '1,000,000 entries past a 12-byte file', make: millionPastTheEnd, runs: 3, goal: 10 },
 ];
 
@@ -58,7 +61,8 @@ function nativeRuns(file, runs) {
     const seconds = [];
     for (let i = 0; i < runs; ++i) {
         const started = process.hrtime.bigint();
-        if (spawnSync(nativeTool, [file, out], { stdio: 'ignore' }).status !== 0) throw new Error(`the native tool failed on ${file}`);
+        if (spawnSync(nativeTool, [file, out], { stdio: 'ignore' }).status !== 0)
+            throw new Error(`the native tool failed on ${file}`);
         seconds.push(Number(process.hrtime.bigint() - started) / 1e9);
     }
     const hash = sha256(out);
@@ -97,12 +101,18 @@ function browserResident() {
 // from the chooser's change to the summary shown with the table (the
 // browser's driver adds 0.05 to 0.1 s of its own around it); the program's
 // time as the worker reports it; and the longest task on the page's thread.
-function instrument() {
+function instrument(done) {
     window.benchProgram = null;
     window.benchLongest = 0;
     window.benchChosen = null;
     window.benchShown = null;
-    addEventListener('change', () => { window.benchChosen ??= performance.now(); }, true);
+    addEventListener(
+        'change',
+        () => {
+            window.benchChosen ??= performance.now();
+        },
+        true,
+    );
     new MutationObserver(() => {
         if (document.getElementById('summary')?.hidden === false) window.benchShown ??= performance.now();
     }).observe(document, { attributes: true, subtree: true, attributeFilter: ['hidden'] });
@@ -114,7 +124,7 @@ function instrument() {
         constructor(...args) {
             super(...args);
             this.addEventListener('message', ({ data }) => {
-                if (data.type === 'done') window.benchProgram = data.result.seconds;
+                if (data.type === done) window.benchProgram = data.result.seconds;
             });
         }
     };
@@ -124,29 +134,90 @@ function instrument() {
 // manager, and so no folder of its own in the private file system.
 const outputs = [
     { where: 'output in the private file system', init: () => {} },
-    { where: 'output in memory', init: () => Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }) },
+    {
+        where: 'output in memory',
+        init: () => Object.defineProperty(Navigator.prototype, 'locks', { value: undefined }),
+    },
 ];
 
 async function pageRun(profile, origin, file, output) {
     const page = await profile.newPage();
     try {
-        await page.addInitScript(instrument);
+        await page.addInitScript(instrument, kind.done);
         await page.addInitScript(output.init);
         await page.goto(`${origin}/index.html`);
         await new Promise((resolve) => setTimeout(resolve, 300));
         const before = browserResident();
         let peak = before;
-        const sampler = setInterval(() => { peak = Math.max(peak, browserResident()); }, 50);
+        const sampler = setInterval(() => {
+            peak = Math.max(peak, browserResident());
+        }, 50);
         await page.setInputFiles('input#source', file);
         await page.waitForSelector('#summary:not([hidden])', { timeout: 600000 });
         clearInterval(sampler);
         peak = Math.max(peak, browserResident());
-        const { program, longest, seconds } = await page.evaluate(() => ({ program: window.benchProgram,
-            longest: window.benchLongest, seconds: (window.benchShown - window.benchChosen) / 1000 }));
+        const { program, longest, seconds } = await page.evaluate(() => ({
+            program: window.benchProgram,
+            longest: window.benchLongest,
+            seconds: (window.benchShown - window.benchChosen) / 1000,
+        }));
         const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
         const hash = sha256(await download.path());
         await download.delete();
         return { seconds, program, added: peak - before, longest, hash };
+    } finally {
+        await page.close();
+    }
+}
+
+// 16,384 textures of 32 x 32 pixels, each of its own pixels, scrolled
+// through from the first row to the last a step of 1,500 pixels a frame:
+// the longest frame Chromium reports (its long animation frames, those of
+// 50 ms or more) and the longest time between two frames as the page saw it.
+function texturesArchive() {
+    const file = path.join(folder, 'textures.wad');
+    const lumps = Array.from({ length: 16384 }, (_, i) => ({
+        name: `tex${i}`,
+        type: 0x44,
+        data: miptex(
+            32,
+            32,
+            indices(1024).map((x) => (x + i) % 256),
+        ),
+    }));
+    fs.writeFileSync(file, wadBytes('WAD2', lumps));
+    return file;
+}
+
+async function scrollRun(profile, origin, file) {
+    const page = await profile.newPage();
+    try {
+        await page.addInitScript(() => {
+            window.benchFrames = [];
+            new PerformanceObserver((list) => {
+                for (const frame of list.getEntries()) window.benchFrames.push(frame.duration);
+            }).observe({ type: 'long-animation-frame' });
+        });
+        await page.goto(`${origin}/index.html`);
+        await page.setInputFiles('input#source', file);
+        await page.waitForSelector('#summary[data-differing]', { timeout: 600000 });
+        return await page.evaluate(async () => {
+            const body = document.querySelector('#entries tbody');
+            const top = body.getBoundingClientRect().top + scrollY;
+            const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
+            await frame();
+            window.benchFrames = [];
+            let last = performance.now(),
+                gap = 0;
+            for (let y = top; y < top + body.getBoundingClientRect().height; y += 1500) {
+                scrollTo(0, y);
+                await frame();
+                const now = performance.now();
+                gap = Math.max(gap, now - last);
+                last = now;
+            }
+            return { longestFrame: Math.max(0, ...window.benchFrames), longFrames: window.benchFrames.length, gap };
+        });
     } finally {
         await page.close();
     }
@@ -162,16 +233,30 @@ try {
         for (const output of outputs) {
             const runs = [];
             for (let i = 0; i < archive.runs; ++i) runs.push(await pageRun(profile, served.origin, file, output));
-            if (runs.some((r) => r.hash !== native.hash)) throw new Error(`the page's download of ${archive.what} differs`);
+            if (runs.some((r) => r.hash !== native.hash))
+                throw new Error(`the page's download of ${archive.what} differs`);
             const seconds = median(runs.map((r) => r.seconds));
             const ratio = seconds / native.seconds;
             const goal = archive.goal ? ` (goal <= ${archive.goal}: ${ratio <= archive.goal ? 'met' : 'MISSED'})` : '';
-            console.log(`  ${output.where}: page ${seconds.toFixed(3)} s, ratio ${ratio.toFixed(1)}${goal}; ` +
-                `program ${median(runs.map((r) => r.program)).toFixed(3)} s; ` +
-                `added memory ${gib(Math.max(...runs.map((r) => r.added)))}; ` +
-                `longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms`);
+            console.log(
+                `  ${output.where}: page ${seconds.toFixed(3)} s, ratio ${ratio.toFixed(1)}${goal}; ` +
+                    `program ${median(runs.map((r) => r.program)).toFixed(3)} s; ` +
+                    `added memory ${gib(Math.max(...runs.map((r) => r.added)))}; ` +
+                    `longest task ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms`,
+            );
         }
         fs.rmSync(file);
+    }
+    if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
+        const file = texturesArchive();
+        const runs = [];
+        for (let i = 0; i < 3; ++i) runs.push(await scrollRun(profile, served.origin, file));
+        const worst = runs.reduce((a, b) => (b.longestFrame > a.longestFrame ? b : a));
+        console.log(
+            `scrolling 16,384 pictures: longest frame ${worst.longestFrame.toFixed(0)} ms ` +
+                `(${worst.longFrames} of 50 ms or more; goal none: ${worst.longFrames === 0 ? 'met' : 'MISSED'}); ` +
+                `longest time between frames ${Math.max(...runs.map((r) => r.gap)).toFixed(0)} ms`,
+        );
     }
 } finally {
     await profile.close();

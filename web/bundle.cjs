@@ -45,7 +45,9 @@ function parsed(specifier, importer) {
     const file = fileOf(specifier, importer);
     const text = fs.readFileSync(file, 'utf8');
     const tree = acorn.parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
-    const imports = [], exports = new Map(), cuts = [];
+    const imports = [],
+        exports = new Map(),
+        cuts = [];
     for (const node of tree.body) {
         if (node.type === 'ImportDeclaration') {
             imports.push({ from: node.source.value, specifiers: node.specifiers });
@@ -68,13 +70,15 @@ function parsed(specifier, importer) {
         }
     }
     let body = text;
-    for (const [start, end, put] of cuts.sort((a, b) => b[0] - a[0])) body = body.slice(0, start) + put + body.slice(end);
+    for (const [start, end, put] of cuts.sort((a, b) => b[0] - a[0]))
+        body = body.slice(0, start) + put + body.slice(end);
     return { file, imports, exports, body };
 }
 
 // The modules reachable from entry, each after those it imports.
 function graphOf(entry) {
-    const ordered = [], state = new Map();
+    const ordered = [],
+        state = new Map();
     const visit = (specifier, importer) => {
         if (specifier === program) return;
         const key = fileOf(specifier, importer);
@@ -94,28 +98,43 @@ function graphOf(entry) {
 // its imports from the exports of those before it.
 function joined(modules) {
     const names = new Map(modules.map((m, i) => [m.file, `module${i}`]));
-    const importsOf = (module, importer) => module.imports.map(({ from, specifiers }) => {
-        const source = from === program ? '{ default: globalThis.createTarvelin }' : names.get(fileOf(from, importer));
-        return specifiers.map((s) => {
-            if (s.type === 'ImportNamespaceSpecifier') return `const ${s.local.name} = ${source};\n`;
-            const imported = s.type === 'ImportDefaultSpecifier' ? 'default' : s.imported.name;
-            return `const ${s.local.name} = ${source}.${imported};\n`;
-        }).join('');
-    }).join('');
-    return modules.map((module) => {
-        const exported = [...module.exports].map(([name, local]) => `${name}: ${local}`).join(', ');
-        const specifier = `./${path.basename(module.file)}`;
-        return `const ${names.get(module.file)} = (() => {\n${importsOf(module, specifier)}${module.body}\n` +
-            `return { ${exported} };\n})();\n`;
-    }).join('');
+    const importsOf = (module, importer) =>
+        module.imports
+            .map(({ from, specifiers }) => {
+                const source =
+                    from === program ? '{ default: globalThis.createTarvelin }' : names.get(fileOf(from, importer));
+                return specifiers
+                    .map((s) => {
+                        if (s.type === 'ImportNamespaceSpecifier') return `const ${s.local.name} = ${source};\n`;
+                        const imported = s.type === 'ImportDefaultSpecifier' ? 'default' : s.imported.name;
+                        return `const ${s.local.name} = ${source}.${imported};\n`;
+                    })
+                    .join('');
+            })
+            .join('');
+    return modules
+        .map((module) => {
+            const exported = [...module.exports].map(([name, local]) => `${name}: ${local}`).join(', ');
+            const specifier = `./${path.basename(module.file)}`;
+            return (
+                `const ${names.get(module.file)} = (() => {\n${importsOf(module, specifier)}${module.body}\n` +
+                `return { ${exported} };\n})();\n`
+            );
+        })
+        .join('');
 }
 
 // Inside a script element this sequence would end it.
 const scriptText = (text) => text.replaceAll('</script', '<\\/script');
 
 const graphs = Object.fromEntries(Object.entries(entries).map(([name, entry]) => [name, graphOf(entry)]));
-for (const module of new Set(Object.values(graphs).flat().map((m) => m.file)))
-    if (path.dirname(module) === path.resolve(sources)) fs.copyFileSync(module, path.join(pageFolder, path.basename(module)));
+for (const module of new Set(
+    Object.values(graphs)
+        .flat()
+        .map((m) => m.file),
+))
+    if (path.dirname(module) === path.resolve(sources))
+        fs.copyFileSync(module, path.join(pageFolder, path.basename(module)));
 
 const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
 const inlined = [

@@ -52,8 +52,12 @@ function pictureDrawer(context, elements) {
             const keptPicture = kept[n] ? read[k++] : null;
             const tr = elements.get(i);
             // The kept copy is drawn beside a duplicate's own picture only.
-            if (tr) showPictures(tr, { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
-                context.showLarger);
+            if (tr)
+                showPictures(
+                    tr,
+                    { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
+                    context.showLarger,
+                );
         });
     }
     async function drawWaiting() {
@@ -64,14 +68,17 @@ function pictureDrawer(context, elements) {
     }
     /** @type {WeakMap<Element, number>} */
     const indexOf = new WeakMap();
-    const observer = new IntersectionObserver((seen) => {
-        for (const entry of seen) {
-            if (!entry.isIntersecting) continue;
-            observer.unobserve(entry.target);
-            waiting.push(/** @type {number} */ (indexOf.get(entry.target)));
-        }
-        drawWaiting();
-    }, { rootMargin: '200px' });
+    const observer = new IntersectionObserver(
+        (seen) => {
+            for (const entry of seen) {
+                if (!entry.isIntersecting) continue;
+                observer.unobserve(entry.target);
+                waiting.push(/** @type {number} */ (indexOf.get(entry.target)));
+            }
+            drawWaiting();
+        },
+        { rootMargin: '200px' },
+    );
     return {
         /**
          * @param {number} i

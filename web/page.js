@@ -148,7 +148,8 @@ async function rebuild(file) {
     } catch (error) {
         if (run !== latestRun) return;
         consoleBox.dataset.status = 'page-error';
-        outcome.textContent = error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
+        outcome.textContent =
+            error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
         outcome.className = 'failed';
     }
 }

@@ -17,8 +17,9 @@ self.onmessage = async (/** @type {MessageEvent<ToPictureWorker>} */ { data }) =
     }
     const reading = /** @type {ReturnType<typeof readerOf>} */ (read);
     // A source that can no longer be read (moved, deleted) shows none.
-    const pictures = await Promise.all(data.entries.map((entry) => readPicture(entry, reading, data.options)
-        .catch(() => null)));
+    const pictures = await Promise.all(
+        data.entries.map((entry) => readPicture(entry, reading, data.options).catch(() => null)),
+    );
     /** @type {import('./protocol.js').PicturesRead} */
     const answer = { type: kind.pictures, id: data.id, pictures };
     self.postMessage(answer, { transfer: pictures.flatMap((p) => (p ? [p.rgba.buffer] : [])) });

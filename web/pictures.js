@@ -1,3 +1,4 @@
+// @ts-check
 // Reads the pictures that an archive's hunks hold, for display: plain
 // functions from bytes to RGBA, with no DOM, so that Node can test them.
 // This is the page's only reading of what is inside a hunk; the directory
@@ -6,21 +7,41 @@
 // Every read goes through read(start, length), which resolves with exactly
 // length bytes of the source from start, zeros past its end.
 
-export const limit = 4096;  // the widest and tallest picture drawn
+/** @typedef {import('./rows.js').Entry} Entry */
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./protocol.js').Picture} Picture */
+/** @typedef {import('./protocol.js').PictureOptions} PictureOptions */
+/** @typedef {(start: number, length: number) => Promise<Uint8Array>} Read */
 
-const le32u = (bytes, at) => (bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24) >>> 0;
-const le16 = (bytes, at) => bytes[at] | bytes[at + 1] << 8;
+export const limit = 4096; // the widest and tallest picture drawn
+
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} at
+ */
+const le32u = (bytes, at) => (bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)) >>> 0;
+/**
+ * @param {Uint8Array} bytes
+ * @param {number} at
+ */
+const le16 = (bytes, at) => bytes[at] | (bytes[at + 1] << 8);
 
 // The archive's kind, from its magic: WAD3 is Half-Life's; anything else
 // is read as WAD2.
+/** @param {string} magic */
 export const isWad3 = (magic) => magic === 'WAD3';
 
+/** @type {Record<'wad2' | 'wad3', Record<number, string>>} */
 const types = {
     wad2: { 0x40: 'palette', 0x42: 'picture', 0x44: 'texture' },
     wad3: { 0x42: 'picture', 0x43: 'texture', 0x46: 'font' },
 };
 
 // "0x44 texture", or the number alone for a type the format does not name.
+/**
+ * @param {number} type
+ * @param {boolean} wad3
+ */
 export function typeName(type, wad3) {
     const number = `0x${type.toString(16).padStart(2, '0')}`;
     const name = types[wad3 ? 'wad3' : 'wad2'][type];
@@ -32,23 +53,47 @@ export const paletteSize = 768;
 
 // The archive's own palette: the first entry named "palette" (ASCII
 // case-blind) of type 0x40, 768 bytes, uncompressed.
+/** @param {Entry[]} entries */
 export function archivePaletteEntry(entries) {
-    return entries.find((e) => e.name.toLowerCase() === 'palette' && e.type === 0x40 && e.size === paletteSize &&
-        e.compression === 0) ?? null;
+    return (
+        entries.find(
+            (e) =>
+                e.name.toLowerCase() === 'palette' && e.type === 0x40 && e.size === paletteSize && e.compression === 0,
+        ) ?? null
+    );
 }
 
 // The palette for an archive's WAD2 pictures unless the user chose one:
 // the archive's own, else Quake's.
+/**
+ * @param {Entry[]} entries
+ * @param {Read} read
+ * @param {Uint8Array} quake
+ */
 export async function defaultPalette(entries, read, quake) {
     const own = archivePaletteEntry(entries);
     return own ? read(own.offset, paletteSize) : quake;
 }
 
+/**
+ * @param {number} start
+ * @param {number} length
+ * @param {number} size
+ */
 const inside = (start, length, size) => start >= 0 && length >= 0 && start + length <= size;
 
 // width x height palette indices drawn through colours (count RGB
 // triples): indices at or past count are black, and transparent (alpha 0)
 // is the one index given, or none.
+/**
+ * @param {number} width
+ * @param {number} height
+ * @param {Uint8Array} indices
+ * @param {Uint8Array} colours
+ * @param {number} count
+ * @param {number} transparent
+ * @returns {Picture}
+ */
 function paint(width, height, indices, colours, count, transparent) {
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0; i < width * height; ++i) {
@@ -65,10 +110,20 @@ function paint(width, height, indices, colours, count, transparent) {
     return { width, height, rgba };
 }
 
+/**
+ * @param {number} width
+ * @param {number} height
+ */
 const fits = (width, height) => width >= 1 && height >= 1 && width <= limit && height <= limit;
 
 // A WAD3 picture's own palette at offset within the hunk: a 16-bit count
 // of at most 256, then that many RGB triples, all inside the hunk.
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {number} offset
+ * @returns {Promise<{ colours: Uint8Array, count: number } | null>}
+ */
 async function ownPalette(entry, read, offset) {
     if (!inside(offset, 2, entry.size)) return null;
     const count = le16(await read(entry.offset + offset, 2), 0);
@@ -76,13 +131,20 @@ async function ownPalette(entry, read, offset) {
     return { colours: await read(entry.offset + offset + 2, count * 3), count };
 }
 
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {PictureOptions} options
+ */
 async function miptex(entry, read, options) {
     if (entry.size < 40) return null;
     const header = await read(entry.offset, 40);
-    const width = le32u(header, 16), height = le32u(header, 20);
+    const width = le32u(header, 16),
+        height = le32u(header, 20);
     const level0 = le32u(header, 24);
     if (!fits(width, height) || level0 < 40 || !inside(level0, width * height, entry.size)) return null;
     const transparent = entry.name.startsWith('{') ? 255 : -1;
+    /** @type {{ colours: Uint8Array, count: number } | null} */
     let palette = { colours: options.palette, count: 256 };
     if (options.wad3) {
         const level3 = le32u(header, 36);
@@ -93,11 +155,18 @@ async function miptex(entry, read, options) {
     return paint(width, height, indices, palette.colours, palette.count, transparent);
 }
 
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {PictureOptions} options
+ */
 async function qpic(entry, read, options) {
     if (entry.size < 8) return null;
     const header = await read(entry.offset, 8);
-    const width = le32u(header, 0), height = le32u(header, 4);
+    const width = le32u(header, 0),
+        height = le32u(header, 4);
     if (!fits(width, height) || !inside(8, width * height, entry.size)) return null;
+    /** @type {{ colours: Uint8Array, count: number } | null} */
     let palette = { colours: options.palette, count: 256 };
     if (options.wad3) {
         palette = await ownPalette(entry, read, 8 + width * height);
@@ -109,15 +178,32 @@ async function qpic(entry, read, options) {
 
 // A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i
 // div 16.
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ */
 async function swatch(entry, read) {
     const colours = await read(entry.offset, paletteSize);
-    return paint(16, 16, Uint8Array.from({ length: 256 }, (_, i) => i), colours, 256, -1);
+    return paint(
+        16,
+        16,
+        Uint8Array.from({ length: 256 }, (_, i) => i),
+        colours,
+        256,
+        -1,
+    );
 }
 
 // The picture an entry holds, { width, height, rgba }, or null when it
 // holds none that can be drawn: an unknown type, a compressed lump, a
 // damaged header. entry: { offset, size, type, compression, name };
 // options: { wad3, palette } (the palette for WAD2 pictures, 768 bytes).
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {PictureOptions} options
+ * @returns {Promise<Picture | null>}
+ */
 export async function readPicture(entry, read, options) {
     if (entry.compression !== 0) return null;
     if (entry.type === (options.wad3 ? 0x43 : 0x44)) return miptex(entry, read, options);
@@ -127,6 +213,11 @@ export async function readPicture(entry, read, options) {
 }
 
 // Whether two entries' hunks hold the same bytes, read a piece at a time.
+/**
+ * @param {Entry} a
+ * @param {Entry} b
+ * @param {Read} read
+ */
 export async function sameBytes(a, b, read) {
     if (a.size !== b.size) return false;
     const piece = 1 << 20;
@@ -141,27 +232,41 @@ export async function sameBytes(a, b, read) {
 // Each duplicate compared with the copy kept under its name, a few at a
 // time: [row, same] for every duplicate whose bytes could be read (a
 // source moved or deleted since leaves its duplicates unjudged).
+/**
+ * @param {Row[]} rows
+ * @param {Read} read
+ * @returns {Promise<[number, boolean][]>}
+ */
 export async function compareDuplicates(rows, read) {
     const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
+    /** @type {[number, boolean][]} */
     const judged = [];
     for (let at = 0; at < duplicates.length; at += 64) {
-        await Promise.all(duplicates.slice(at, at + 64).map(async (i) => {
-            const same = await sameBytes(rows[i], rows[rows[i].kept - 1], read).catch(() => undefined);
-            if (same !== undefined) judged.push([i, same]);
-        }));
+        await Promise.all(
+            duplicates.slice(at, at + 64).map(async (i) => {
+                const same = await sameBytes(rows[i], rows[(rows[i].kept ?? 0) - 1], read).catch(() => undefined);
+                if (same !== undefined) judged.push([i, same]);
+            }),
+        );
     }
     return judged;
 }
 
 // read(start, length) over a Blob (a File) or bytes in memory: exactly
 // length bytes, zeros past the end.
+/**
+ * @param {Blob | Uint8Array} source
+ * @returns {Read}
+ */
 export function readerOf(source) {
     return async (start, length) => {
         const bytes = new Uint8Array(length);
-        const end = Math.min(start + length, source.size ?? source.length);
+        const end = Math.min(start + length, source instanceof Uint8Array ? source.length : source.size);
         if (end > start) {
-            const part = source instanceof Uint8Array ? source.subarray(start, end)
-                : new Uint8Array(await source.slice(start, end).arrayBuffer());
+            const part =
+                source instanceof Uint8Array
+                    ? source.subarray(start, end)
+                    : new Uint8Array(await source.slice(start, end).arrayBuffer());
             bytes.set(part);
         }
         return bytes;

@@ -26,7 +26,16 @@
 /**
  * The origin's private file for the output, and its sync access handle,
  * which the run closes.
- * @typedef {{ handle: FileSystemFileHandle | null, access: Pick<FileSystemSyncAccessHandle, 'read' | 'write' | 'close'> }} PrivateOutput
+ * @typedef {{ handle: FileSystemFileHandle | null, access: SyncAccess }} PrivateOutput
+ */
+
+/**
+ * What the run asks of a sync access handle (a worker's; not in the DOM's
+ * types of the page).
+ * @typedef {object} SyncAccess
+ * @property {(buffer: Uint8Array, options: { at: number }) => number} read
+ * @property {(buffer: Uint8Array, options: { at: number }) => number} write
+ * @property {() => void} close
  */
 
 /**
@@ -55,10 +64,10 @@ const listingPath = '/listing';
 function nameOf(bytes, at) {
     let end = at;
     while (end < at + 16 && bytes[end] !== 0) ++end;
+    if (end === at) return '';
     // The view as it is: apply takes any array-like, and a copy for each
     // name would cost a million-entry listing a million arrays.
-    const codes = /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at, end)));
-    return end === at ? '' : String.fromCharCode.apply(null, codes);
+    return String.fromCharCode.apply(null, /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at, end))));
 }
 
 /**
@@ -129,7 +138,8 @@ function reserveRoom(FS, path, bytes) {
  * @param {any} workerfs
  */
 function readAhead(workerfs) {
-    const smallest = 64 << 10, largest = 16 << 20;
+    const smallest = 64 << 10,
+        largest = 16 << 20;
     const ops = workerfs.stream_ops;
     const direct = ops.read;
     if (typeof direct !== 'function' || !workerfs.reader) return;
@@ -146,14 +156,20 @@ function readAhead(workerfs) {
         held = [block, held[0]].filter(Boolean);
         return block;
     };
-    ops.read = (/** @type {any} */ stream, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
-        /** @type {number} */ length, /** @type {number} */ position) => {
+    ops.read = (
+        /** @type {any} */ stream,
+        /** @type {Uint8Array} */ buffer,
+        /** @type {number} */ offset,
+        /** @type {number} */ length,
+        /** @type {number} */ position,
+    ) => {
         const { node } = stream;
         const end = Math.min(position + length, node.size);
         if (position >= end) return 0;
         if (end - position > largest) return direct(stream, buffer, offset, length, position);
-        const found = held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length)
-            ?? blockFor(node, position, end);
+        const found =
+            held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length) ??
+            blockFor(node, position, end);
         buffer.set(found.bytes.subarray(position - found.start, end - found.start), offset);
         return end - position;
     };
@@ -190,8 +206,9 @@ function placeSource(FS, sourceName, source) {
  */
 function outputOf(FS, outputName) {
     const node = FS.lookupPath(outputName).node;
-    return new Blob([node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)],
-        { type: 'application/octet-stream' });
+    return new Blob([node.contents ? node.contents.subarray(0, node.usedBytes) : new Uint8Array(0)], {
+        type: 'application/octet-stream',
+    });
 }
 
 /**
@@ -213,7 +230,8 @@ function outputOf(FS, outputName) {
 function writeThrough(FS, path, access) {
     const node = FS.lookupPath(path).node;
     const block = new Uint8Array(16 << 20);
-    let blockAt = 0, gathered = 0;
+    let blockAt = 0,
+        gathered = 0;
     /** @type {<T>(call: () => T) => T} */
     const checked = (call) => {
         try {
@@ -233,13 +251,23 @@ function writeThrough(FS, path, access) {
     };
     node.stream_ops = {
         ...node.stream_ops,
-        read: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
-            /** @type {number} */ length, /** @type {number} */ position) => {
+        read: (
+            /** @type {any} */ _,
+            /** @type {Uint8Array} */ buffer,
+            /** @type {number} */ offset,
+            /** @type {number} */ length,
+            /** @type {number} */ position,
+        ) => {
             writeGathered();
             return checked(() => access.read(buffer.subarray(offset, offset + length), { at: position }));
         },
-        write: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
-            /** @type {number} */ length, /** @type {number} */ position) => {
+        write: (
+            /** @type {any} */ _,
+            /** @type {Uint8Array} */ buffer,
+            /** @type {number} */ offset,
+            /** @type {number} */ length,
+            /** @type {number} */ position,
+        ) => {
             if (gathered > 0 && (position !== blockAt + gathered || gathered + length > block.length)) writeGathered();
             const bytes = buffer.subarray(offset, offset + length);
             if (length > block.length) {
@@ -265,7 +293,10 @@ function writeThrough(FS, path, access) {
  */
 function consoleSink(onConsole) {
     let bytes = new Uint8Array(1 << 16);
-    let used = 0, handed = 0, handedAt = performance.now(), writes = 0;
+    let used = 0,
+        handed = 0,
+        handedAt = performance.now(),
+        writes = 0;
     /** @type {ConsoleSink} */
     const sink = {
         write(buffer, offset, length) {
@@ -305,8 +336,12 @@ function takeWrites(FS, sink) {
     if (typeof stream?.stream_ops?.write !== 'function') return false;
     stream.stream_ops = {
         ...stream.stream_ops,
-        write: (/** @type {any} */ _, /** @type {Uint8Array} */ buffer, /** @type {number} */ offset,
-            /** @type {number} */ length) => {
+        write: (
+            /** @type {any} */ _,
+            /** @type {Uint8Array} */ buffer,
+            /** @type {number} */ offset,
+            /** @type {number} */ length,
+        ) => {
             sink.write(buffer, offset, length);
             return length;
         },
@@ -362,7 +397,7 @@ export async function runProgram({ program, output: programOutput }, sourceName,
     program._fflush(0);
     sink.hand();
     const outputSize = status === 0 ? FS.stat(outputName).size : null;
-    const kept = status === 0 ? listArchive(program, outputName)?.entries ?? null : null;
+    const kept = status === 0 ? (listArchive(program, outputName)?.entries ?? null) : null;
     let output = null;
     if (opfs) {
         opfs.access.close();
@@ -370,7 +405,17 @@ export async function runProgram({ program, output: programOutput }, sourceName,
     } else if (status === 0) {
         output = outputOf(FS, outputName);
     }
-    return { status, consoleText: sink.text(), stopped: program._tarvelin_stopped_entry(),
-        source: listArchive(program, sourceName), kept, output, outputSize, seconds, reserved: reserved(), batched,
-        heapBytes: program.HEAP8.length };
+    return {
+        status,
+        consoleText: sink.text(),
+        stopped: program._tarvelin_stopped_entry(),
+        source: listArchive(program, sourceName),
+        kept,
+        output,
+        outputSize,
+        seconds,
+        reserved: reserved(),
+        batched,
+        heapBytes: program.HEAP8.length,
+    };
 }

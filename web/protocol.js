@@ -62,7 +62,7 @@ export const kind = /** @type {const} */ ({
 
 /**
  * A picture as drawn: width × height RGBA pixels.
- * @typedef {{ width: number, height: number, rgba: Uint8ClampedArray }} Picture
+ * @typedef {{ width: number, height: number, rgba: Uint8ClampedArray<ArrayBuffer> }} Picture
  */
 
 /**
@@ -136,8 +136,16 @@ export function packRows(rows) {
  * @returns {ArrayBuffer[]}
  */
 export const packedBuffers = (packed) =>
-    [packed.offset, packed.size, packed.type, packed.compression, packed.fate, packed.kept, packed.newOffset,
-        packed.pastEnd].map((array) => /** @type {ArrayBuffer} */ (array.buffer));
+    [
+        packed.offset,
+        packed.size,
+        packed.type,
+        packed.compression,
+        packed.fate,
+        packed.kept,
+        packed.newOffset,
+        packed.pastEnd,
+    ].map((array) => /** @type {ArrayBuffer} */ (array.buffer));
 
 /**
  * The rows again, as they were packed.

@@ -32,7 +32,7 @@
  * Letters A to Z only, as map compilers fold names.
  * @param {string} name
  */
-export const lowerAscii = (name) => name.replace(/[A-Z]/g, (c) => c.toLowerCase());
+export const lowerAscii = (name) => name.replace(/[A-Z]+/g, (letters) => letters.toLowerCase());
 
 /**
  * The progress characters: what follows "Processing:\n" up to the next line.
@@ -65,7 +65,8 @@ function markCaseTwins(rows) {
         else byFolded.set(folded, [row]);
     }
     for (const group of byFolded.values())
-        if (group.length > 1) for (const row of group) row.caseTwins = group.filter((r) => r !== row).map((r) => r.name);
+        if (group.length > 1)
+            for (const row of group) row.caseTwins = group.filter((r) => r !== row).map((r) => r.name);
 }
 
 /**
@@ -106,6 +107,11 @@ export function entryRows(source, progress, kept, stopped, sourceSize) {
  */
 export function shownRows(rows, text, view) {
     const wanted = lowerAscii(text);
+    if (wanted === '' && view === 'all') return rows.map((_, i) => i);
+    // No text, no folding: a million names cost the page's thread a tenth
+    // of a second to fold.
+    /** @type {(row: Row) => boolean} */
+    const named = wanted === '' ? () => true : (row) => lowerAscii(row.name).includes(wanted);
     /** @type {(row: Row) => boolean} */
     const picked = {
         all: () => true,
@@ -115,7 +121,7 @@ export function shownRows(rows, text, view) {
     /** @type {number[]} */
     const order = [];
     rows.forEach((row, i) => {
-        if (picked(row) && lowerAscii(row.name).includes(wanted)) order.push(i);
+        if (picked(row) && named(row)) order.push(i);
     });
     return order;
 }
@@ -125,7 +131,11 @@ export function shownRows(rows, text, view) {
  * @param {Row[]} rows
  */
 export function countsOf(rows) {
-    let copied = 0, duplicates = 0, invalid = 0, caseTwins = 0, pastEnd = 0;
+    let copied = 0,
+        duplicates = 0,
+        invalid = 0,
+        caseTwins = 0,
+        pastEnd = 0;
     for (const row of rows) {
         if (row.fate === 'copied') ++copied;
         if (row.fate === 'duplicate') ++duplicates;

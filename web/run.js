@@ -37,7 +37,18 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
     const listed = run.source;
     const rows = entryRows(listed?.entries ?? null, progressOf(run.consoleText), run.kept, run.stopped, sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
-    return { status: run.status, consoleText: run.consoleText, output: run.output, outputSize: run.outputSize,
-        outputName, rows, header, sourceSize, seconds: run.seconds, reserved: run.reserved, batched: run.batched,
-        heapBytes: run.heapBytes };
+    return {
+        status: run.status,
+        consoleText: run.consoleText,
+        output: run.output,
+        outputSize: run.outputSize,
+        outputName,
+        rows,
+        header,
+        sourceSize,
+        seconds: run.seconds,
+        reserved: run.reserved,
+        batched: run.batched,
+        heapBytes: run.heapBytes,
+    };
 }

@@ -80,7 +80,9 @@ function runIn(worker, file, onConsole, end) {
     /** @type {(judged: [number, boolean][]) => void} */
     let judged = () => {};
     /** @type {Promise<[number, boolean][]>} */
-    const compared = new Promise((resolve) => { judged = resolve; });
+    const compared = new Promise((resolve) => {
+        judged = resolve;
+    });
     return new Promise((resolve, reject) => {
         worker.onerror = (event) => {
             event.preventDefault();

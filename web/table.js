@@ -83,7 +83,8 @@ export function windowedTable(tbody, rows) {
     const table = /** @type {HTMLTableElement} */ (tbody.parentElement);
     /** @type {number[]} */
     let order = [];
-    let from = 0, to = 0;
+    let from = 0,
+        to = 0;
     /** @type {Map<number, HTMLTableRowElement>} the rendered rows' elements, by row */
     const elements = new Map();
     let rowHeight = estimatedHeight;
@@ -144,7 +145,8 @@ export function windowedTable(tbody, rows) {
     /** @param {RowWindow} placed */
     function leaveRoom(placed) {
         const before = placed.mapped ? placed.before : from * rowHeight;
-        const after = placed.mapped ? Math.max(0, placed.room - before - blockHeight(tbody))
+        const after = placed.mapped
+            ? Math.max(0, placed.room - before - blockHeight(tbody))
             : (order.length - to) * rowHeight;
         tbody.style.setProperty('--before', `${before}px`);
         tbody.style.setProperty('--after', `${after}px`);

@@ -67,15 +67,19 @@ function headerLines(header, sourceSize) {
     const end = header.dirOffset + header.entryCount * 32;
     if (header.entryCount > 0 && end > sourceSize) {
         const present = Math.max(0, Math.floor((sourceSize - header.dirOffset) / 32));
-        lines.push(header.dirOffset >= sourceSize
-            ? 'The directory lies past the end of the file: every entry was read as zeros.'
-            : `The directory is cut short by the end of the file: entries from #${present + 1} on were read as ` +
-              'zeros where the file ends.');
+        lines.push(
+            header.dirOffset >= sourceSize
+                ? 'The directory lies past the end of the file: every entry was read as zeros.'
+                : `The directory is cut short by the end of the file: entries from #${present + 1} on were read as ` +
+                      'zeros where the file ends.',
+        );
     }
     if (header.magic !== 'WAD2' && header.magic !== 'WAD3') {
         const shown = [...header.magic].map((c) => (c >= ' ' && c <= '~' ? c : '?')).join('');
-        lines.push(`The magic is "${shown}", neither WAD2 nor WAD3: the archive was read as WAD2, and its magic ` +
-            'carried over.');
+        lines.push(
+            `The magic is "${shown}", neither WAD2 nor WAD3: the archive was read as WAD2, and its magic ` +
+                'carried over.',
+        );
     }
     return lines;
 }
@@ -96,10 +100,14 @@ export function summaryLines(result, entries, counts) {
             (rebuilt ? ` Rebuilt archive: ${bytesText(result.outputSize ?? 0)}.` : ''),
     ];
     if (counts.caseTwins)
-        lines.push(`${plural(counts.caseTwins, 'kept name differs', 'kept names differ')} from another only in letter case.`);
+        lines.push(
+            `${plural(counts.caseTwins, 'kept name differs', 'kept names differ')} from another only in letter case.`,
+        );
     if (counts.pastEnd)
-        lines.push(`${plural(counts.pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file` +
-            (rebuilt ? '; the rebuilt archive holds zeros for the missing bytes.' : '.'));
+        lines.push(
+            `${plural(counts.pastEnd, 'copied hunk reaches', 'copied hunks reach')} past the end of the file` +
+                (rebuilt ? '; the rebuilt archive holds zeros for the missing bytes.' : '.'),
+        );
     return [...lines, ...headerLines(result.header, result.sourceSize)];
 }
 
@@ -110,9 +118,11 @@ export function summaryLines(result, entries, counts) {
  */
 export function differingLine(differing, rebuilt) {
     if (differing === 0) return 'Every duplicate holds the same bytes as the copy kept.';
-    return `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
+    return (
+        `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
         'Compilers reading the original archive took the last copy of a repeated name' +
-        (rebuilt ? '; the rebuilt archive keeps the first.' : '.');
+        (rebuilt ? '; the rebuilt archive keeps the first.' : '.')
+    );
 }
 
 export const outcome = {
@@ -122,12 +132,14 @@ export const outcome = {
     rebuilt: 'Rebuilt.',
     notRebuilt: 'The archive was not rebuilt: see the message above.',
     // Said after the outcome of a run the page made on its own thread.
-    noWorker: ' No worker could start in this browser, so the page ran the tool on its own thread and could show ' +
+    noWorker:
+        ' No worker could start in this browser, so the page ran the tool on its own thread and could show ' +
         'nothing until it ended.',
     /** @param {string} message */
     pageFailed: (message) => `The page failed before the run ended (${message}); nothing was rebuilt.`,
     /** @param {File} file */
-    tooLarge: (file) => `${file.name} (${number(file.size)} bytes) is larger than this page can read at once; no ` +
+    tooLarge: (file) =>
+        `${file.name} (${number(file.size)} bytes) is larger than this page can read at once; no ` +
         'worker could start in this browser, and without one the page must read the archive whole. Nothing was rebuilt.',
 };
 
@@ -142,11 +154,12 @@ export const palette = {
      * @param {File} file
      * @param {number} size the size of a palette
      */
-    wrongSize: (file, size) => `${file.name} holds ${number(file.size)} bytes; a palette holds exactly ${size} ` +
+    wrongSize: (file, size) =>
+        `${file.name} holds ${number(file.size)} bytes; a palette holds exactly ${size} ` +
         '(256 colours). The pictures keep their palette.',
     /** @param {File} file */
-    unreadable: (file) => `${file.name} could not be read (moved or removed since it was chosen?). The pictures ` +
-        'keep their palette.',
+    unreadable: (file) =>
+        `${file.name} could not be read (moved or removed since it was chosen?). The pictures ` + 'keep their palette.',
     /** @param {File} file */
     chosen: (file) => `WAD2 pictures are drawn with ${file.name}.`,
 };

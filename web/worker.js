@@ -31,7 +31,9 @@ async function outputFile(folderName) {
         const root = await navigator.storage.getDirectory();
         const folder = await root.getDirectoryHandle(folderName, { create: true });
         const handle = await folder.getFileHandle(`${crypto.randomUUID()}.wad`, { create: true });
-        return { handle, access: await handle.createSyncAccessHandle() };
+        // A worker's call, which the page's DOM types do not hold.
+        const access = await /** @type {any} */ (handle).createSyncAccessHandle();
+        return { handle, access };
     } catch {
         return null;
     }

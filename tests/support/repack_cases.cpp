@@ -1,8 +1,26 @@
 #include "repack_cases.hpp"
 
+#include "archive_io.hpp"
+#include "repack.hpp"
+#include "temp_stream.hpp"
 #include "wad_bytes.hpp"
 
+#include <stdexcept>
+
 namespace wadtest {
+
+rebuilt rebuild(const std::string& source_bytes) {
+    const auto source = stream_with(source_bytes);
+    tarvelin::output_stream destination{stream_with("")};
+    const auto console = stream_with("");
+    const auto header = tarvelin::read_header(source.get());
+    if (!header) throw std::invalid_argument("the source has no header");
+    tarvelin::run_repack(source.get(), destination, *header, console.get());
+    const std::string printed = contents_of(console.get());
+    const std::string lead = "Processing:\n";
+    if (printed.rfind(lead, 0) != 0) throw std::logic_error("the pass printed no Processing: line first");
+    return {printed.substr(lead.size()), contents_of(destination.file.get())};
+}
 
 std::vector<repack_case> repack_cases() {
     using namespace std::string_literals;

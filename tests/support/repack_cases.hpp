@@ -17,4 +17,14 @@ struct repack_case {
 
 std::vector<repack_case> repack_cases();
 
+// A run of the repack pass on source's bytes through temporary files: what
+// it printed after "Processing:\n", and the destination's bytes. Throws
+// the pass's wad_error, and std::invalid_argument for a source with no
+// header.
+struct rebuilt {
+    std::string progress;
+    std::string destination;
+};
+rebuilt rebuild(const std::string& source);
+
 }  // namespace wadtest

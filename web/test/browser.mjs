@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { after, before } from 'node:test';
 import { chromium } from 'playwright-core';
 import { rebuiltName } from '../run.js';
+import { wadBytes } from './lumps.mjs';
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
@@ -26,8 +27,14 @@ function onPath(name) {
 // Headless, and quiet: no connections of the browser's own to anywhere.
 const chromiumOptions = () => ({
     executablePath: process.env.CHROMIUM ?? onPath('chromium'),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-        '--disable-component-update', '--disable-sync'],
+    args: [
+        '--disable-gpu',
+        '--disable-quic',
+        '--no-first-run',
+        '--disable-background-networking',
+        '--disable-component-update',
+        '--disable-sync',
+    ],
 });
 export const launchChromium = () => chromium.launch(chromiumOptions());
 
@@ -53,8 +60,9 @@ export function servePage(extra = {}) {
         response.writeHead(200, { 'Content-Type': types[path.extname(file)] ?? 'application/octet-stream' });
         response.end(fs.readFileSync(file));
     });
-    return new Promise((resolve) => server.listen(0, '127.0.0.1', () =>
-        resolve({ server, origin: `http://127.0.0.1:${server.address().port}` })));
+    return new Promise((resolve) =>
+        server.listen(0, '127.0.0.1', () => resolve({ server, origin: `http://127.0.0.1:${server.address().port}` })),
+    );
 }
 
 // The native tool run as a user would, in a folder of its own.
@@ -66,8 +74,12 @@ export function nativeRun(name, bytes) {
         const run = spawnSync(nativeTool, [name, rebuiltName(name)], { cwd: folder });
         const seconds = Number(process.hrtime.bigint() - started) / 1e9;
         const output = path.join(folder, rebuiltName(name));
-        return { stdout: run.stdout.toString('utf8'), status: run.status, seconds,
-            output: run.status === 0 ? fs.readFileSync(output) : null };
+        return {
+            stdout: run.stdout.toString('utf8'),
+            status: run.status,
+            seconds,
+            output: run.status === 0 ? fs.readFileSync(output) : null,
+        };
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
     }
@@ -77,14 +89,7 @@ export function nativeRun(name, bytes) {
 // directory of one entry "FAR" right after the header, and that entry's
 // 16-byte hunk at 0x90000000. Returns file.
 export function writeSparse(file) {
-    const bytes = Buffer.alloc(44);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(1, 4);
-    bytes.writeUInt32LE(12, 8);
-    bytes.writeUInt32LE(0x90000000, 12);
-    bytes.writeUInt32LE(16, 16);
-    bytes.write('FAR', 28, 'latin1');
-    fs.writeFileSync(file, bytes);
+    fs.writeFileSync(file, wadBytes('WAD2', [{ name: 'FAR', type: 0, data: [], offset: 0x90000000, size: 16 }]));
     const fd = fs.openSync(file, 'r+');
     try {
         fs.writeSync(fd, Buffer.from('0123456789abcdef'), 0, 16, 0x90000000);

@@ -12,6 +12,7 @@ import path from 'node:path';
 import { after, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { nativeRun, nativeTool, pageFolder, root, until, withBrowser, writeSparse } from './browser.mjs';
+import { pastTheEnd, wadBytes } from './lumps.mjs';
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
@@ -30,13 +31,18 @@ const shared = withBrowser();
 // browser's Worker, as where none can start.
 async function open(url, { withoutWorker = false } = {}) {
     const context = await shared.browser.newContext({ acceptDownloads: true });
-    if (withoutWorker) await context.addInitScript(() => { delete window.Worker; });
+    if (withoutWorker)
+        await context.addInitScript(() => {
+            delete window.Worker;
+        });
     const page = await context.newPage();
     const requests = [];
     const errors = [];
     const workers = [];
     page.on('request', (request) => requests.push(request.url()));
-    page.on('console', (message) => { if (message.type() === 'error') errors.push(message.text()); });
+    page.on('console', (message) => {
+        if (message.type() === 'error') errors.push(message.text());
+    });
     page.on('pageerror', (error) => errors.push(error.message));
     page.on('worker', (worker) => workers.push(worker.url()));
     await page.goto(url);
@@ -45,14 +51,23 @@ async function open(url, { withoutWorker = false } = {}) {
 
 async function give(page, how, archive) {
     if (how === 'choose') {
-        await page.setInputFiles('input#source', { name: archive.name, mimeType: 'application/octet-stream', buffer: archive.bytes });
+        await page.setInputFiles('input#source', {
+            name: archive.name,
+            mimeType: 'application/octet-stream',
+            buffer: archive.bytes,
+        });
         return;
     }
-    await page.evaluate(({ name, bytes }) => {
-        const transfer = new DataTransfer();
-        transfer.items.add(new File([new Uint8Array(bytes)], name));
-        document.getElementById('drop').dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
-    }, { name: archive.name, bytes: [...archive.bytes] });
+    await page.evaluate(
+        ({ name, bytes }) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(bytes)], name));
+            document
+                .getElementById('drop')
+                .dispatchEvent(new DragEvent('drop', { dataTransfer: transfer, bubbles: true, cancelable: true }));
+        },
+        { name: archive.name, bytes: [...archive.bytes] },
+    );
 }
 
 function progressOf(stdout) {
@@ -60,7 +75,7 @@ function progressOf(stdout) {
     return start < 0 ? '' : stdout.slice(start + 12).split('\n')[0];
 }
 
-const fateOf = { '.': 'copied', '#': 'duplicate', '$': 'invalid' };
+const fateOf = { '.': 'copied', '#': 'duplicate', $: 'invalid' };
 
 async function checkRun(page, archive) {
     const native = nativeRun(archive.name, archive.bytes);
@@ -68,7 +83,10 @@ async function checkRun(page, archive) {
     assert.equal(await page.textContent('pre#console'), native.stdout);
     assert.equal(await page.getAttribute('pre#console', 'data-status'), String(native.status));
     const fates = await page.$$eval('table#entries tbody tr', (rows) => rows.map((row) => row.dataset.fate));
-    assert.deepEqual(fates, [...progressOf(native.stdout)].map((mark) => fateOf[mark]));
+    assert.deepEqual(
+        fates,
+        [...progressOf(native.stdout)].map((mark) => fateOf[mark]),
+    );
     if (native.status !== 0) {
         assert.equal(await page.isHidden('a#download'), true);
         assert.equal(await page.getAttribute('a#download', 'href'), null);
@@ -77,14 +95,25 @@ async function checkRun(page, archive) {
     const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
     assert.equal(download.suggestedFilename(), native.output && archive.name.replace(/\.wad$/, '-rebuilt.wad'));
     assert.deepEqual(fs.readFileSync(await download.path()), native.output);
-    assert.match(await page.textContent('a#download'), new RegExp(`\\(${native.output.length.toLocaleString('en')} bytes\\)`));
+    assert.match(
+        await page.textContent('a#download'),
+        new RegExp(`\\(${native.output.length.toLocaleString('en')} bytes\\)`),
+    );
 }
 
 const pages = [
-    { what: 'index.html from 127.0.0.1', url: () => `${shared.served.origin}/index.html`, origin: () => shared.served.origin,
-        worker: /\/(picture-)?worker\.js$/ },
-    { what: 'tarvelin.html from disk', url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href, origin: () => 'file://',
-        worker: /^blob:/ },
+    {
+        what: 'index.html from 127.0.0.1',
+        url: () => `${shared.served.origin}/index.html`,
+        origin: () => shared.served.origin,
+        worker: /\/(picture-)?worker\.js$/,
+    },
+    {
+        what: 'tarvelin.html from disk',
+        url: () => pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href,
+        origin: () => 'file://',
+        worker: /^blob:/,
+    },
 ];
 const noWorker = /No worker could start in this browser/;
 
@@ -98,7 +127,9 @@ for (const where of pages) {
                         try {
                             await give(page, how, archive);
                             await checkRun(page, archive);
-                            const elsewhere = requests.filter((url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url));
+                            const elsewhere = requests.filter(
+                                (url) => !url.startsWith(where.origin()) && !/^(blob|data):/.test(url),
+                            );
                             assert.deepEqual(elsewhere, []);
                             assert.deepEqual(errors, []);
                             // The run's worker, and the next run's, started as this one ends.
@@ -116,17 +147,18 @@ for (const where of pages) {
 }
 
 // The origin's private file system: { folder: { file: its bytes } }.
-const privateFiles = (page) => page.evaluate(async () => {
-    const folders = {};
-    for await (const [name, folder] of (await navigator.storage.getDirectory()).entries()) {
-        folders[name] = {};
-        for await (const [fileName, file] of folder.entries())
-            folders[name][fileName] = [...new Uint8Array(await (await file.getFile()).arrayBuffer())];
-    }
-    return folders;
-});
+const privateFiles = (page) =>
+    page.evaluate(async () => {
+        const folders = {};
+        for await (const [name, folder] of (await navigator.storage.getDirectory()).entries()) {
+            folders[name] = {};
+            for await (const [fileName, file] of folder.entries())
+                folders[name][fileName] = [...new Uint8Array(await (await file.getFile()).arrayBuffer())];
+        }
+        return folders;
+    });
 
-test('the rebuilt archive is written to the page\'s own folder of the private file system, the latest run\'s only', async () => {
+test("the rebuilt archive is written to the page's own folder of the private file system, the latest run's only", async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         for (const archive of [archives[0], archives[1]]) {
@@ -134,7 +166,9 @@ test('the rebuilt archive is written to the page\'s own folder of the private fi
             await checkRun(page, archive);
             const folders = Object.values(await privateFiles(page));
             assert.equal(folders.length, 1);
-            assert.deepEqual(Object.values(folders[0]).map(Buffer.from), [nativeRun(archive.name, archive.bytes).output]);
+            assert.deepEqual(Object.values(folders[0]).map(Buffer.from), [
+                nativeRun(archive.name, archive.bytes).output,
+            ]);
         }
     } finally {
         await context.close();
@@ -148,7 +182,9 @@ test('a page that opens removes the folders of pages closed since, and no other'
         await page.waitForSelector('pre#console[data-status]');
         const [open] = Object.keys(await privateFiles(page));
         await page.evaluate(async () => {
-            const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle('rebuilt-closed', { create: true });
+            const folder = await (
+                await navigator.storage.getDirectory()
+            ).getDirectoryHandle('rebuilt-closed', { create: true });
             await folder.getFileHandle('left.wad', { create: true });
         });
         const later = await context.newPage();
@@ -167,14 +203,7 @@ test('a page that opens removes the folders of pages closed since, and no other'
 // An archive of one entry "BIG" whose hunk of size bytes fills the space
 // between the header and the directory.
 function oneHunk(size) {
-    const bytes = Buffer.alloc(12 + size + 32);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(1, 4);
-    bytes.writeUInt32LE(12 + size, 8);
-    bytes.writeUInt32LE(12, 12 + size);
-    bytes.writeUInt32LE(size, 12 + size + 4);
-    bytes.write('BIG', 12 + size + 16, 'latin1');
-    return bytes;
+    return wadBytes('WAD2', [{ name: 'BIG', type: 0, data: Buffer.alloc(size) }]);
 }
 
 // The tool's run (run.js) on bytes, named name, in a page of index.html as
@@ -184,20 +213,30 @@ function oneHunk(size) {
 async function runInPage(name, bytes, { refusing = false } = {}) {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
-        return await page.evaluate(async ({ name, bytes, refusing }) => {
-            const { runTool } = await import('./run.js');
-            const { loadProgram } = await import('./program.js');
-            const { default: createTarvelin } = await import('./tarvelin.js');
-            const access = {
-                write: () => { throw new DOMException('no room', 'QuotaExceededError'); },
-                read: () => 0,
-                close: () => {},
-            };
-            const opfs = refusing ? { access, handle: null } : null;
-            const { output, ...result } = await runTool(await loadProgram(createTarvelin), name, new Uint8Array(bytes),
-                () => {}, opfs);
-            return result;
-        }, { name, bytes: [...bytes], refusing });
+        return await page.evaluate(
+            async ({ name, bytes, refusing }) => {
+                const { runTool } = await import('./run.js');
+                const { loadProgram } = await import('./program.js');
+                const { default: createTarvelin } = await import('./tarvelin.js');
+                const access = {
+                    write: () => {
+                        throw new DOMException('no room', 'QuotaExceededError');
+                    },
+                    read: () => 0,
+                    close: () => {},
+                };
+                const opfs = refusing ? { access, handle: null } : null;
+                const { output, ...result } = await runTool(
+                    await loadProgram(createTarvelin),
+                    name,
+                    new Uint8Array(bytes),
+                    () => {},
+                    opfs,
+                );
+                return result;
+            },
+            { name, bytes: [...bytes], refusing },
+        );
     } finally {
         await context.close();
     }
@@ -212,29 +251,52 @@ test('the rebuilt archive gets its room at once, and the console its writes whol
 });
 
 // As when the origin has no room left: the tool says so itself.
-test('a write the private file system refuses is the tool\'s failed write', async () => {
+test("a write the private file system refuses is the tool's failed write", async () => {
     const { status, consoleText } = await runInPage('big.wad', oneHunk(1000), { refusing: true });
     assert.equal(status, 1);
     assert.match(consoleText, /\nError: {2}Write to "big-rebuilt\.wad" failed\n$/);
 });
 
 test('kept names that differ only in letter case are marked', async () => {
-    // Two entries, "SKY" and "sky", with one byte each, made by the tool
-    // from an archive that holds them twice over.
-    const header = [87, 65, 68, 50, 2, 0, 0, 0, 14, 0, 0, 0, 120, 121];
-    const entry = (offset, name) => [offset, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 68, 0, 0, 0,
-        ...[...name].map((c) => c.charCodeAt(0)), ...new Array(16 - name.length).fill(0)];
-    const { rows } = await runInPage('case.wad', [...header, ...entry(12, 'SKY'), ...entry(13, 'sky')]);
-    assert.deepEqual(rows.map((row) => row.caseTwins ?? []), [['sky'], ['SKY']]);
+    // Two entries, "SKY" and "sky", with one byte each.
+    const { rows } = await runInPage(
+        'case.wad',
+        wadBytes('WAD2', [
+            { name: 'SKY', type: 0x44, data: [120] },
+            { name: 'sky', type: 0x44, data: [121] },
+        ]),
+    );
+    assert.deepEqual(
+        rows.map((row) => row.caseTwins ?? []),
+        [['sky'], ['SKY']],
+    );
 });
 
 test('rows cross from the worker to the page as they were', async () => {
     const { packRows, unpackRows } = await import('../protocol.js');
     const rows = [
-        { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', fate: 'copied', newOffset: 12, pastEnd: 0,
-            caseTwins: ['sky'] },
-        { offset: 17, size: 0xffffffff, type: 0x42, compression: 1, name: 'sky', fate: 'copied', newOffset: 0xffffffff,
-            pastEnd: 4000, caseTwins: ['SKY'] },
+        {
+            offset: 12,
+            size: 5,
+            type: 0x44,
+            compression: 0,
+            name: 'SKY',
+            fate: 'copied',
+            newOffset: 12,
+            pastEnd: 0,
+            caseTwins: ['sky'],
+        },
+        {
+            offset: 17,
+            size: 0xffffffff,
+            type: 0x42,
+            compression: 1,
+            name: 'sky',
+            fate: 'copied',
+            newOffset: 0xffffffff,
+            pastEnd: 4000,
+            caseTwins: ['SKY'],
+        },
         { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', fate: 'duplicate', kept: 1 },
         { offset: 0, size: 0, type: 0, compression: 0, name: '', fate: 'invalid' },
         { offset: 30, size: 2, type: 0x40, compression: 0, name: 'CUT', fate: 'copied', pastEnd: 0 },
@@ -262,12 +324,10 @@ if (process.env.TARVELIN_SCREENSHOT) {
 // A directory of count entries with distinct names and empty hunks: a run
 // long enough to choose another file during it.
 function manyEntries(count) {
-    const bytes = Buffer.alloc(12 + 32 * count);
-    bytes.write('WAD2', 0, 'latin1');
-    bytes.writeUInt32LE(count, 4);
-    bytes.writeUInt32LE(12, 8);
-    for (let i = 0; i < count; ++i) bytes.write(`N${String(i).padStart(7, '0')}`, 12 + 32 * i + 16, 'latin1');
-    return bytes;
+    return wadBytes(
+        'WAD2',
+        Array.from({ length: count }, (_, i) => ({ name: `N${String(i).padStart(7, '0')}`, type: 0, data: [] })),
+    );
 }
 
 test('a file chosen during a run ends it: the page shows and offers only the latest', async () => {
@@ -294,15 +354,18 @@ test('during a run nothing below the console moves, and only the outcome speaks,
         const live = await page.$eval('pre#console', (pre) => {
             const speaking = [];
             for (let node = pre; node; node = node.parentElement)
-                if (node.hasAttribute('aria-live') || /^(status|log|alert)$/.test(node.getAttribute('role') ?? '')) speaking.push(node.id || node.tagName);
+                if (node.hasAttribute('aria-live') || /^(status|log|alert)$/.test(node.getAttribute('role') ?? ''))
+                    speaking.push(node.id || node.tagName);
             return speaking;
         });
         assert.deepEqual(live, []);
         await page.evaluate(() => {
             const outcome = document.getElementById('outcome');
             window.watched = { said: [], tops: [] };
-            new MutationObserver(() => window.watched.said.push([performance.now(), outcome.textContent]))
-                .observe(outcome, { childList: true, characterData: true, subtree: true });
+            new MutationObserver(() => window.watched.said.push([performance.now(), outcome.textContent])).observe(
+                outcome,
+                { childList: true, characterData: true, subtree: true },
+            );
             const sample = () => {
                 if (document.getElementById('console').dataset.status) return;
                 window.watched.tops.push(document.getElementById('entries').getBoundingClientRect().top);
@@ -313,7 +376,10 @@ test('during a run nothing below the console moves, and only the outcome speaks,
         });
         // A header that claims a million entries past its end: a long
         // progress line, quickly made.
-        await give(page, 'choose', { name: 'many.wad', bytes: Buffer.from([...Buffer.from('WAD2'), 0x40, 0x42, 0x0f, 0, 12, 0, 0, 0]) });
+        await give(page, 'choose', {
+            name: 'many.wad',
+            bytes: pastTheEnd(1000000),
+        });
         await page.waitForSelector('pre#console[data-status="0"]', { timeout: 60000 });
         const { said, tops, started } = await page.evaluate(() => window.watched);
         const seconds = (said.at(-1)[0] - started) / 1000;
@@ -331,23 +397,29 @@ test('during a run nothing below the console moves, and only the outcome speaks,
 test('a file dropped anywhere is rebuilt, and the zone stays lit over its children', async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
-        const { lit, overPage, dropped } = await page.evaluate(({ name, bytes }) => {
-            const transfer = new DataTransfer();
-            transfer.items.add(new File([new Uint8Array(bytes)], name));
-            const drag = (type, target) => !target.dispatchEvent(new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }));
-            const zone = document.getElementById('drop');
-            const child = zone.querySelector('span');
-            const lit = [];
-            drag('dragenter', zone);
-            lit.push(zone.classList.contains('over'));
-            drag('dragenter', child);
-            drag('dragleave', zone);
-            lit.push(zone.classList.contains('over'));
-            drag('dragleave', child);
-            lit.push(zone.classList.contains('over'));
-            const heading = document.querySelector('h1');
-            return { lit, overPage: drag('dragover', heading), dropped: drag('drop', heading) };
-        }, { name: archives[0].name, bytes: [...archives[0].bytes] });
+        const { lit, overPage, dropped } = await page.evaluate(
+            ({ name, bytes }) => {
+                const transfer = new DataTransfer();
+                transfer.items.add(new File([new Uint8Array(bytes)], name));
+                const drag = (type, target) =>
+                    !target.dispatchEvent(
+                        new DragEvent(type, { dataTransfer: transfer, bubbles: true, cancelable: true }),
+                    );
+                const zone = document.getElementById('drop');
+                const child = zone.querySelector('span');
+                const lit = [];
+                drag('dragenter', zone);
+                lit.push(zone.classList.contains('over'));
+                drag('dragenter', child);
+                drag('dragleave', zone);
+                lit.push(zone.classList.contains('over'));
+                drag('dragleave', child);
+                lit.push(zone.classList.contains('over'));
+                const heading = document.querySelector('h1');
+                return { lit, overPage: drag('dragover', heading), dropped: drag('drop', heading) };
+            },
+            { name: archives[0].name, bytes: [...archives[0].bytes] },
+        );
         assert.deepEqual({ lit, overPage, dropped }, { lit: [true, true, false], overPage: true, dropped: true });
         await checkRun(page, archives[0]);
     } finally {
@@ -355,7 +427,7 @@ test('a file dropped anywhere is rebuilt, and the zone stays lit over its childr
     }
 });
 
-test('a failure of the page\'s own code ends the run with a message', async () => {
+test("a failure of the page's own code ends the run with a message", async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         // A name no chooser gives: the in-memory file system has no such
@@ -363,7 +435,10 @@ test('a failure of the page\'s own code ends the run with a message', async () =
         await give(page, 'drop', { name: 'no/such/folder.wad', bytes: archives[0].bytes });
         await page.waitForSelector('pre#console[data-status]');
         assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
-        assert.match(await page.textContent('#outcome'), /^The page failed before the run ended \(.+\); nothing was rebuilt\.$/);
+        assert.match(
+            await page.textContent('#outcome'),
+            /^The page failed before the run ended \(.+\); nothing was rebuilt\.$/,
+        );
         assert.equal(await page.isHidden('a#download'), true);
     } finally {
         await context.close();
@@ -399,12 +474,21 @@ describe('large archives in the worker', () => {
     // 310 MiB, in hunks that straddle the blocks the worker reads the file
     // in: the archive, the two rebuilt archives and the page's copy of one
     // need about 1.3 GiB of disk and 1 GiB of memory free.
-    const room = () => fs.statfsSync(folder).bavail * fs.statfsSync(folder).bsize > 1.5 * 2 ** 30 && os.freemem() > 2 ** 31;
-    test('310 MiB in 5,000 hunks of 65,000 bytes', { skip: !room() && 'less than 1.5 GiB of disk or 2 GiB of memory free' }, async () => {
-        const file = path.join(folder, 'large.wad');
-        assert.equal(spawnSync(path.join(root, 'build', 'bench', 'make_bench_wad'), [file, '5000', '65000', '0.1', '0.05']).status, 0);
-        assert.equal(await rebuildOnPage(file), nativeHash(file));
-    });
+    const room = () =>
+        fs.statfsSync(folder).bavail * fs.statfsSync(folder).bsize > 1.5 * 2 ** 30 && os.freemem() > 2 ** 31;
+    test(
+        '310 MiB in 5,000 hunks of 65,000 bytes',
+        { skip: !room() && 'less than 1.5 GiB of disk or 2 GiB of memory free' },
+        async () => {
+            const file = path.join(folder, 'large.wad');
+            assert.equal(
+                spawnSync(path.join(root, 'build', 'bench', 'make_bench_wad'), [file, '5000', '65000', '0.1', '0.05'])
+                    .status,
+                0,
+            );
+            assert.equal(await rebuildOnPage(file), nativeHash(file));
+        },
+    );
 
     // One 16-byte hunk at 0x90000000: the page reads the directory and that
     // hunk, not the 2.25 GiB before it. Where the file system holds no
@@ -417,19 +501,25 @@ describe('large archives in the worker', () => {
 
     // Without a worker the page must read the archive whole, which the
     // browser refuses past 2 GiB.
-    test('past 2 GiB where no worker starts: one plain message', { skip: !isSparse && 'the file system holds no sparse file' },
+    test(
+        'past 2 GiB where no worker starts: one plain message',
+        { skip: !isSparse && 'the file system holds no sparse file' },
         async () => {
             const { context, page } = await open(`${shared.served.origin}/index.html`, { withoutWorker: true });
             try {
                 await page.setInputFiles('input#source', sparse);
                 await page.waitForSelector('pre#console[data-status]', { timeout: 60000 });
                 assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
-                assert.equal(await page.textContent('#outcome'), 'sparse.wad (2,415,919,120 bytes) is larger than this ' +
-                    'page can read at once; no worker could start in this browser, and without one the page must read ' +
-                    'the archive whole. Nothing was rebuilt.');
+                assert.equal(
+                    await page.textContent('#outcome'),
+                    'sparse.wad (2,415,919,120 bytes) is larger than this ' +
+                        'page can read at once; no worker could start in this browser, and without one the page must read ' +
+                        'the archive whole. Nothing was rebuilt.',
+                );
                 assert.equal(await page.isHidden('a#download'), true);
             } finally {
                 await context.close();
             }
-        });
+        },
+    );
 });

@@ -10,15 +10,22 @@ import { fileURLToPath } from 'node:url';
 import { archivePaletteEntry, defaultPalette, limit, readerOf, readPicture, sameBytes, typeName } from '../pictures.js';
 import { indices, le32, miptex, qpic } from './lumps.mjs';
 
-const quake = new Uint8Array(fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'quake-palette.lmp')));
+const quake = new Uint8Array(
+    fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'quake-palette.lmp')),
+);
 
 // An archive of lumps { name, type, data, compression }: its bytes and its
 // entries as the page lists them.
 function archive(lumps) {
     const bytes = [...new Array(12).fill(0)];
     const entries = lumps.map((lump) => {
-        const entry = { offset: bytes.length, size: lump.size ?? lump.data.length, type: lump.type,
-            compression: lump.compression ?? 0, name: lump.name };
+        const entry = {
+            offset: bytes.length,
+            size: lump.size ?? lump.data.length,
+            type: lump.type,
+            compression: lump.compression ?? 0,
+            name: lump.name,
+        };
         bytes.push(...lump.data);
         return entry;
     });
@@ -28,10 +35,12 @@ function archive(lumps) {
 // What the rules give for each index: the palette's colour, black past
 // its count, and alpha 0 for the transparent index.
 function expected(indices, colours, count, transparent = -1) {
-    return Uint8ClampedArray.from(indices.flatMap((i) => {
-        if (i === transparent) return [0, 0, 0, 0];
-        return i < count ? [colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 255] : [0, 0, 0, 255];
-    }));
+    return Uint8ClampedArray.from(
+        indices.flatMap((i) => {
+            if (i === transparent) return [0, 0, 0, 0];
+            return i < count ? [colours[3 * i], colours[3 * i + 1], colours[3 * i + 2], 255] : [0, 0, 0, 255];
+        }),
+    );
 }
 
 const wad2 = { wad3: false, palette: quake };
@@ -49,7 +58,7 @@ describe('WAD2', () => {
         assert.deepEqual(picture.rgba, expected(level0, quake, 256));
     });
 
-    test('the archive\'s own palette lump comes before Quake\'s, the first of its name only', async () => {
+    test("the archive's own palette lump comes before Quake's, the first of its name only", async () => {
         const own = Array.from({ length: 768 }, (_, i) => (i * 7) % 256);
         const level0 = indices(64);
         const { read, entries } = archive([
@@ -63,9 +72,12 @@ describe('WAD2', () => {
         assert.deepEqual(picture.rgba, expected(level0, own, 256));
     });
 
-    test('a palette entry that is not 768 uncompressed bytes of type 0x40 is not the archive\'s palette', async () => {
-        for (const lump of [{ type: 0x40, data: new Array(767).fill(1) }, { type: 0x44, data: new Array(768).fill(1) },
-            { type: 0x40, data: new Array(768).fill(1), compression: 1 }]) {
+    test("a palette entry that is not 768 uncompressed bytes of type 0x40 is not the archive's palette", async () => {
+        for (const lump of [
+            { type: 0x40, data: new Array(767).fill(1) },
+            { type: 0x44, data: new Array(768).fill(1) },
+            { type: 0x40, data: new Array(768).fill(1), compression: 1 },
+        ]) {
             const { read, entries } = archive([{ name: 'palette', ...lump }]);
             assert.equal(await defaultPalette(entries, read, quake), quake);
         }
@@ -74,7 +86,10 @@ describe('WAD2', () => {
     test('a chosen palette draws the same indices in its colours', async () => {
         const chosen = new Uint8Array(768).map((_, i) => 255 - (i % 256));
         const level0 = indices(64);
-        const picture = await pictureOf({ name: 'WALL', type: 0x44, data: miptex(8, 8, level0) }, { wad3: false, palette: chosen });
+        const picture = await pictureOf(
+            { name: 'WALL', type: 0x44, data: miptex(8, 8, level0) },
+            { wad3: false, palette: chosen },
+        );
         assert.deepEqual(picture.rgba, expected(level0, chosen, 256));
     });
 
@@ -96,7 +111,14 @@ describe('WAD2', () => {
         const own = Array.from({ length: 768 }, (_, i) => (i * 13) % 256);
         const picture = await pictureOf({ name: 'PALETTE', type: 0x40, data: own }, wad2);
         assert.deepEqual([picture.width, picture.height], [16, 16]);
-        assert.deepEqual(picture.rgba, expected(Array.from({ length: 256 }, (_, i) => i), own, 256));
+        assert.deepEqual(
+            picture.rgba,
+            expected(
+                Array.from({ length: 256 }, (_, i) => i),
+                own,
+                256,
+            ),
+        );
     });
 });
 
@@ -139,16 +161,24 @@ describe('WAD3', () => {
 });
 
 test('type names', () => {
-    assert.deepEqual([0x40, 0x42, 0x43, 0x44, 0x46].map((t) => typeName(t, false)),
-        ['0x40 palette', '0x42 picture', '0x43', '0x44 texture', '0x46']);
-    assert.deepEqual([0x40, 0x42, 0x43, 0x44, 0x46].map((t) => typeName(t, true)),
-        ['0x40', '0x42 picture', '0x43 texture', '0x44', '0x46 font']);
+    assert.deepEqual(
+        [0x40, 0x42, 0x43, 0x44, 0x46].map((t) => typeName(t, false)),
+        ['0x40 palette', '0x42 picture', '0x43', '0x44 texture', '0x46'],
+    );
+    assert.deepEqual(
+        [0x40, 0x42, 0x43, 0x44, 0x46].map((t) => typeName(t, true)),
+        ['0x40', '0x42 picture', '0x43 texture', '0x44', '0x46 font'],
+    );
 });
 
 // Damaged lumps: each gives no picture and no exception.
 describe('no picture', () => {
     const good = miptex(8, 8, indices(64));
-    const patched = (bytes, at, value) => { const copy = [...bytes]; copy.splice(at, 4, ...le32(value)); return copy; };
+    const patched = (bytes, at, value) => {
+        const copy = [...bytes];
+        copy.splice(at, 4, ...le32(value));
+        return copy;
+    };
     const cases = [
         ['a compressed lump', { type: 0x44, data: good, compression: 1 }, wad2],
         ['width 0', { type: 0x44, data: patched(good, 16, 0) }, wad2],
@@ -158,7 +188,11 @@ describe('no picture', () => {
         ['level 0 past the hunk', { type: 0x44, data: patched(good, 24, good.length - 63) }, wad2],
         ['a hunk shorter than its header', { type: 0x44, data: good.slice(0, 39) }, wad2],
         ['a hunk whose stored size is shorter than its level 0', { type: 0x44, data: good, size: 100 }, wad2],
-        ['a WAD3 palette count of 257', { type: 0x43, data: [...good, 1, 1, ...new Array(771).fill(0)] }, { wad3: true }],
+        [
+            'a WAD3 palette count of 257',
+            { type: 0x43, data: [...good, 1, 1, ...new Array(771).fill(0)] },
+            { wad3: true },
+        ],
         ['a WAD3 palette past the hunk', { type: 0x43, data: [...good, 255, 0, 1, 2, 3] }, { wad3: true }],
         ['a WAD3 palette without its count', { type: 0x43, data: good }, { wad3: true }],
         ['a qpic past the hunk', { type: 0x42, data: qpic(8, 8, indices(63)) }, wad2],
@@ -173,14 +207,19 @@ describe('no picture', () => {
     }
     test('a hunk past the end of the file reads as zeros: no picture', async () => {
         const { read } = archive([]);
-        assert.equal(await readPicture({ offset: 1e9, size: 1000, type: 0x44, compression: 0, name: 'FAR' }, read, wad2), null);
+        assert.equal(
+            await readPicture({ offset: 1e9, size: 1000, type: 0x44, compression: 0, name: 'FAR' }, read, wad2),
+            null,
+        );
     });
 });
 
 test('same bytes', async () => {
     const { read, entries } = archive([
-        { name: 'A', type: 0x44, data: [1, 2, 3] }, { name: 'A', type: 0x44, data: [1, 2, 3] },
-        { name: 'A', type: 0x44, data: [1, 2, 4] }, { name: 'A', type: 0x44, data: [1, 2] },
+        { name: 'A', type: 0x44, data: [1, 2, 3] },
+        { name: 'A', type: 0x44, data: [1, 2, 3] },
+        { name: 'A', type: 0x44, data: [1, 2, 4] },
+        { name: 'A', type: 0x44, data: [1, 2] },
     ]);
     assert.equal(await sameBytes(entries[0], entries[1], read), true);
     assert.equal(await sameBytes(entries[0], entries[2], read), false);
@@ -194,9 +233,19 @@ test('same bytes', async () => {
 // stays within a second.
 test('random and truncated hunks', async () => {
     let state = 0x2545f491;
-    const random = (n) => { state ^= state << 13; state ^= state >>> 17; state ^= state << 5; return (state >>> 0) % n; };
-    const valid = [miptex(16, 16, indices(256)), miptex(16, 16, indices(256), new Array(768).fill(7)), qpic(8, 8, indices(64)),
-        qpic(8, 8, indices(64), new Array(30).fill(3)), new Array(768).fill(5)];
+    const random = (n) => {
+        state ^= state << 13;
+        state ^= state >>> 17;
+        state ^= state << 5;
+        return (state >>> 0) % n;
+    };
+    const valid = [
+        miptex(16, 16, indices(256)),
+        miptex(16, 16, indices(256), new Array(768).fill(7)),
+        qpic(8, 8, indices(64)),
+        qpic(8, 8, indices(64), new Array(30).fill(3)),
+        new Array(768).fill(5),
+    ];
     for (let round = 0; round < 3000; ++round) {
         let data = [...valid[random(valid.length)]];
         const how = random(3);

@@ -1,0 +1,158 @@
+// The page's plain-data modules under Node: the rows made from a listing
+// and a run's console text, the filter over them, the window of rows for a
+// view, and every module of the page parsed as Node would.
+import assert from 'node:assert/strict';
+import { spawnSync } from 'node:child_process';
+import fs from 'node:fs';
+import path from 'node:path';
+import { describe, test } from 'node:test';
+import { countsOf, entryRows, progressOf, shownRows } from '../rows.js';
+import { windowOf } from '../table.js';
+import { root } from './browser.mjs';
+
+/** An entry of the listing: name, offset and size as given. */
+const entry = (name, offset = 12, size = 4) => ({ offset, size, type: 0x44, compression: 0, name });
+
+describe('entryRows', () => {
+    const cases = [
+        {
+            what: 'fates from the progress, duplicates naming the row kept',
+            source: [entry('A'), entry('B'), entry(''), entry('A'), entry('D')],
+            progress: '..$#.',
+            kept: [entry('A', 12), entry('B', 16), entry('D', 20)],
+            stopped: -1,
+            want: [
+                { fate: 'copied', newOffset: 12 },
+                { fate: 'copied', newOffset: 16 },
+                { fate: 'invalid' },
+                { fate: 'duplicate', kept: 1 },
+                { fate: 'copied', newOffset: 20 },
+            ],
+        },
+        {
+            what: 'a run stopped at its last entry, as the program tells',
+            source: [entry('A'), entry('HUGE')],
+            progress: '..',
+            kept: null,
+            stopped: 1,
+            want: [{ fate: 'copied' }, { fate: 'stopped' }],
+        },
+        {
+            what: 'a run stopped in the middle, the rest not reached',
+            source: [entry('A'), entry('HUGE'), entry('C')],
+            progress: '..',
+            kept: null,
+            stopped: 1,
+            want: [{ fate: 'copied' }, { fate: 'stopped' }, { fate: 'not reached' }],
+        },
+        {
+            what: 'a run that failed after its last entry stopped at none',
+            source: [entry('A'), entry('B')],
+            progress: '..',
+            kept: null,
+            stopped: -1,
+            want: [{ fate: 'copied' }, { fate: 'copied' }],
+        },
+    ];
+    for (const c of cases) {
+        test(c.what, () => {
+            const rows = entryRows(structuredClone(c.source), c.progress, c.kept, c.stopped, 1000);
+            assert.deepEqual(
+                rows.map(({ fate, kept, newOffset }) =>
+                    Object.fromEntries(Object.entries({ fate, kept, newOffset }).filter(([, v]) => v !== undefined)),
+                ),
+                c.want,
+            );
+        });
+    }
+
+    test('bytes past the end of the source, and kept names that differ only in ASCII letter case', () => {
+        const rows = entryRows(
+            [entry('SKY', 90, 20), entry('sky', 12, 4), entry('CAF\u00c9'), entry('caf\u00e9')],
+            '....',
+            null,
+            -1,
+            100,
+        );
+        assert.deepEqual(
+            rows.map((r) => [r.pastEnd, r.caseTwins]),
+            [
+                [10, ['sky']],
+                [0, ['SKY']],
+                [0, undefined],
+                [0, undefined],
+            ],
+        );
+        assert.deepEqual(countsOf(rows), { copied: 4, duplicates: 0, invalid: 0, caseTwins: 2, pastEnd: 1 });
+    });
+
+    test('the progress characters end at the line after them', () => {
+        assert.equal(progressOf('TARVELIN\n\nProcessing:\n.#$\nError:  x\n'), '.#$');
+        assert.equal(progressOf('Processing:\n..'), '..');
+        assert.equal(progressOf('Read from x failed\n'), '');
+    });
+});
+
+test('shownRows: the views, and names folded in ASCII only', () => {
+    const rows = entryRows(
+        [entry('CAF\u00c9'), entry('caf\u00e9'), entry(''), entry('caf\u00e9'), entry('WALL')],
+        '..$#.',
+        null,
+        -1,
+        1000,
+    );
+    rows[3].same = false;
+    const cases = [
+        ['', 'all', [0, 1, 2, 3, 4]],
+        ['', 'dropped', [2, 3]],
+        ['', 'differing', [3]],
+        ['CAF\u00e9', 'all', [1, 3]],
+        ['caf\u00c9', 'all', [0]],
+        ['wall', 'all', [4]],
+        ['\u00e9', 'dropped', [3]],
+    ];
+    for (const [text, view, want] of cases) assert.deepEqual(shownRows(rows, text, view), want, `${text} / ${view}`);
+});
+
+describe('windowOf', () => {
+    // Rows rendered where the view stands, one to one and mapped.
+    test('one to one below the tallest body', () => {
+        assert.deepEqual(windowOf(3000, 800, 1000, 30, 100), {
+            first: 100,
+            last: 127,
+            start: 0,
+            end: 227,
+            before: 0,
+            room: 30000,
+            mapped: false,
+        });
+    });
+    test('mapped: the first and the last row reached, the room never negative', () => {
+        const count = 4294967295,
+            height = 30,
+            view = 800;
+        const top = windowOf(0, view, count, height, 100);
+        assert.equal(top.first, 0);
+        assert.equal(top.start, 0);
+        const room = top.room;
+        const bottom = windowOf(room - view, view, count, height, 100);
+        assert.equal(bottom.end, count);
+        assert.equal(bottom.last, count);
+        // The rows rendered cover the view, but for a sliver of a row where
+        // a row would stand before the body's top.
+        for (const at of [0, 1, 400, room / 2, room - view - 1, room - view]) {
+            const w = windowOf(at, view, count, height, 100);
+            const block = (w.end - w.start) * height;
+            assert.ok(w.mapped && w.before >= 0 && w.before + block <= room + 1e-3, `at ${at}`);
+            assert.ok(w.before <= at + height && w.before + block >= Math.min(room, at + view) - height, `at ${at}`);
+        }
+    });
+});
+
+test('every module of the page parses as Node reads it', () => {
+    const web = path.join(root, 'web');
+    for (const name of fs.readdirSync(web).filter((n) => /\.(js|cjs|mjs)$/.test(n))) {
+        const checked = spawnSync(process.execPath, ['--check', path.join(web, name)], { encoding: 'utf8' });
+        assert.equal(checked.status, 0, `${name}: ${checked.stderr}`);
+    }
+});
