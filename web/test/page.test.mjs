@@ -427,6 +427,13 @@ test('a file dropped anywhere is rebuilt, and the zone stays lit over its childr
     }
 });
 
+// The WebAssembly begins "\0asm", in base64 "AGFzbQ": once in the page,
+// which hands the program's script to its worker as text.
+test('tarvelin.html carries the program once', () => {
+    const html = fs.readFileSync(path.join(pageFolder, 'tarvelin.html'), 'utf8');
+    assert.equal(html.split('AGFzbQ').length - 1, 1);
+});
+
 test("a failure of the page's own code ends the run with a message", async () => {
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
