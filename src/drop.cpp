@@ -43,7 +43,6 @@ int rebuild_beside(const fs::path& source) {
 
 int main(int argc, char** argv) {
     platform::guard_standard_streams();
-    platform::keep_freed_memory();
     const std::vector<fs::path> sources = platform::arguments(argc, argv);
     int status = 0;
     if (sources.empty())

@@ -4,6 +4,5 @@
 
 int main(int argc, char** argv) {
     tarvelin::platform::guard_standard_streams();
-    tarvelin::platform::keep_freed_memory();
     return tarvelin::run_command_line(tarvelin::platform::arguments(argc, argv)).status;
 }

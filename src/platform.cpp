@@ -10,16 +10,13 @@
 #include <shellapi.h>
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 static_assert(sizeof(off_t) == 8, "the build must set _FILE_OFFSET_BITS=64: archives may pass 2 GiB");
-#endif
-
-#if defined(__GLIBC__)
-#include <malloc.h>
 #endif
 
 namespace tarvelin::platform {
@@ -64,6 +61,25 @@ std::FILE* open_file(const std::filesystem::path& path, const char* mode) {
 bool seek_file(std::FILE* f, std::uint64_t offset) {
     return offset <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) &&
            _fseeki64(f, static_cast<std::int64_t>(offset), SEEK_SET) == 0;
+}
+
+positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size) {
+    if (!seek_file(f, offset)) return {0, read_status::cannot_seek};
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, piece_max);
+        const std::size_t arrived = std::fread(into + got, 1, piece, f);
+        got += arrived;
+        if (arrived == piece) continue;
+        return {got, std::ferror(f) ? read_status::failed : read_status::done};
+    }
+    return {got, read_status::done};
+}
+
+std::optional<std::uint64_t> kernel_copy_source_size(std::FILE*, std::FILE*) { return std::nullopt; }
+
+std::optional<std::uint64_t> copy_in_kernel(std::FILE*, std::uint64_t, std::FILE*, std::uint64_t) {
+    return std::nullopt;
 }
 
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
@@ -124,6 +140,62 @@ bool seek_file(std::FILE* f, std::uint64_t offset) {
            fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
+positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size) {
+    constexpr auto off_max = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > off_max - size) return {0, read_status::cannot_seek};
+    const int fd = fileno(f);
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, piece_max);
+        const ssize_t arrived = pread(fd, into + got, piece, static_cast<off_t>(offset + got));
+        if (arrived < 0 && errno == EINTR) continue;
+        if (arrived < 0) return {got, errno == ESPIPE ? read_status::cannot_seek : read_status::failed};
+        if (arrived == 0) break;
+        got += static_cast<std::size_t>(arrived);
+    }
+    return {got, read_status::done};
+}
+
+#if defined(__linux__)
+
+namespace {
+
+std::optional<std::uint64_t> regular_size(std::FILE* f) {
+    struct stat st {};
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+}  // namespace
+
+std::optional<std::uint64_t> kernel_copy_source_size(std::FILE* source, std::FILE* destination) {
+    if (!regular_size(destination)) return std::nullopt;
+    return regular_size(source);
+}
+
+std::optional<std::uint64_t> copy_in_kernel(std::FILE* source, std::uint64_t offset, std::FILE* destination,
+                                            std::uint64_t size) {
+    constexpr auto off_max = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
+    if (offset > off_max) return std::nullopt;
+    auto from = static_cast<off_t>(offset);
+    const auto piece = static_cast<std::size_t>(std::min<std::uint64_t>(size, piece_max));
+    for (;;) {
+        const ssize_t copied = copy_file_range(fileno(source), &from, fileno(destination), nullptr, piece, 0);
+        if (copied >= 0) return static_cast<std::uint64_t>(copied);
+        if (errno != EINTR) return std::nullopt;
+    }
+}
+
+#else
+
+std::optional<std::uint64_t> kernel_copy_source_size(std::FILE*, std::FILE*) { return std::nullopt; }
+
+std::optional<std::uint64_t> copy_in_kernel(std::FILE*, std::uint64_t, std::FILE*, std::uint64_t) {
+    return std::nullopt;
+}
+
+#endif
+
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
                 std::size_t second_size) {
     const int fd = fileno(f);
@@ -164,12 +236,5 @@ void wait_for_key() {
 }
 
 #endif
-
-void keep_freed_memory() {
-#if defined(__GLIBC__)
-    mallopt(M_MMAP_MAX, 0);
-    mallopt(M_TRIM_THRESHOLD, -1);
-#endif
-}
 
 }  // namespace tarvelin::platform

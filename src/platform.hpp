@@ -1,7 +1,7 @@
 // What differs between systems, and the one file with system-specific
-// calls: the command line, opening files by name, 64-bit seeks, vectored
-// writes, printing a path, the console's keys, the standard descriptors
-// and the allocator.
+// calls: the command line, opening files by name, 64-bit seeks, positioned
+// reads, vectored writes, the kernel's own copy, printing a path, the
+// console's keys and the standard descriptors.
 // Everything above it is the same code on every system.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace tarvelin::platform {
@@ -24,17 +25,37 @@ std::vector<std::filesystem::path> arguments(int argc, char** argv);
 // console would land in an archive.
 void guard_standard_streams();
 
-// Each hunk gets a fresh buffer of its own size. By default glibc serves
-// large ones with mmap and hands them back on free, so every hunk would pay
-// a fresh round of page faults; keeping freed memory in the heap lets the
-// next buffer reuse pages that are already mapped.
-void keep_freed_memory();
-
 // fopen by the path's own characters: wide on Windows, bytes elsewhere.
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 
 // A seek from the start of the file with a 64-bit offset on every build.
 bool seek_file(std::FILE* f, std::uint64_t offset);
+
+// A read of up to size bytes at offset from the start of the file: one
+// positioned read (pread) where the system has it, so that the file's own
+// position plays no part; a seek and a read elsewhere. Fewer bytes arrive
+// at the end of the file, none past it; cannot_seek is a file with no
+// offsets (a pipe).
+enum class read_status { done, cannot_seek, failed };
+struct positioned_read {
+    std::size_t got = 0;
+    read_status status = read_status::done;
+};
+positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size);
+
+// Where the system copies between two files by itself (copy_file_range,
+// on Linux) and both are regular files: the source's size, which tells a
+// copy that stopped at the source's end from one the kernel cut short.
+// None elsewhere (Windows, WebAssembly, a pipe or a device).
+std::optional<std::uint64_t> kernel_copy_source_size(std::FILE* source, std::FILE* destination);
+
+// Copies up to size bytes from source at offset to destination at its own
+// position, which advances, inside the kernel and in one call. Returns the
+// bytes copied (0 at the source's end), or none where the kernel refuses
+// (another file system, no such call, any error): the caller copies the
+// rest itself, and meets any error of the files there.
+std::optional<std::uint64_t> copy_in_kernel(std::FILE* source, std::uint64_t offset, std::FILE* destination,
+                                            std::uint64_t size);
 
 // The largest block handed to the system at once. Windows' C runtime
 // returns a wrong count for a single fwrite of 2 GiB or more, Linux takes

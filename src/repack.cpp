@@ -1,11 +1,9 @@
 #include "repack.hpp"
 
 #include "archive_io.hpp"
-#include "buffer.hpp"
+#include "hunk_copy.hpp"
 #include "kept_list.hpp"
 
-#include <cstdlib>
-#include <cstring>
 #include <limits>
 
 namespace tarvelin {
@@ -20,30 +18,21 @@ void show_progress(std::FILE* console, char mark) {
 // Every position in the destination must fit the 32-bit offset fields.
 constexpr std::uint64_t offset_max = std::numeric_limits<std::uint32_t>::max();
 
+// from is the source entry, to the entry as the destination will list it.
 // The hunk gets its full stored_size bytes whatever the source holds: bytes
 // past the end of the source are written as zeros, so every position stays
 // as the directory says.
-void copy_hunk(std::FILE* source, output_stream& destination, const dir_entry& from) {
-    const std::size_t size = from.stored_size;
-    heap_block buffer{static_cast<std::byte*>(std::malloc(size))};
-    if (!buffer && size != 0) throw wad_error(fault::hunk_memory, file_role::source);
-    const std::size_t got = read_at(source, from.data_offset, buffer.get(), size);
-    if (got < size) std::memset(buffer.get() + got, 0, size - got);
-    write_all(destination, buffer.get(), size);
-}
-
-// from is the source entry, to the entry as the destination will list it.
 void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& from, dir_entry to,
-                kept_list& kept) {
+                kept_list& kept, hunk_copier& copier) {
     const std::uint64_t at = position_of(destination);
     if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
     to.data_offset = static_cast<std::uint32_t>(at);
     keep(kept, to);
-    copy_hunk(source, destination, from);
+    copy_hunk(copier, source, destination, from.data_offset, from.stored_size);
 }
 
 void process_entries(std::FILE* source, output_stream& destination, const dir_table& table, kept_list& kept,
-                     std::FILE* console) {
+                     hunk_copier& copier, std::FILE* console) {
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const dir_entry entry = entry_at(table, i);
         if (is_invalid(entry)) {
@@ -58,7 +47,7 @@ void process_entries(std::FILE* source, output_stream& destination, const dir_ta
         }
         show_progress(console, '.');
         try {
-            copy_entry(source, destination, entry, copied, kept);
+            copy_entry(source, destination, entry, copied, kept, copier);
         } catch (wad_error& e) {
             e.stopped_at = i;
             throw;
@@ -85,7 +74,8 @@ void run_repack(std::FILE* source, output_stream& destination, const wad_header&
     std::fputs("Processing:\n", console);
     try {
         kept_list kept;
-        process_entries(source, destination, table, kept, console);
+        hunk_copier copier = make_copier(source, destination);
+        process_entries(source, destination, table, kept, copier, console);
         finish_destination(destination, placeholder, kept);
     } catch (wad_error& e) {
         e.mid_progress = true;

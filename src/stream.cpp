@@ -32,18 +32,11 @@ std::size_t read_up_to(std::FILE* source, void* into, std::size_t size) {
 }
 
 std::size_t read_at(std::FILE* source, std::uint64_t offset, void* into, std::size_t size) {
-    if (!platform::seek_file(source, offset)) throw wad_error(fault::seek, file_role::source);
-    auto* bytes = static_cast<std::byte*>(into);
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t piece = std::min(size - got, platform::piece_max);
-        const std::size_t arrived = std::fread(bytes + got, 1, piece, source);
-        got += arrived;
-        if (arrived == piece) continue;
-        if (std::ferror(source)) throw wad_error(fault::read, file_role::source);
-        break;
-    }
-    return got;
+    const platform::positioned_read read =
+        platform::read_at(source, offset, static_cast<std::byte*>(into), size);
+    if (read.status == platform::read_status::cannot_seek) throw wad_error(fault::seek, file_role::source);
+    if (read.status == platform::read_status::failed) throw wad_error(fault::read, file_role::source);
+    return read.got;
 }
 
 file_ptr open_for_writing(const std::filesystem::path& path) {

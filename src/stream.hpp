@@ -27,9 +27,9 @@ file_ptr open_source(const std::filesystem::path& path);
 // arrived. The end of the file is not an error; an I/O error is.
 std::size_t read_up_to(std::FILE* source, void* into, std::size_t size);
 
-// The same at an offset from the start of the file, after a seek; an
-// offset past the end is accepted and delivers nothing. (One positioned
-// read, pread, in place of the seek and the read measured no faster.)
+// The same at an offset from the start of the file, in one positioned
+// read where the system has it; an offset past the end is accepted and
+// delivers nothing.
 std::size_t read_at(std::FILE* source, std::uint64_t offset, void* into, std::size_t size);
 
 // The destination: an unbuffered stream behind a buffer of its own. Small

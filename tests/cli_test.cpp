@@ -86,8 +86,7 @@ struct cli_case {
     std::string destination_name = "dst.wad";
     bool closed_streams = false;   // the tool starts with standard input and output closed
     bool windows_only = false;     // a rule of Windows' file names
-    bool wasm_only = false;        // a limit of WebAssembly's heap
-    std::uint64_t large_hunk = 0;  // the largest hunk, where it needs memory and disk to match
+    std::uint64_t large_hunk = 0;  // the largest hunk, where it needs disk to match
 };
 
 void PrintTo(const cli_case& c, std::ostream* os) { *os << c.name; }
@@ -159,8 +158,6 @@ const cli_case cases[] = {
     {"directory_of_a_damaged_header", {"src.wad", "dst.wad"}, header_bytes("WAD2", 0x7fffffff, 12), setup::none,
      "Error:  Not enough memory for the directory of \"src.wad\" (2,147,483,647 entries, 64 GiB)\n", 1,
      placeholder, rlim_t{512} << 20},
-    {"no_memory_for_hunk", {"src.wad", "dst.wad"}, one_entry(12, 0x40000000), setup::none,
-     "Processing:\n.\nError:  Not enough memory for a hunk of \"src.wad\"\n", 1, placeholder, rlim_t{512} << 20},
 };
 // clang-format on
 
@@ -170,7 +167,8 @@ const image far_source({{0, header_bytes("WAD2", 1, 12) +
                         {0x90000000, "far!"}});
 
 // One hunk of 2 GiB and more, which must reach the C runtime in pieces.
-constexpr std::uint32_t huge = 0x80000010;
+// Past 3 GiB, as a 32-bit process could never hold in one buffer.
+constexpr std::uint32_t huge = 0xc0000010;
 const image huge_source({{0, header_bytes("WAD2", 1, 12) +
                                  entry_bytes({.data_offset = 44, .stored_size = huge, .name = "HUGE"}) +
                                  "head"},
@@ -226,12 +224,19 @@ std::vector<cli_case> all_cases() {
         {.name = "destination_past_two_gib", .args = {"src.wad", "dst.wad"}, .source = five_on_one(true),
          .prep = setup::none, .output = "Processing:\n.....\nFinished (Successful)\n", .status = 0,
          .destination = five_on_one(false), .large_hunk = half_gib},
-        {.name = "hunk_of_two_gib", .args = {"src.wad", "dst.wad"}, .source = huge_source, .prep = setup::none,
+        {.name = "hunk_of_three_gib", .args = {"src.wad", "dst.wad"}, .source = huge_source, .prep = setup::none,
          .output = "Processing:\n.\nFinished (Successful)\n", .status = 0, .destination = huge_result,
          .large_hunk = huge},
-        {.name = "hunk_beyond_the_heap", .args = {"src.wad", "dst.wad"}, .source = huge_source,
-         .prep = setup::none, .output = "Processing:\n.\nError:  Not enough memory for a hunk of \"src.wad\"\n",
-         .status = 1, .destination = placeholder, .wasm_only = true},
+        // A hunk larger than the memory the process can have is copied in
+        // pieces: 1 GiB, the directory's 32 bytes and then zeros, under a
+        // limit of 512 MiB.
+        {.name = "hunk_larger_than_memory", .args = {"src.wad", "dst.wad"}, .source = one_entry(12, gib),
+         .prep = setup::none, .output = "Processing:\n.\nFinished (Successful)\n", .status = 0,
+         .destination = image({{0, header_bytes("WAD2", 1, 12 + gib) + entry_bytes({.data_offset = 12,
+                                                                                     .stored_size = gib,
+                                                                                     .name = "BIG"})},
+                               {12 + gib, entry_bytes({.data_offset = 12, .stored_size = gib, .name = "BIG"})}}),
+         .address_limit = rlim_t{512} << 20, .large_hunk = gib},
         {.name = "standard_streams_closed", .args = {"src.wad", "dst.wad"}, .source = legend_source,
          .prep = setup::none, .output = "", .status = 0, .destination = legend_result, .closed_streams = true},
         // A source that cannot be read from its start: the process's own
@@ -440,15 +445,6 @@ std::set<std::string> listing(const fs::path& folder) {
     return names;
 }
 
-std::uint64_t available_memory() {
-    std::ifstream meminfo("/proc/meminfo");
-    std::string key, unit;
-    std::uint64_t kib = 0;
-    while (meminfo >> key >> kib >> unit)
-        if (key == "MemAvailable:") return kib << 10;
-    return 0;
-}
-
 // Why a case cannot run here, or nothing when it can.
 const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs::path& folder) {
 #if defined(__SANITIZE_ADDRESS__)
@@ -456,8 +452,6 @@ const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs
 #endif
     if (c.address_limit && tool.emulated) return "an emulator cannot start under an address-space limit";
     if (c.windows_only && !tool.windows) return "a rule of Windows file names";
-    if (c.wasm_only && !tool.wasm) return "a limit of WebAssembly's heap";
-    if (c.large_hunk > gib && tool.wasm) return "WebAssembly's heap has no room for a 2 GiB buffer";
     // Wine's loader talks to its server over descriptors it opens itself;
     // with 0 and 1 closed it fails before the program starts.
     if (c.closed_streams && tool.windows) return "wine cannot start with descriptors 0 and 1 closed";
@@ -465,8 +459,6 @@ const char* reason_to_skip(const cli_case& c, const tool_command& tool, const fs
     // the FIFO fails at the read or write after it, with that message.
     if ((c.prep == setup::fifo_source || c.prep == setup::fifo_destination) && tool.wasm)
         return "emscripten seeks without asking the system";
-    if (c.large_hunk > gib && sizeof(void*) < 8) return "a 32-bit process has no room for a 2 GiB buffer";
-    if (c.large_hunk && available_memory() < c.large_hunk + gib) return "not enough free memory for the hunk";
     if (c.large_hunk && c.destination && fs::space(folder).available < c.destination->size() + gib)
         return "not enough free disk for the destination";
     return nullptr;
