@@ -43,6 +43,7 @@ int rebuild_beside(const fs::path& source) {
 
 int main(int argc, char** argv) {
     platform::guard_standard_streams();
+    platform::keep_blocks_in_heap();
     const std::vector<fs::path> sources = platform::arguments(argc, argv);
     int status = 0;
     if (sources.empty())

@@ -14,9 +14,9 @@ namespace {
 constexpr std::size_t window_min = 64 * 1024;
 
 // Copies what the kernel will of the part of the hunk the source holds;
-// returns how much it copied. The destination's pending bytes go out
-// first, so that the kernel appends at the stream's position, and the
-// stream counts what the kernel wrote.
+// returns how much, from offset, it copied. The destination's pending
+// bytes go out first, so that the kernel appends at the stream's position,
+// and the stream counts what the kernel wrote.
 std::uint64_t copy_through_kernel(hunk_copier& copier, std::FILE* source, output_stream& destination,
                                   std::uint64_t offset, std::uint64_t size) {
     const std::uint64_t source_size = *copier.kernel_source_size;

@@ -19,6 +19,10 @@
 static_assert(sizeof(off_t) == 8, "the build must set _FILE_OFFSET_BITS=64: archives may pass 2 GiB");
 #endif
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace tarvelin::platform {
 
 #if defined(_WIN32)
@@ -236,5 +240,11 @@ void wait_for_key() {
 }
 
 #endif
+
+void keep_blocks_in_heap() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_MAX, 0);
+#endif
+}
 
 }  // namespace tarvelin::platform

@@ -25,6 +25,12 @@ std::vector<std::filesystem::path> arguments(int argc, char** argv);
 // console would land in an archive.
 void guard_standard_streams();
 
+// The copy buffer and the directory table from the heap itself. glibc
+// gives a block of 256 KiB or more a mapping of its own; reads into such a
+// block and writes from it took the copy of 4,096 hunks of 64 KiB 1.4
+// times as long here (Linux 6.18) as into one inside the heap.
+void keep_blocks_in_heap();
+
 // fopen by the path's own characters: wide on Windows, bytes elsewhere.
 std::FILE* open_file(const std::filesystem::path& path, const char* mode);
 

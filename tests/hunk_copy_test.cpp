@@ -64,9 +64,9 @@ struct copy_case {
 const copy_case copy_cases[] = {
     {"a small hunk", 5000, 100, 1000},
     {"a hunk larger than the buffer", 3 * copy_buffer_size + 77, 12, 3 * copy_buffer_size + 60},
-    {"a hunk past the end of the source", 200000, 150000, 400000},
+    {"a hunk past the end of the source", 3 << 19, 1 << 20, 2 << 20},
     {"a hunk wholly past the end", 1000, 5000, 100000},
-    {"a hunk the kernel copies whole", 1 << 20, 4096, 500000},
+    {"a hunk the kernel copies whole", 3 << 20, 4096, 2 << 20},
     {"an empty hunk", 100, 50, 0},
 };
 
@@ -99,14 +99,14 @@ TEST(CopyHunk, EveryPathGivesTheModelsBytes) {
 // The kernel copies between regular files; refused once, it is not asked
 // again in the run.
 TEST(CopyHunk, TheKernelCopiesRegularFilesUntilItRefuses) {
-    const auto source = stream_with(bytes_of(1 << 20, 1));
+    const auto source = stream_with(bytes_of(4 << 20, 1));
     output_stream destination{stream_with("")};
     hunk_copier copier = make_copier(source.get(), destination);
-    ASSERT_EQ(copier.kernel_source_size, std::uint64_t{1} << 20);
-    copy_hunk(copier, source.get(), destination, 0, 1 << 19);
+    ASSERT_EQ(copier.kernel_source_size, std::uint64_t{4} << 20);
+    copy_hunk(copier, source.get(), destination, 0, kernel_copy_min);
     EXPECT_TRUE(copier.kernel_source_size);
     copier.copy_in_kernel = refusing;
-    copy_hunk(copier, source.get(), destination, 0, 1 << 19);
+    copy_hunk(copier, source.get(), destination, 0, kernel_copy_min);
     EXPECT_FALSE(copier.kernel_source_size);
 }
 
@@ -120,7 +120,7 @@ TEST(CopyHunk, ADestinationOnAnotherFileSystemIsCopiedThroughTheBuffer) {
     const fs::path source_path = fs::temp_directory_path() / "tarvelin-copy-source.bin";
     if (!fs::is_directory(shm, ec)) GTEST_SKIP() << "no /dev/shm here";
     const fs::path destination_path = shm / "tarvelin-copy-destination.bin";
-    const std::string source_bytes = bytes_of(600000, 3);
+    const std::string source_bytes = bytes_of(3 << 20, 3);
     {
         file_ptr out{std::fopen(source_path.c_str(), "wb")};
         ASSERT_TRUE(out && std::fwrite(source_bytes.data(), 1, source_bytes.size(), out.get()) ==
@@ -132,7 +132,7 @@ TEST(CopyHunk, ADestinationOnAnotherFileSystemIsCopiedThroughTheBuffer) {
         output_stream destination{open_for_writing(destination_path)};
         ASSERT_TRUE(source && destination.file);
         hunk_copier copier = make_copier(source.get(), destination);
-        copy_hunk(copier, source.get(), destination, 1000, 500000);
+        copy_hunk(copier, source.get(), destination, 1000, 2 << 20);
         close_destination(destination);
         refused = !copier.kernel_source_size;
     }
@@ -143,7 +143,7 @@ TEST(CopyHunk, ADestinationOnAnotherFileSystemIsCopiedThroughTheBuffer) {
     }
     fs::remove(source_path, ec);
     fs::remove(destination_path, ec);
-    EXPECT_EQ(written, expected(source_bytes, 1000, 500000));
+    EXPECT_EQ(written, expected(source_bytes, 1000, 2 << 20));
     if (!refused) GTEST_SKIP() << "this kernel copies across file systems: the buffer was not needed";
 }
 #endif
