@@ -107,38 +107,74 @@ std::vector<std::string> by_script(const std::string& src, const std::string& ds
     return {"python3", REBUILD_PY, src, dst};
 }
 
+// The machine's own copies of the whole file: cat and cp copy inside the
+// kernel (copy_file_range), dd through a buffer of the size given.
+struct yardsticks {
+    comparison cat, cp, dd;
+};
+
+yardsticks beside_copies(const std::string& tool, const std::string& src, const std::string& dst,
+                         const std::string& dd_block) {
+    const std::vector<std::string> run_tool = {tool, src, dst};
+    return {compare(run_tool, {"cat", src}, dst, dst), compare(run_tool, {"cp", src, dst}, dst),
+            compare(run_tool, {"dd", "if=" + src, "of=" + dst, "bs=" + dd_block}, dst)};
+}
+
+void print_beside(const yardsticks& y, const std::string& dd_block, double cat_target) {
+    std::printf("   tarvelin %.3f s   cat %.3f s   ratio %.3f   target <= %.2f: %s\n", y.cat.tool_seconds,
+                y.cat.other_seconds, y.cat.ratio, cat_target, verdict(y.cat.ratio <= cat_target));
+    std::printf("   tarvelin %.3f s   cp  %.3f s   ratio %.3f\n", y.cp.tool_seconds, y.cp.other_seconds,
+                y.cp.ratio);
+    std::printf("   tarvelin %.3f s   dd bs=%s %.3f s   ratio %.3f\n", y.dd.tool_seconds, dd_block.c_str(),
+                y.dd.other_seconds, y.dd.ratio);
+}
+
 void many_hunks(const std::string& tool, const fs::path& dir) {
     const std::string src = dir / "bench-many.wad", dst = dir / "bench-out.wad";
     bench::write_synthetic_wad(src, {4096, 64 * 1024, 0.01, 0.01});
-    const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=64K"}, dst);
-    const comparison cat = compare({tool, src, dst}, {"cat", src}, dst, dst);
-    const comparison floor = compare({tool, src, dst}, {SYSCALL_FLOOR, src, dst, "65536", "4096"}, dst);
-    const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
     std::printf("1. many hunks, 4,096 x 64 KiB (256 MiB, 1%% duplicates, 1%% empty names)\n");
-    std::printf("   tarvelin %.3f s   dd bs=64K %.3f s   ratio %.3f   target <= 1.10: %s\n", dd.tool_seconds,
-                dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.10));
-    std::printf("   tarvelin %.3f s   cat       %.3f s   ratio %.3f   (in-kernel copy, for the record)\n",
-                cat.tool_seconds, cat.other_seconds, cat.ratio);
-    std::printf(
-        "   tarvelin %.3f s   floor     %.3f s   ratio %.3f   (unaligned system calls alone, for the "
-        "record)\n",
-        floor.tool_seconds, floor.other_seconds, floor.ratio);
-    std::printf("   tarvelin %.3f s   Python    %.3f s   ratio %.3f   (the rebuild by a script with a set)\n",
+    print_beside(beside_copies(tool, src, dst, "64K"), "64K", 1.0);
+    const comparison script = compare({tool, src, dst}, by_script(src, dst), dst);
+    std::printf("   tarvelin %.3f s   Python %.3f s   ratio %.3f   (the rebuild by a script with a set)\n",
                 script.tool_seconds, script.other_seconds, script.ratio);
     fs::remove(src);
 }
 
 void large_hunks(const std::string& tool, const fs::path& dir) {
     const std::string src = dir / "bench-large.wad", dst = dir / "bench-out.wad";
-    constexpr std::uint32_t hunk = 32u << 20;
-    bench::write_synthetic_wad(src, {8, hunk, 0, 0});
-    const comparison dd = compare({tool, src, dst}, {"dd", "if=" + src, "of=" + dst, "bs=32M"}, dst);
-    const double peak_target = hunk / mib + 4;
+    bench::write_synthetic_wad(src, {8, 32u << 20, 0, 0});
     std::printf("2. large hunks, 8 x 32 MiB\n");
-    std::printf("   tarvelin %.3f s   dd bs=32M %.3f s   ratio %.3f   target <= 1.15: %s\n", dd.tool_seconds,
-                dd.other_seconds, dd.ratio, verdict(dd.ratio <= 1.15));
-    std::printf("   peak resident %.1f MiB   target <= %.0f MiB (largest hunk + 4 MiB): %s\n",
-                dd.tool_peak_mib, peak_target, verdict(dd.tool_peak_mib <= peak_target));
+    const yardsticks y = beside_copies(tool, src, dst, "32M");
+    print_beside(y, "32M", 1.0);
+    std::printf("   peak resident %.1f MiB   target <= 8 MiB: %s\n", y.cat.tool_peak_mib,
+                verdict(y.cat.tool_peak_mib <= 8));
+    fs::remove(src);
+}
+
+void real_shape(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-textures.wad", dst = dir / "bench-out.wad";
+    bench::write_texture_wad(src);
+    const comparison cp = compare({tool, src, dst}, {"cp", src, dst}, dst);
+    std::printf("5. the largest real archive's shape, 453 textures of 64 x 64 to 256 x 256 (%.1f MiB)\n",
+                static_cast<double>(fs::file_size(src)) / mib);
+    std::printf("   tarvelin %.4f s   cp %.4f s   ratio %.3f   target <= 1.2: %s\n", cp.tool_seconds,
+                cp.other_seconds, cp.ratio, verdict(cp.ratio <= 1.2));
+    fs::remove(src);
+}
+
+// On a 32-bit build no buffer could hold this hunk: it must be copied in
+// pieces. The source is sparse, the destination is not.
+void sparse_hunk(const std::string& tool, const fs::path& dir) {
+    const std::string src = dir / "bench-sparse.wad", dst = dir / "bench-out.wad";
+    constexpr std::uint32_t size = 3u << 30;
+    if (fs::space(dir).available < 2 * std::uint64_t{size}) {
+        std::printf("6. a 3 GiB sparse hunk: not enough free space here\n");
+        return;
+    }
+    bench::write_sparse_hunk_wad(src, size);
+    const run_figures r = median_run({tool, src, dst}, dst);
+    std::printf("6. a 3 GiB sparse hunk (%zu-bit build)\n", sizeof(void*) * 8);
+    std::printf("   time %.3f s   peak resident %.1f MiB\n", r.seconds, r.peak_mib);
     fs::remove(src);
 }
 
@@ -267,6 +303,8 @@ int main(int argc, char** argv) {
         large_hunks(tool, dir);
         many_entries(tool, dir, baseline);
         large_directory(tool, dir);
+        real_shape(tool, dir);
+        sparse_hunk(tool, dir);
     }
     // Last: a child's peak memory counts the pages it shares with this
     // process from the fork, and the scan's names would swell them.

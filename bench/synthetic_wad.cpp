@@ -31,6 +31,20 @@ std::string synthetic_name(std::uint32_t i, name_style style) {
     return name;
 }
 
+namespace {
+
+// Pseudo-random bytes, so that nothing on the way compresses them.
+void fill(std::string& hunk, std::uint64_t& state) {
+    for (char& c : hunk) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        c = static_cast<char>(state);
+    }
+}
+
+}  // namespace
+
 void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     const std::uint64_t dir_offset = 12 + std::uint64_t{shape.entries} * shape.hunk_size;
@@ -41,10 +55,7 @@ void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) 
     std::uint64_t state = 0x9e3779b97f4a7c15u;
     std::string directory;
     for (std::uint32_t i = 0; i < shape.entries; ++i) {
-        for (char& c : hunk) {
-            state ^= state << 13, state ^= state >> 7, state ^= state << 17;
-            c = static_cast<char>(state);
-        }
+        fill(hunk, state);
         out.write(hunk.data(), static_cast<std::streamsize>(hunk.size()));
         std::string name = synthetic_name(i, shape.names);
         if (picked(i, shape.empty_share, 0.5))
@@ -58,6 +69,30 @@ void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) 
              .name = name});
     }
     out << directory;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+void write_texture_wad(const std::string& path) {
+    constexpr std::uint32_t count = 453;
+    constexpr std::uint32_t sides[][2] = {{64, 64}, {64, 128}, {128, 128}, {256, 128}, {256, 256}};
+    std::vector<wadtest::lump> lumps;
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        const auto [w, h] = sides[i % std::size(sides)];
+        std::string hunk(40 + w * h + w * h / 4 + w * h / 16 + w * h / 64, '\0');
+        fill(hunk, state);
+        lumps.push_back({.name = synthetic_name(i, name_style::families), .data = hunk, .full_size = 0});
+    }
+    wadtest::write_file(path, wadtest::packed_wad(lumps));
+}
+
+void write_sparse_hunk_wad(const std::string& path, std::uint32_t size) {
+    const std::string head = wadtest::header_bytes("WAD2", 1, 12) +
+                             wadtest::entry_bytes({.data_offset = 44, .stored_size = size, .name = "HUGE"});
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << head;
+    out.seekp(static_cast<std::streamoff>(44 + std::uint64_t{size} - 4));
+    out << "tail";
     if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 

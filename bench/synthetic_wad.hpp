@@ -27,4 +27,14 @@ struct synthetic_shape {
 // evenly through the directory. Hunks hold pseudo-random bytes.
 void write_synthetic_wad(const std::string& path, const synthetic_shape& shape);
 
+// The shape of the largest real texture archive seen: 453 textures, whose
+// hunks are the sizes of miptex textures from 64 x 64 to 256 x 256 (each
+// with its three smaller levels), back to back, distinct names.
+void write_texture_wad(const std::string& path);
+
+// A source of 12 + 32 + size bytes, sparse where the file system allows:
+// one entry "HUGE" whose hunk of size bytes follows the directory and
+// ends in "tail".
+void write_sparse_hunk_wad(const std::string& path, std::uint32_t size);
+
 }  // namespace bench

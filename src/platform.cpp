@@ -22,8 +22,30 @@ static_assert(sizeof(off_t) == 8, "the build must set _FILE_OFFSET_BITS=64: arch
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
+#if defined(__EMSCRIPTEN__)
+#include <emscripten/emscripten.h>
+#endif
 
 namespace tarvelin::platform {
+
+namespace {
+
+// A seek and reads, where no positioned read serves.
+[[maybe_unused]] positioned_read seek_and_read(std::FILE* f, std::uint64_t offset, std::byte* into,
+                                               std::size_t size) {
+    if (!seek_file(f, offset)) return {0, read_status::cannot_seek};
+    std::size_t got = 0;
+    while (got < size) {
+        const std::size_t piece = std::min(size - got, piece_max);
+        const std::size_t arrived = std::fread(into + got, 1, piece, f);
+        got += arrived;
+        if (arrived == piece) continue;
+        return {got, std::ferror(f) ? read_status::failed : read_status::done};
+    }
+    return {got, read_status::done};
+}
+
+}  // namespace
 
 #if defined(_WIN32)
 
@@ -68,16 +90,7 @@ bool seek_file(std::FILE* f, std::uint64_t offset) {
 }
 
 positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size) {
-    if (!seek_file(f, offset)) return {0, read_status::cannot_seek};
-    std::size_t got = 0;
-    while (got < size) {
-        const std::size_t piece = std::min(size - got, piece_max);
-        const std::size_t arrived = std::fread(into + got, 1, piece, f);
-        got += arrived;
-        if (arrived == piece) continue;
-        return {got, std::ferror(f) ? read_status::failed : read_status::done};
-    }
-    return {got, read_status::done};
+    return seek_and_read(f, offset, into, size);
 }
 
 std::optional<std::uint64_t> kernel_copy_source_size(std::FILE*, std::FILE*) { return std::nullopt; }
@@ -144,6 +157,16 @@ bool seek_file(std::FILE* f, std::uint64_t offset) {
            fseeko(f, static_cast<off_t>(offset), SEEK_SET) == 0;
 }
 
+#if defined(__EMSCRIPTEN__)
+
+// Emscripten's pread (as of 3.1.6) reads zeros at offsets past 2 GiB; its
+// seek takes them.
+positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size) {
+    return seek_and_read(f, offset, into, size);
+}
+
+#else
+
 positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std::size_t size) {
     constexpr auto off_max = static_cast<std::uint64_t>(std::numeric_limits<off_t>::max());
     if (offset > off_max - size) return {0, read_status::cannot_seek};
@@ -159,6 +182,8 @@ positioned_read read_at(std::FILE* f, std::uint64_t offset, std::byte* into, std
     }
     return {got, read_status::done};
 }
+
+#endif
 
 #if defined(__linux__)
 
@@ -238,6 +263,24 @@ void wait_for_key() {
     for (int c = std::getchar(); c != '\n' && c != EOF; c = std::getchar()) {
     }
 }
+
+#endif
+
+#if defined(__EMSCRIPTEN__)
+
+void flush_progress(std::FILE* console) {
+    static unsigned marks = 0;
+    static double flushed_at = 0;
+    if (++marks % 16 != 0) return;
+    const double now = emscripten_get_now();
+    if (now - flushed_at < 30) return;
+    flushed_at = now;
+    std::fflush(console);
+}
+
+#else
+
+void flush_progress(std::FILE* console) { std::fflush(console); }
 
 #endif
 

@@ -74,6 +74,12 @@ constexpr std::size_t piece_max = std::size_t{1} << 30;
 bool write_both(std::FILE* f, const std::byte* first, std::size_t first_size, const std::byte* second,
                 std::size_t second_size);
 
+// Flushes the console after a progress character: at once everywhere but
+// in WebAssembly, where each flush is a call out of the program into
+// JavaScript, the page's costliest per entry; there when 30 ms have passed
+// since the last, the clock read every sixteenth character.
+void flush_progress(std::FILE* console);
+
 // Writes the path to standard output as typed: its bytes on POSIX systems;
 // on Windows through the wide console call when standard output is a
 // console, so that every character shows, and as UTF-8 otherwise.

@@ -3,6 +3,7 @@
 #include "archive_io.hpp"
 #include "hunk_copy.hpp"
 #include "kept_list.hpp"
+#include "platform.hpp"
 
 #include <limits>
 
@@ -12,7 +13,7 @@ namespace {
 
 void show_progress(std::FILE* console, char mark) {
     std::fputc(mark, console);
-    std::fflush(console);
+    platform::flush_progress(console);
 }
 
 // Every position in the destination must fit the 32-bit offset fields.
