@@ -75,15 +75,32 @@ void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) 
 void write_texture_wad(const std::string& path) {
     constexpr std::uint32_t count = 453;
     constexpr std::uint32_t sides[][2] = {{64, 64}, {64, 128}, {128, 128}, {256, 128}, {256, 256}};
-    std::vector<wadtest::lump> lumps;
-    std::uint64_t state = 0x2545f4914f6cdd1du;
+    std::vector<std::uint32_t> sizes;
+    std::uint64_t end = 12;
     for (std::uint32_t i = 0; i < count; ++i) {
         const auto [w, h] = sides[i % std::size(sides)];
-        std::string hunk(40 + w * h + w * h / 4 + w * h / 16 + w * h / 64, '\0');
-        fill(hunk, state);
-        lumps.push_back({.name = synthetic_name(i, name_style::families), .data = hunk, .full_size = 0});
+        sizes.push_back(40 + w * h + w * h / 4 + w * h / 16 + w * h / 64);
+        end += sizes.back();
     }
-    wadtest::write_file(path, wadtest::packed_wad(lumps));
+    // Written as it goes: the benchmark's own memory would count in the
+    // peaks of the children it starts after.
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << wadtest::header_bytes("WAD2", count, static_cast<std::uint32_t>(end));
+    std::uint64_t state = 0x2545f4914f6cdd1du;
+    std::string directory;
+    std::uint32_t at = 12;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        std::string hunk(sizes[i], '\0');
+        fill(hunk, state);
+        out.write(hunk.data(), static_cast<std::streamsize>(hunk.size()));
+        directory += wadtest::entry_bytes({.data_offset = at,
+                                           .stored_size = sizes[i],
+                                           .full_size = sizes[i],
+                                           .name = synthetic_name(i, name_style::families)});
+        at += sizes[i];
+    }
+    out << directory;
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
 }
 
 void write_sparse_hunk_wad(const std::string& path, std::uint32_t size) {
