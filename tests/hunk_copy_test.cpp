@@ -15,9 +15,9 @@ using wadtest::stream_with;
 namespace {
 
 // The model: size bytes of source from offset, zeros where it ends.
-std::string expected(const std::string& source, std::uint64_t offset, std::uint64_t size) {
+std::string expected(const std::string& source, std::size_t offset, std::size_t size) {
     std::string hunk(size, '\0');
-    for (std::uint64_t k = 0; k < size && offset + k < source.size(); ++k) hunk[k] = source[offset + k];
+    for (std::size_t k = 0; k < size && offset + k < source.size(); ++k) hunk[k] = source[offset + k];
     return hunk;
 }
 
@@ -57,8 +57,8 @@ const char* name_of(path p) {
 struct copy_case {
     const char* what;
     std::size_t source_size;
-    std::uint64_t offset;
-    std::uint64_t size;
+    std::size_t offset;
+    std::size_t size;
 };
 
 const copy_case copy_cases[] = {
