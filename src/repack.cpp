@@ -32,21 +32,30 @@ void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& 
     copy_hunk(copier, source, destination, from.data_offset, from.stored_size);
 }
 
+// The progress character of entry i, its name canonical in entry: "$"
+// for no name, "#" where it does not stay, "." where it does. Under the
+// tool's rule the first entry of each name stays; under a list, a listed
+// entry (next walks the list, which increases), unless an entry of its very
+// name is already kept: no list makes an archive with a repeated name.
+char mark_of(std::uint32_t i, const dir_entry& entry, const kept_list& kept, const keep_list& listed,
+             std::size_t& next) {
+    const bool listed_here = listed && next < listed->size() && (*listed)[next] == i;
+    if (listed_here) ++next;
+    if (is_invalid(entry)) return '$';
+    if (listed && !listed_here) return '#';
+    return already_kept(kept, entry.name) ? '#' : '.';
+}
+
 void process_entries(std::FILE* source, output_stream& destination, const dir_table& table, kept_list& kept,
-                     hunk_copier& copier, std::FILE* console) {
+                     const keep_list& listed, hunk_copier& copier, std::FILE* console) {
+    std::size_t next = 0;
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const dir_entry entry = entry_at(table, i);
-        if (is_invalid(entry)) {
-            show_progress(console, '$');
-            continue;
-        }
         dir_entry copied = entry;
         copy_name(copied, entry);
-        if (already_kept(kept, copied.name)) {
-            show_progress(console, '#');
-            continue;
-        }
-        show_progress(console, '.');
+        const char mark = mark_of(i, copied, kept, listed, next);
+        show_progress(console, mark);
+        if (mark != '.') continue;
         try {
             copy_entry(source, destination, entry, copied, kept, copier);
         } catch (wad_error& e) {
@@ -54,6 +63,14 @@ void process_entries(std::FILE* source, output_stream& destination, const dir_ta
             throw;
         }
     }
+}
+
+// A list must name entries of the directory, each once, in order.
+void check_list(const keep_list& listed, std::uint32_t count) {
+    if (!listed) return;
+    for (std::size_t k = 0; k < listed->size(); ++k)
+        if ((*listed)[k] >= count || (k > 0 && (*listed)[k] <= (*listed)[k - 1]))
+            throw wad_error(fault::kept_list, file_role::source);
 }
 
 void finish_destination(output_stream& destination, wad_header header, const kept_list& kept) {
@@ -68,15 +85,16 @@ void finish_destination(output_stream& destination, wad_header header, const kep
 }  // namespace
 
 void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
-                std::FILE* console) {
+                std::FILE* console, const keep_list& listed) {
     const wad_header placeholder{source_header.magic, 0, 0};
     write_header(destination, placeholder);
     const dir_table table = read_directory(source, source_header);
+    check_list(listed, table.count);
     std::fputs("Processing:\n", console);
     try {
         kept_list kept;
         hunk_copier copier = make_copier(source, destination);
-        process_entries(source, destination, table, kept, copier, console);
+        process_entries(source, destination, table, kept, listed, copier, console);
         finish_destination(destination, placeholder, kept);
     } catch (wad_error& e) {
         e.mid_progress = true;

@@ -73,6 +73,8 @@ const char* message_for(fault f) {
             return "Error:  Not enough memory for the entries kept from \"%s\"\n";
         case fault::offset_limit:
             return "Error:  \"%s\" would grow past the 4 GiB a WAD2 archive can address\n";
+        case fault::kept_list:
+            return "Error:  The entries to keep are not entries of \"%s\" in their order\n";
     }
     return "Error:  \"%s\" could not be rebuilt\n";
 }
@@ -127,7 +129,7 @@ void close_both(file_ptr& source, output_stream& destination) {
     close_destination(destination);
 }
 
-void rebuild(const fs::path& source_path, const fs::path& destination_path) {
+void rebuild(const fs::path& source_path, const fs::path& destination_path, const keep_list& listed) {
     file_ptr source = open_source(source_path);
     // Opening a folder for reading succeeds here; it is no archive all the same.
     if (!source || is_folder(source_path)) throw wad_error(fault::source_missing, file_role::source);
@@ -141,7 +143,7 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path) {
         close_both(source, destination);
         throw wad_error(fault::source_empty, file_role::source);
     }
-    run_repack(source.get(), destination, *header, stdout);
+    run_repack(source.get(), destination, *header, stdout, listed);
     try {
         close_both(source, destination);
     } catch (wad_error& e) {
@@ -152,14 +154,14 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path) {
 
 }  // namespace
 
-run_outcome run_command_line(const std::vector<fs::path>& args) {
+run_outcome run_command_line(const std::vector<fs::path>& args, const keep_list& listed) {
     cright();
     if (args.size() != 2) {
         usage();
         return {0, {}};
     }
     try {
-        rebuild(args[0], args[1]);
+        rebuild(args[0], args[1], listed);
     } catch (const wad_error& e) {
         report(e, args[0], args[1]);
         return {1, e.stopped_at};

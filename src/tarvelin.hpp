@@ -4,6 +4,8 @@
 // runs it once per archive dropped.
 #pragma once
 
+#include "repack.hpp"
+
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -19,7 +21,10 @@ struct run_outcome {
 };
 
 // One run of `tarvelin <inwad> <outwad>` with args as its arguments: the
-// whole console text on standard output.
-run_outcome run_command_line(const std::vector<std::filesystem::path>& args);
+// whole console text on standard output. With a list, the entries listed
+// stay in place of the first of each name (see run_repack): the web page's
+// choice of which copy of a repeated name stays.
+run_outcome run_command_line(const std::vector<std::filesystem::path>& args,
+                             const keep_list& listed = std::nullopt);
 
 }  // namespace tarvelin

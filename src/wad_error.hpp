@@ -22,6 +22,7 @@ enum class fault {
     hunk_memory,              // a hunk buffer could not be allocated
     kept_memory,              // the list of kept entries could not grow
     offset_limit,             // a hunk would end past what a 32-bit offset holds
+    kept_list,                // a list of entries to keep names one past the directory, or out of order
 };
 
 // The file a message names: the source, the destination, or both (source

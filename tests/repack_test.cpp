@@ -74,6 +74,63 @@ TEST(RunRepack, RebuildingTwiceChangesNothing) {
     }
 }
 
+// The entries the tool's rule keeps, as a list: where its progress says ".".
+std::vector<std::uint32_t> copied_in(const std::string& progress) {
+    std::vector<std::uint32_t> listed;
+    for (std::size_t i = 0; i < progress.size(); ++i)
+        if (progress[i] == '.') listed.push_back(static_cast<std::uint32_t>(i));
+    return listed;
+}
+
+// Handed the very entries the tool's rule keeps, the pass writes the tool's
+// archive, faults and all: only which entries stay may differ.
+TEST(RunRepack, AListOfTheFirstCopiesRebuildsAsTheToolDoes) {
+    for (const auto& c : all_repack_cases()) {
+        const std::vector<std::uint32_t> listed = copied_in(c.progress);
+        const wadtest::rebuilt out = wadtest::rebuild(c.source, listed);
+        EXPECT_EQ(out.progress, c.progress) << c.what;
+        EXPECT_EQ(out.destination, c.destination) << c.what;
+    }
+}
+
+TEST(RunRepack, KeepsTheEntriesListed) {
+    // 0 A, 1 B, 2 (no name), 3 A again, 4 a, 5 D.
+    const std::string source =
+        packed_wad({{"A", "first"}, {"B", "b"}, {"", "x"}, {"A", "second"}, {"a", "lower"}, {"D", "d"}});
+    const struct {
+        const char* what;
+        std::vector<std::uint32_t> listed;
+        std::string progress;
+        std::string destination;
+    } cases[] = {
+        {"the first of each name", {0, 1, 4, 5}, "..$#..",
+         packed_wad({{"A", "first"}, {"B", "b"}, {"a", "lower"}, {"D", "d"}})},
+        {"the last of a group", {1, 3, 5}, "#.$.#.", packed_wad({{"B", "b"}, {"A", "second"}, {"D", "d"}})},
+        {"none", {}, "##$###", header_bytes("WAD2", 0, 12)},
+        {"an entry with no name", {2, 5}, "##$##.", packed_wad({{"D", "d"}})},
+        {"two of one name: the first only", {0, 3}, ".#$###", packed_wad({{"A", "first"}})},
+    };
+    for (const auto& c : cases) {
+        const wadtest::rebuilt out = wadtest::rebuild(source, c.listed);
+        EXPECT_EQ(out.progress, c.progress) << c.what;
+        EXPECT_EQ(out.destination, c.destination) << c.what;
+    }
+}
+
+TEST(RunRepack, RefusesAListThatIsNotOfTheDirectoryInOrder) {
+    const std::string source = packed_wad({{"A", "a"}, {"B", "b"}});
+    const std::vector<std::uint32_t> lists[] = {{2}, {0, 0xffffffff}, {1, 0}, {0, 0}};
+    for (const auto& listed : lists) {
+        try {
+            wadtest::rebuild(source, listed);
+            ADD_FAILURE() << "a list of " << listed.size() << " entries, ending " << listed.back() << ", was taken";
+        } catch (const wad_error& e) {
+            EXPECT_EQ(e.what_failed, fault::kept_list);
+            EXPECT_FALSE(e.mid_progress);
+        }
+    }
+}
+
 wad_error failure_of(const std::string& source_bytes, output_stream& destination) {
     const auto source = stream_with(source_bytes);
     const auto console = stream_with("");

@@ -2,7 +2,7 @@
 // The table of one run: a row per source entry in the windowed table, the
 // pictures of the rows that come near the view, the duplicates marked once
 // they are compared, and the filter over the rows.
-import { markCompared, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
+import { markCompared, markKept, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
 import { shownRows } from './rows.js';
 import { windowedTable } from './table.js';
 
@@ -13,16 +13,18 @@ import { windowedTable } from './table.js';
  * What the table of a run is made with. pictures reads pictures (from
  * pictureSource); palette gives the palette for WAD2 pictures as it is
  * now; compared resolves with the duplicates' comparison, [row, same] for
- * each, and onCompared is called once the rows are marked with it.
+ * each, and onCompared is called once the rows are marked with it;
+ * showLarger shows a picture of row i larger; keep is the choice of copies.
  * @typedef {object} TableContext
  * @property {Row[]} rows
  * @property {HTMLTableSectionElement} tbody
  * @property {boolean} wad3
  * @property {ReturnType<typeof import('./picture-source.js').pictureSource>} pictures
  * @property {() => Uint8Array} palette
- * @property {(canvas: HTMLCanvasElement) => void} showLarger
+ * @property {(canvas: HTMLCanvasElement, i: number) => void} showLarger
  * @property {Promise<[number, boolean][]>} compared
  * @property {() => void} onCompared
+ * @property {import('./entry-row.js').KeepControl} keep
  */
 
 /**
@@ -56,7 +58,7 @@ function pictureDrawer(context, elements) {
                 showPictures(
                     tr,
                     { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
-                    context.showLarger,
+                    (canvas) => context.showLarger(canvas, i),
                 );
         });
     }
@@ -116,7 +118,7 @@ export function showEntries(context) {
     const drawer = pictureDrawer(context, elements);
     const table = windowedTable(context.tbody, {
         make(i) {
-            const tr = rowElement(rows[i], i, context.wad3);
+            const tr = rowElement(rows[i], i, context.wad3, context.keep);
             elements.set(i, tr);
             drawer.watch(i, tr);
             return tr;
@@ -156,6 +158,17 @@ export function showEntries(context) {
         // Draws every picture again, as their rows come into view, with the
         // palette as it is now.
         redraw: drawer.redraw,
+        // The rows in the document marked with the choice as it is now.
+        markKept() {
+            for (const [i, tr] of elements) markKept(tr, i, context.keep.choice);
+        },
+        /**
+         * Puts the focus on row i's checkbox, if the row is in the document.
+         * @param {number} i
+         */
+        focusKeep(i) {
+            elements.get(i)?.querySelector('input')?.focus({ preventScroll: true });
+        },
         stop() {
             stopped = true;
             drawer.stop();

@@ -1,10 +1,18 @@
 // @ts-check
 // What goes in a row of the table: an entry's number, pictures, name, type,
 // size and result.
+import { compilersCopy } from './choice.js';
 import { typeName } from './pictures.js';
-import { label, resultText } from './texts.js';
+import { keepLabel, keepText, label, resultText } from './texts.js';
 
 /** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./choice.js').Choice} Choice */
+
+/**
+ * The choice of copies the rows show, and what a tick or an untick of row
+ * i's checkbox asks.
+ * @typedef {{ choice: Choice, change: (i: number, ticked: boolean) => void }} KeepControl
+ */
 /** @typedef {import('./protocol.js').Picture} Picture */
 
 const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
@@ -50,12 +58,55 @@ export function markCompared(tr, row) {
 }
 
 /**
+ * Row i's checkbox and words as the choice stands: ticked where the entry
+ * stays, with the copies of its name that stay and the one compilers read.
+ * @param {HTMLTableRowElement} tr
+ * @param {number} i
+ * @param {Choice} choice
+ */
+export function markKept(tr, i, choice) {
+    const g = choice.groupOf[i];
+    if (g < 0) return;
+    const stays = choice.kept[i] === 1;
+    tr.dataset.stays = stays ? 'yes' : 'no';
+    /** @type {HTMLInputElement} */ (tr.querySelector('input.keep-copy')).checked = stays;
+    const staying = choice.groups[g].filter((j) => choice.kept[j]).map((j) => j + 1);
+    /** @type {HTMLElement} */ (tr.querySelector('.keep-text')).textContent = keepText(
+        staying,
+        compilersCopy(choice, g) + 1,
+    );
+}
+
+/**
+ * The keep cell of entry i: where its name is repeated (ASCII case-blind),
+ * a checkbox for it and what stays.
+ * @param {HTMLTableRowElement} tr
+ * @param {Row} row
+ * @param {number} i
+ * @param {KeepControl} keep
+ */
+function keepCell(tr, row, i, keep) {
+    const td = cell(tr, '', 'keep');
+    if (keep.choice.groupOf[i] < 0) return;
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.className = 'keep-copy';
+    box.setAttribute('aria-label', keepLabel(row, i));
+    box.addEventListener('change', () => keep.change(i, box.checked));
+    const said = document.createElement('span');
+    said.className = 'keep-text';
+    td.append(box, ' ', said);
+    markKept(tr, i, keep.choice);
+}
+
+/**
  * The row of entry i, its pictures still to come.
  * @param {Row} row
  * @param {number} i
  * @param {boolean} wad3
+ * @param {KeepControl} keep
  */
-export function rowElement(row, i, wad3) {
+export function rowElement(row, i, wad3, keep) {
     const tr = document.createElement('tr');
     tr.dataset.fate = row.fate;
     tr.dataset.picture = mayHoldPicture(row) ? 'pending' : 'none';
@@ -66,6 +117,7 @@ export function rowElement(row, i, wad3) {
     pictures.className = 'pictures';
     cell(tr, pictures, 'picture-cell');
     cell(tr, nameContent(row), 'name');
+    keepCell(tr, row, i, keep);
     cell(tr, typeName(row.type, wad3), 'type');
     cell(tr, row.size.toLocaleString('en'), 'number');
     cell(tr, resultText(row), 'result');

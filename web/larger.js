@@ -1,5 +1,20 @@
 // @ts-check
-// The larger view of a picture, in the page's dialog.
+// The larger view of a picture, in the page's dialog; for a repeated name,
+// every copy of it side by side, each with a checkbox to keep it.
+import { copiesCaption, copyCaption, keepLabel } from './texts.js';
+
+/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./protocol.js').Picture} Picture */
+/** @typedef {import('./choice.js').Choice} Choice */
+
+/**
+ * @param {HTMLDialogElement} dialog
+ * @param {string} text
+ */
+function openWith(dialog, text) {
+    /** @type {HTMLElement} */ (dialog.querySelector('.caption')).textContent = text;
+    dialog.showModal();
+}
 
 /**
  * Shows canvas's picture in dialog, scaled up, with its label as caption.
@@ -8,12 +23,89 @@
  */
 export function showLarger(dialog, canvas) {
     const big = /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas'));
+    big.hidden = false;
     big.width = canvas.width;
     big.height = canvas.height;
     /** @type {CanvasRenderingContext2D} */ (big.getContext('2d')).drawImage(canvas, 0, 0);
     const text = canvas.getAttribute('aria-label') ?? '';
     big.setAttribute('role', 'img');
     big.setAttribute('aria-label', text);
-    /** @type {HTMLElement} */ (dialog.querySelector('.caption')).textContent = text;
-    dialog.showModal();
+    /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren();
+    openWith(dialog, text);
+}
+
+/**
+ * A copy's figure: its picture, its caption and its checkbox.
+ * @param {Row} row
+ * @param {number} i
+ * @param {Picture | null} picture
+ * @param {(i: number, ticked: boolean) => void} change
+ */
+function copyFigure(row, i, picture, change) {
+    const figure = document.createElement('figure');
+    figure.className = 'copy';
+    figure.dataset.entry = String(i);
+    if (picture) {
+        const canvas = document.createElement('canvas');
+        canvas.width = picture.width;
+        canvas.height = picture.height;
+        // The caption below says what the picture is.
+        canvas.setAttribute('aria-hidden', 'true');
+        const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
+        context.putImageData(new ImageData(picture.rgba, picture.width, picture.height), 0, 0);
+        figure.append(canvas);
+    }
+    const caption = document.createElement('figcaption');
+    const label = document.createElement('label');
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.className = 'keep-copy';
+    box.addEventListener('change', () => change(i, box.checked));
+    label.append(box, ` ${keepLabel(row, i)}`);
+    caption.append(document.createElement('span'), label);
+    figure.append(caption);
+    return figure;
+}
+
+/**
+ * The copies in dialog marked with the choice as it is now.
+ * @param {HTMLDialogElement} dialog
+ * @param {Choice} choice
+ * @param {Row[]} rows
+ * @param {(Picture | null)[]} pictures
+ */
+function markCopies(dialog, choice, rows, pictures) {
+    dialog.querySelectorAll('figure.copy').forEach((figure, k) => {
+        const i = Number(/** @type {HTMLElement} */ (figure).dataset.entry);
+        const stays = choice.kept[i] === 1;
+        /** @type {HTMLElement} */ (figure).dataset.stays = stays ? 'yes' : 'no';
+        /** @type {HTMLInputElement} */ (figure.querySelector('input')).checked = stays;
+        /** @type {HTMLElement} */ (figure.querySelector('figcaption span')).textContent = copyCaption(
+            rows[i],
+            i,
+            pictures[k],
+            stays,
+        );
+    });
+}
+
+/**
+ * Shows every copy of group g side by side, their pictures read; a tick or
+ * an untick there goes to change. Returns what marks the copies again once
+ * the choice changes.
+ * @param {HTMLDialogElement} dialog
+ * @param {Choice} choice
+ * @param {number} g
+ * @param {Row[]} rows
+ * @param {(Picture | null)[]} pictures of the group's copies, in its order
+ * @param {(i: number, ticked: boolean) => void} change
+ */
+export function showCopies(dialog, choice, g, rows, pictures, change) {
+    /** @type {HTMLElement} */ (dialog.querySelector('canvas')).hidden = true;
+    const copies = choice.groups[g].map((i, k) => copyFigure(rows[i], i, pictures[k], change));
+    /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren(...copies);
+    const mark = () => markCopies(dialog, choice, rows, pictures);
+    mark();
+    openWith(dialog, copiesCaption(rows[choice.groups[g][0]]));
+    return mark;
 }

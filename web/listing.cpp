@@ -29,12 +29,28 @@ void write_listing(const char* archive, const char* listing_path) {
 
 }  // namespace
 
+namespace {
+
+int run_and_note(const char* source, const char* destination, const keep_list& listed) {
+    const run_outcome outcome = run_command_line({source, destination}, listed);
+    stopped_entry = outcome.stopped_at ? *outcome.stopped_at : -1.0;
+    return outcome.status;
+}
+
+}  // namespace
+
 // Runs `tarvelin <source> <destination>` as main does, console text and
 // all, and returns its exit status.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char* destination) {
-    const run_outcome outcome = run_command_line({source, destination});
-    stopped_entry = outcome.stopped_at ? *outcome.stopped_at : -1.0;
-    return outcome.status;
+    return run_and_note(source, destination, std::nullopt);
+}
+
+// The same run, keeping the count source entries listed at kept (numbered
+// from 0, increasing) in place of the first copy of each name: the page's
+// choice of which copy of a repeated name stays.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run_keeping(const char* source, const char* destination,
+                                                         const std::uint32_t* kept, std::uint32_t count) {
+    return run_and_note(source, destination, std::span{kept, count});
 }
 
 // The source entry (from 0) at which the last run of tarvelin_run stopped,

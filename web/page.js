@@ -1,9 +1,11 @@
 // @ts-check
 // The page's wiring: takes a dropped or chosen archive, has the tool run on
 // it, and shows the console text, the rebuilt archive to download, a
-// summary and what became of every entry, with its picture.
+// summary and what became of every entry, with its picture; the user
+// chooses which copy of a repeated name stays, and the tool runs again.
+import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
 import { showEntries } from './entries.js';
-import { showLarger } from './larger.js';
+import { showCopies, showLarger } from './larger.js';
 import { pictureSource } from './picture-source.js';
 import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
@@ -11,7 +13,7 @@ import { progressOf } from './rows.js';
 import { TooLarge, toolRunner } from './runner.js';
 import { holdFolder } from './storage.js';
 import { showSummary } from './summary.js';
-import { downloadText, outcome as said, palette as paletteText } from './texts.js';
+import { downloadText, keepRefused, outcome as said, palette as paletteText } from './texts.js';
 
 /** @typedef {import('./runner.js').Ran} Ran */
 
@@ -32,6 +34,8 @@ const paletteStatus = byId('palette-status');
 const filterText = /** @type {HTMLInputElement} */ (byId('filter'));
 const showChoice = /** @type {HTMLSelectElement} */ (byId('show'));
 const larger = /** @type {HTMLDialogElement} */ (byId('larger'));
+const keepChoice = /** @type {HTMLSelectElement} */ (byId('keep'));
+const keepStatus = byId('keep-status');
 
 holdFolder();
 const runner = toolRunner();
@@ -43,6 +47,18 @@ let shown = '';
 let chosenPalette = null;
 /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
 let table = null;
+/** @type {File | null} the archive chosen */
+let chosenFile = null;
+/**
+ * The copies of repeated names that stay, made from the archive's first
+ * run and kept over the runs a change of choice starts.
+ * @type {import('./choice.js').Choice | null}
+ */
+let choice = null;
+/** @type {import('./rows.js').Row[]} the rows of the table shown */
+let shownRows = [];
+/** @type {(() => void) | null} marks the copies in the dialog again, while they are shown */
+let markDialog = null;
 
 // How often the outcome, a live region, tells a run's progress: a screen
 // reader reads each change whole.
@@ -69,7 +85,12 @@ function showConsole(bytes) {
     announceProgress();
 }
 
-function reset() {
+/**
+ * Clears what the last run showed. A run for a change of choice keeps its
+ * table, whose rows the user is working in, until the new one is in.
+ * @param {boolean} keepTable
+ */
+function reset(keepTable) {
     decoder = new TextDecoder();
     shown = '';
     consoleBox.textContent = '';
@@ -79,7 +100,9 @@ function reset() {
     announcedAt = performance.now();
     if (download.href) URL.revokeObjectURL(download.href);
     download.removeAttribute('href');
+    delete download.dataset.keep;
     download.hidden = true;
+    if (keepTable) return;
     table?.stop();
     table = null;
     tbody.replaceChildren();
@@ -98,6 +121,7 @@ function showOutcome(result) {
     }
     download.href = URL.createObjectURL(result.output);
     download.download = result.outputName;
+    download.dataset.keep = result.keep;
     download.textContent = downloadText(result.outputName, result.outputSize ?? 0);
     download.hidden = false;
     outcome.textContent = said.rebuilt;
@@ -113,6 +137,34 @@ function applyFilter() {
 let latestRun = 0;
 
 /**
+ * The checkbox, if any, that holds the focus: its row's entry, or -1.
+ * @returns {number}
+ */
+function focusedKeep() {
+    const focused = document.activeElement;
+    if (!(focused instanceof HTMLInputElement) || !focused.classList.contains('keep-copy')) return -1;
+    const number = focused.closest('tr')?.querySelector('td.number')?.textContent;
+    return number ? Number(number) - 1 : -1;
+}
+
+/**
+ * Shows the copies of row i's name side by side, where it is repeated;
+ * else canvas's picture alone.
+ * @param {HTMLCanvasElement} canvas
+ * @param {number} i
+ * @param {Uint8Array} palette
+ * @param {boolean} wad3
+ */
+async function showPicture(canvas, i, palette, wad3) {
+    const g = choice?.groupOf[i] ?? -1;
+    if (!choice || g < 0) return showLarger(larger, canvas);
+    const rows = shownRows;
+    const group = choice.groups[g].map((j) => rows[j]);
+    const read = await pictures.read(group, { wad3, palette });
+    if (rows === shownRows) markDialog = showCopies(larger, choice, g, rows, read, changeKeep);
+}
+
+/**
  * @param {Ran} ran
  * @param {File} file
  * @param {number} run
@@ -122,28 +174,52 @@ async function finish({ result, compared, here }, file, run) {
     if (here) outcome.textContent += said.noWorker;
     const archivePalette = await defaultPalette(result.rows, readerOf(file), quakePalette);
     if (run !== latestRun) return;
-    const showDiffering = showSummary(summary, result);
+    if (choice) choice.entries = result.rows;
+    else choice = makeChoice(result.rows, result.keep === 'compilers' ? 'compilers' : 'first');
+    const keep = { choice, change: changeKeep };
+    const showDiffering = showSummary(summary, result, choice);
     pictures.use(file);
+    const focused = focusedKeep();
+    table?.stop();
+    shownRows = result.rows;
+    const wad3 = isWad3(result.header?.magic ?? '');
+    const palette = () => chosenPalette ?? archivePalette;
     table = showEntries({
         rows: result.rows,
         tbody,
-        wad3: isWad3(result.header?.magic ?? ''),
+        wad3,
         pictures,
-        palette: () => chosenPalette ?? archivePalette,
-        showLarger: (canvas) => showLarger(larger, canvas),
+        palette,
+        showLarger: (canvas, i) => showPicture(canvas, i, palette(), wad3),
         compared,
         onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
+        keep,
     });
     // A view chosen before the run applies to its table.
     if (filterText.value !== '' || showChoice.value !== 'all') applyFilter();
+    if (focused >= 0) table.focusKeep(focused);
 }
 
-/** @param {File} file */
-async function rebuild(file) {
+/**
+ * Which entries the next run keeps, as the choice stands.
+ * @returns {import('./run.js').Keep}
+ */
+function keepAsChosen() {
+    if (choice && keepChoice.value === 'chosen') return { rule: 'chosen', list: keptList(choice) };
+    return { rule: keepChoice.value === 'compilers' ? 'compilers' : 'first' };
+}
+
+/**
+ * Runs the tool on file, ending the run going on; again, for a change of
+ * choice on the same archive.
+ * @param {File} file
+ * @param {boolean} again
+ */
+async function rebuild(file, again) {
     const run = ++latestRun;
-    reset();
+    reset(again);
     try {
-        const ran = await runner.run(file, (bytes) => run === latestRun && showConsole(bytes));
+        const ran = await runner.run(file, keepAsChosen(), (bytes) => run === latestRun && showConsole(bytes));
         if (run === latestRun) await finish(ran, file, run);
     } catch (error) {
         if (run !== latestRun) return;
@@ -152,6 +228,44 @@ async function rebuild(file) {
             error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
         outcome.className = 'failed';
     }
+}
+
+/**
+ * A new archive: its choice starts from the rule chosen.
+ * @param {File} file
+ */
+function rebuildNew(file) {
+    chosenFile = file;
+    choice = null;
+    if (keepChoice.value === 'chosen') keepChoice.value = 'first';
+    keepStatus.textContent = '';
+    rebuild(file, false);
+}
+
+/** The rows in view and the copies in the dialog marked as the choice stands, and the archive rebuilt so. */
+function keepChanged() {
+    table?.markKept();
+    markDialog?.();
+    if (chosenFile) rebuild(chosenFile, true);
+}
+
+/**
+ * A tick or an untick of entry i's checkbox, in the table or the dialog.
+ * @param {number} i
+ * @param {boolean} ticked
+ */
+function changeKeep(i, ticked) {
+    if (!choice) return;
+    if (ticked) tick(choice, i);
+    else if (!untick(choice, i)) {
+        keepStatus.textContent = keepRefused(shownRows[i], i);
+        table?.markKept();
+        markDialog?.();
+        return;
+    }
+    keepStatus.textContent = '';
+    keepChoice.value = 'chosen';
+    keepChanged();
 }
 
 /**
@@ -176,7 +290,12 @@ async function choosePalette(file) {
 }
 
 chooser.addEventListener('change', () => {
-    if (chooser.files?.length) rebuild(chooser.files[0]);
+    if (chooser.files?.length) rebuildNew(chooser.files[0]);
+});
+keepChoice.addEventListener('change', () => {
+    keepStatus.textContent = '';
+    if (choice) applyRule(choice, keepChoice.value === 'compilers' ? 'compilers' : 'first');
+    keepChanged();
 });
 paletteChooser.addEventListener('change', () => {
     if (paletteChooser.files?.length) choosePalette(paletteChooser.files[0]);
@@ -184,6 +303,9 @@ paletteChooser.addEventListener('change', () => {
 filterText.addEventListener('input', applyFilter);
 showChoice.addEventListener('change', applyFilter);
 /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());
+larger.addEventListener('close', () => {
+    markDialog = null;
+});
 
 // A file dropped anywhere on the page is dropped on the zone: left to the
 // browser, it would open in the page's place and end the run. The zone is
@@ -210,5 +332,5 @@ document.addEventListener('drop', (event) => {
     dragsInside = 0;
     lightZone();
     const files = /** @type {DataTransfer} */ (event.dataTransfer).files;
-    if (files.length > 0) rebuild(files[0]);
+    if (files.length > 0) rebuildNew(files[0]);
 });

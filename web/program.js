@@ -9,6 +9,7 @@
 /** @typedef {import('./tarvelin.js').TarvelinModule} TarvelinModule */
 /** @typedef {import('./rows.js').Entry} Entry */
 /** @typedef {import('./protocol.js').Header} Header */
+/** @typedef {Header & { entries: Entry[] }} Listing an archive's header and its entries */
 
 /**
  * Where the console text goes: write takes the program's writes, hand
@@ -76,7 +77,7 @@ function nameOf(bytes, at) {
  * 32-byte entries); null when it cannot read them.
  * @param {TarvelinModule} program
  * @param {string} archive
- * @returns {(Header & { entries: Entry[] }) | null}
+ * @returns {Listing | null}
  */
 function listArchive(program, archive) {
     if (program.ccall('tarvelin_list', 'number', ['string', 'string'], [archive, listingPath]) !== 0) return null;
@@ -356,7 +357,7 @@ function takeWrites(FS, sink) {
  * @property {number} status
  * @property {string} consoleText
  * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
- * @property {(Header & { entries: Entry[] }) | null} source
+ * @property {Listing | null} source
  * @property {Entry[] | null} kept the rebuilt archive's entries, after status 0
  * @property {Blob | null} output
  * @property {number | null} outputSize
@@ -367,8 +368,36 @@ function takeWrites(FS, sink) {
  */
 
 /**
+ * Runs the tool, keeping the entries listed (from 0, increasing) in place
+ * of the first copy of each name where a list is given; returns its exit
+ * status.
+ * @param {TarvelinModule} program
+ * @param {string} sourceName
+ * @param {string} outputName
+ * @param {Uint32Array | null} list
+ */
+function callTool(program, sourceName, outputName, list) {
+    if (!list) return program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
+    const at = program._malloc(Math.max(4, list.byteLength));
+    if (at === 0) throw new Error('no memory for the list of entries to keep');
+    try {
+        // The heap's view is taken after the allocation, which may grow it.
+        program.HEAPU32.set(list, at >>> 2);
+        return program.ccall(
+            'tarvelin_run_keeping',
+            'number',
+            ['string', 'string', 'number', 'number'],
+            [sourceName, outputName, at, list.length],
+        );
+    } finally {
+        program._free(at);
+    }
+}
+
+/**
  * Runs the program on source (the archive's bytes, or in a worker its
- * File) as sourceName, writing outputName. onConsole gets the bytes the
+ * File) as sourceName, writing outputName; keep gives the entries to keep
+ * from the source's listing, or null for the tool's own rule. onConsole gets the bytes the
  * program writes to standard output as they come, at most every 30 ms.
  * The rebuilt archive goes to memory, or with opfs to that file.
  * @param {LoadedProgram} loaded
@@ -377,9 +406,18 @@ function takeWrites(FS, sink) {
  * @param {Blob | Uint8Array} source
  * @param {(bytes: Uint8Array) => void} onConsole
  * @param {PrivateOutput | null} opfs
+ * @param {(listed: Listing | null) => Uint32Array | null} keep
  * @returns {Promise<ProgramRun>}
  */
-export async function runProgram({ program, output: programOutput }, sourceName, outputName, source, onConsole, opfs) {
+export async function runProgram(
+    { program, output: programOutput },
+    sourceName,
+    outputName,
+    source,
+    onConsole,
+    opfs,
+    keep,
+) {
     const sink = consoleSink(onConsole);
     programOutput.sink = sink;
     const { FS } = program;
@@ -391,8 +429,10 @@ export async function runProgram({ program, output: programOutput }, sourceName,
     FS.writeFile(outputName, new Uint8Array(0));
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
+    const listed = listArchive(program, sourceName);
+    const list = keep(listed);
     const started = performance.now();
-    const status = program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
+    const status = callTool(program, sourceName, outputName, list);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     sink.hand();
@@ -409,7 +449,7 @@ export async function runProgram({ program, output: programOutput }, sourceName,
         status,
         consoleText: sink.text(),
         stopped: program._tarvelin_stopped_entry(),
-        source: listArchive(program, sourceName),
+        source: listed,
         kept,
         output,
         outputSize,

@@ -41,6 +41,7 @@ export const kind = /** @type {const} */ ({
  * @property {Blob | null} output
  * @property {number | null} outputSize
  * @property {string} outputName
+ * @property {import('./choice.js').Rule} keep the rule that chose the entries kept
  * @property {R} rows
  * @property {Header | null} header
  * @property {number} sourceSize
@@ -52,7 +53,8 @@ export const kind = /** @type {const} */ ({
 
 /**
  * @typedef {{ type: 'ready' }} ReadyMessage
- * @typedef {{ type: 'run', name: string, file: File, folderName: string | null }} RunMessage
+ * @typedef {{ type: 'run', name: string, file: File, folderName: string | null,
+ *     keep: import('./run.js').Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage

@@ -70,6 +70,28 @@ function markCaseTwins(rows) {
 }
 
 /**
+ * The row (from 1) of the copy kept under each duplicate's name: the copy
+ * of its very name, or where the user kept another copy of a name that
+ * differs only in letter case, that one. Folding every name costs a
+ * million rows a tenth of a second, so only where asked.
+ * @param {Row[]} rows
+ * @param {Map<string, number>} copiedRow
+ */
+function markKeptCopies(rows, copiedRow) {
+    /** @type {Map<string, number> | null} */
+    let byFolded = null;
+    for (const row of rows) {
+        if (row.fate !== 'duplicate') continue;
+        let kept = copiedRow.get(row.name);
+        if (kept === undefined) {
+            byFolded ??= new Map([...copiedRow].map(([name, i]) => [lowerAscii(name), i]));
+            kept = byFolded.get(lowerAscii(row.name));
+        }
+        if (kept !== undefined) row.kept = kept + 1;
+    }
+}
+
+/**
  * One row per source entry, in directory order.
  * @param {Entry[] | null} source the source's entries, none where the tool could not list them
  * @param {string} progress the progress characters of the run
@@ -81,17 +103,17 @@ function markCaseTwins(rows) {
 export function entryRows(source, progress, kept, stopped, sourceSize) {
     const rows = /** @type {Row[]} */ (source ?? []);
     /** @type {Map<string, number>} */
-    const keptRow = new Map();
+    const copiedRow = new Map();
     let k = 0;
     for (let i = 0; i < rows.length; ++i) {
         const row = rows[i];
         row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
-        if (row.fate === 'duplicate') row.kept = (keptRow.get(row.name) ?? 0) + 1;
         if (row.fate !== 'copied') continue;
-        keptRow.set(row.name, i);
+        copiedRow.set(row.name, i);
         row.newOffset = kept?.[k++]?.offset;
         row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
     }
+    markKeptCopies(rows, copiedRow);
     if (stopped >= 0 && stopped < rows.length) rows[stopped].fate = 'stopped';
     markCaseTwins(rows);
     return rows;

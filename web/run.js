@@ -4,10 +4,29 @@
 // worker can start, both call runTool.
 import { runProgram } from './program.js';
 import { entryRows, progressOf } from './rows.js';
+import { keptList, makeChoice } from './choice.js';
 
 /** @typedef {import('./program.js').LoadedProgram} LoadedProgram */
 /** @typedef {import('./program.js').PrivateOutput} PrivateOutput */
 /** @typedef {import('./rows.js').Row} Row */
+
+/**
+ * Which entries a run keeps: the tool's rule, the last copy of each
+ * case-blind name (worked out from the source's listing), or the list
+ * given (from 0, increasing).
+ * @typedef {{ rule: 'first' | 'compilers' } | { rule: 'chosen', list: Uint32Array }} Keep
+ */
+
+/**
+ * The list a program's run keeps, from the source's listing.
+ * @param {Keep} keep
+ * @returns {(listed: import('./program.js').Listing | null) => Uint32Array | null}
+ */
+const listFor = (keep) => (listed) => {
+    if (keep.rule === 'chosen') return keep.list;
+    if (keep.rule === 'compilers' && listed) return keptList(makeChoice(listed.entries, 'compilers'));
+    return null;
+};
 
 /**
  * "textures.wad" -> "textures-rebuilt.wad"
@@ -22,17 +41,18 @@ export function rebuiltName(name) {
  * Runs the tool (a program from loadProgram) on source, named sourceName:
  * the archive's bytes, or in a worker its File. onConsole gets the console
  * text as it comes, a Uint8Array at a time; the rebuilt archive goes to
- * memory, or with opfs to that file.
+ * memory, or with opfs to that file. keep says which entries stay.
  * @param {LoadedProgram} loaded
  * @param {string} sourceName
  * @param {Blob | Uint8Array} source
  * @param {(bytes: Uint8Array) => void} onConsole
  * @param {PrivateOutput | null} [opfs]
+ * @param {Keep} [keep]
  * @returns {Promise<import('./protocol.js').Result<Row[]>>}
  */
-export async function runTool(loaded, sourceName, source, onConsole, opfs = null) {
+export async function runTool(loaded, sourceName, source, onConsole, opfs = null, keep = { rule: 'first' }) {
     const outputName = rebuiltName(sourceName);
-    const run = await runProgram(loaded, sourceName, outputName, source, onConsole, opfs);
+    const run = await runProgram(loaded, sourceName, outputName, source, onConsole, opfs, listFor(keep));
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const listed = run.source;
     const rows = entryRows(listed?.entries ?? null, progressOf(run.consoleText), run.kept, run.stopped, sourceSize);
@@ -43,6 +63,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         output: run.output,
         outputSize: run.outputSize,
         outputName,
+        keep: keep.rule,
         rows,
         header,
         sourceSize,

@@ -13,6 +13,7 @@ import { outcome } from './texts.js';
 import { startWorker } from './workers.js';
 
 /** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('./run.js').Keep} Keep */
 
 /**
  * A run as the page shows it: its result, a promise of the duplicates'
@@ -39,11 +40,12 @@ async function wholeFile(file) {
  * console text is shown once, at the end; and it cannot mount the file, so
  * it reads it whole.
  * @param {File} file
+ * @param {Keep} keep
  * @returns {Promise<Ran>}
  */
-async function runHere(file) {
+async function runHere(file, keep) {
     const bytes = await wholeFile(file);
-    const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {});
+    const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {}, null, keep);
     return { result, compared: compareDuplicates(result.rows, readerOf(bytes)), here: true };
 }
 
@@ -72,11 +74,12 @@ function spareWorker() {
  * what failed in it. end is called once the worker is done with.
  * @param {Worker} worker
  * @param {File} file
+ * @param {Keep} keep
  * @param {(bytes: Uint8Array) => void} onConsole
  * @param {() => void} end
  * @returns {Promise<Ran>}
  */
-function runIn(worker, file, onConsole, end) {
+function runIn(worker, file, keep, onConsole, end) {
     /** @type {(judged: [number, boolean][]) => void} */
     let judged = () => {};
     /** @type {Promise<[number, boolean][]>} */
@@ -102,7 +105,7 @@ function runIn(worker, file, onConsole, end) {
             judged(data.judged);
         };
         /** @type {import('./protocol.js').RunMessage} */
-        const message = { type: kind.run, name: file.name, file, folderName };
+        const message = { type: kind.run, name: file.name, file, folderName, keep };
         worker.postMessage(message);
     });
 }
@@ -115,13 +118,15 @@ export function toolRunner() {
     let current = null;
     return {
         /**
-         * Ends the run going on, if any, and runs the tool on file;
-         * onConsole gets the console text as it comes.
+         * Ends the run going on, if any, and runs the tool on file,
+         * keeping what keep says; onConsole gets the console text as it
+         * comes.
          * @param {File} file
+         * @param {Keep} keep
          * @param {(bytes: Uint8Array) => void} onConsole
          * @returns {Promise<Ran>}
          */
-        async run(file, onConsole) {
+        async run(file, keep, onConsole) {
             current?.terminate();
             const started = spare ?? spareWorker();
             spare = null;
@@ -129,11 +134,11 @@ export function toolRunner() {
             if (!started.worker || !(await started.ready)) {
                 started.worker?.terminate();
                 spare = spareWorker();
-                return runHere(file);
+                return runHere(file, keep);
             }
             const ours = started.worker;
             await removeOutputs();
-            return runIn(ours, file, onConsole, () => {
+            return runIn(ours, file, keep, onConsole, () => {
                 ours.terminate();
                 spare ??= spareWorker();
             });

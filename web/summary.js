@@ -2,7 +2,8 @@
 // The summary above the table: the counts in words and in data- attributes,
 // the sizes, and what the tool repaired without a word.
 import { countsOf } from './rows.js';
-import { differingLine, summaryLines } from './texts.js';
+import { unlikeCompilers } from './choice.js';
+import { differingLine, summaryLines, unlikeCompilersLine } from './texts.js';
 
 /** @typedef {import('./rows.js').Row} Row */
 
@@ -14,22 +15,26 @@ function paragraph(text) {
 }
 
 /**
- * Shows the summary of a run; returns what adds the count of differing
- * duplicates once they are compared.
+ * Shows the summary of a run made with choice; returns what adds the count
+ * of differing duplicates once they are compared.
  * @param {HTMLElement} summary
  * @param {import('./protocol.js').Result<Row[]>} result
+ * @param {import('./choice.js').Choice} choice
  * @returns {(differing: number) => void}
  */
-export function showSummary(summary, result) {
+export function showSummary(summary, result, choice) {
     const { rows } = result;
     const counts = countsOf(rows);
-    Object.assign(summary.dataset, counts);
+    const unlike = unlikeCompilers(choice);
+    Object.assign(summary.dataset, counts, { unlikeCompilers: unlike });
     delete summary.dataset.differing;
-    summary.replaceChildren(...summaryLines(result, rows.length, counts).map(paragraph));
+    const lines = summaryLines(result, rows.length, counts);
+    if (choice.groups.length > 0) lines.push(unlikeCompilersLine(unlike));
+    summary.replaceChildren(...lines.map(paragraph));
     summary.hidden = false;
     return (differing) => {
         summary.dataset.differing = String(differing);
-        const p = paragraph(differingLine(differing, result.status === 0));
+        const p = paragraph(differingLine(differing, result.status === 0 && result.keep === 'first'));
         if (differing > 0) p.className = 'warning';
         if (counts.duplicates > 0) summary.append(p);
     };

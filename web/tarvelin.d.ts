@@ -4,7 +4,10 @@ export interface TarvelinModule {
     // Emscripten's file system, whose internals the program's plumbing hooks.
     FS: any;
     HEAP8: Int8Array;
+    HEAPU32: Uint32Array;
     _fflush(stream: number): number;
+    _malloc(bytes: number): number;
+    _free(at: number): void;
     _tarvelin_stopped_entry(): number;
 }
 

@@ -112,18 +112,71 @@ export function summaryLines(result, entries, counts) {
 }
 
 /**
- * The summary's line once the duplicates are compared.
+ * The summary's line once the duplicates are compared; keptFirst, where
+ * the rebuilt archive keeps the first copy of each name.
  * @param {number} differing
- * @param {boolean} rebuilt
+ * @param {boolean} keptFirst
  */
-export function differingLine(differing, rebuilt) {
+export function differingLine(differing, keptFirst) {
     if (differing === 0) return 'Every duplicate holds the same bytes as the copy kept.';
     return (
         `${plural(differing, 'duplicate holds', 'duplicates hold')} other bytes than the copy kept under its name. ` +
         'Compilers reading the original archive took the last copy of a repeated name' +
-        (rebuilt ? '; the rebuilt archive keeps the first.' : '.')
+        (keptFirst ? '; the rebuilt archive keeps the first.' : '.')
     );
 }
+
+/**
+ * The summary's line on the repeated names (compared ASCII case-blind):
+ * how many a map compiled from the rebuilt archive shows with another copy
+ * than one compiled from the original.
+ * @param {number} unlike
+ */
+export const unlikeCompilersLine = (unlike) =>
+    unlike === 0
+        ? 'Every repeated name keeps the copy map compilers read from the original archive.'
+        : `${plural(unlike, 'repeated name keeps', 'repeated names keep')} another copy than map compilers read ` +
+          'from the original archive: a map compiled with the rebuilt archive may look different.';
+
+/**
+ * What a row of a repeated name says: the copies that stay (rows from 1)
+ * and the one map compilers read from the original.
+ * @param {number[]} staying
+ * @param {number} compilers
+ */
+export function keepText(staying, compilers) {
+    const copies = staying.map((n) => `#${n}`).join(' and ');
+    return `${copies} ${staying.length === 1 ? 'stays' : 'stay'}; compilers read #${compilers} of the original`;
+}
+
+/**
+ * The name of row i's checkbox, for screen readers.
+ * @param {Row} row
+ * @param {number} i
+ */
+export const keepLabel = (row, i) => `Keep #${i + 1} ${label(row)}`;
+
+/**
+ * Said when the user unticks the one copy of a name that stays.
+ * @param {Row} row
+ * @param {number} i
+ */
+export const keepRefused = (row, i) =>
+    `#${i + 1} ${label(row)} is the only copy of its name that stays: tick another copy to keep that one instead.`;
+
+/**
+ * The caption of a copy in the side-by-side view.
+ * @param {Row} row
+ * @param {number} i
+ * @param {import('./protocol.js').Picture | null} picture
+ * @param {boolean} stays
+ */
+export const copyCaption = (row, i, picture, stays) =>
+    `#${i + 1} ${label(row)}: ${picture ? `${picture.width} × ${picture.height} pixels, ` : 'no picture, '}` +
+    `${bytesText(row.size)}; ${stays ? 'stays' : 'dropped'}`;
+
+/** @param {Row} row */
+export const copiesCaption = (row) => `Every copy of ${label(row)}, side by side`;
 
 export const outcome = {
     running: 'Running…',

@@ -43,9 +43,10 @@ async function outputFile(folderName) {
 // its contents being copied, and the name of its folder for the output.
 self.onmessage = async (/** @type {MessageEvent<import('./protocol.js').RunMessage>} */ { data }) => {
     try {
-        const { name, file, folderName } = data;
+        const { name, file, folderName, keep } = data;
         const opfs = folderName ? await outputFile(folderName) : null;
-        const result = await runTool(await loading, name, file, (bytes) => tell({ type: kind.console, bytes }), opfs);
+        const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
+        const result = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
         self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });
         // Off the page's thread too: reading thousands of hunks from the

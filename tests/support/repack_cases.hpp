@@ -3,6 +3,8 @@
 // the same sources.
 #pragma once
 
+#include "repack.hpp"
+
 #include <string>
 #include <vector>
 
@@ -17,14 +19,15 @@ struct repack_case {
 
 std::vector<repack_case> repack_cases();
 
-// A run of the repack pass on source's bytes through temporary files: what
-// it printed after "Processing:\n", and the destination's bytes. Throws
+// A run of the repack pass on source's bytes through temporary files, with
+// the list of entries to keep if one is given: what it printed after
+// "Processing:\n", and the destination's bytes. Throws
 // the pass's wad_error, and std::invalid_argument for a source with no
 // header.
 struct rebuilt {
     std::string progress;
     std::string destination;
 };
-rebuilt rebuild(const std::string& source);
+rebuilt rebuild(const std::string& source, const tarvelin::keep_list& listed = std::nullopt);
 
 }  // namespace wadtest

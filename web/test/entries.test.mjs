@@ -397,6 +397,7 @@ describe('the summary', () => {
                     invalid: '2',
                     caseTwins: '0',
                     pastEnd: '0',
+                    unlikeCompilers: '2',
                     text: undefined,
                 },
             );
@@ -496,7 +497,7 @@ test('a run that fails names the entry it stopped at, and those it did not reach
             await page.waitForSelector('#summary[data-differing]');
             assert.deepEqual(
                 await page.$$eval('#entries tbody tr', (trs) =>
-                    trs.map((tr) => [tr.dataset.fate, tr.cells[5].textContent]),
+                    trs.map((tr) => [tr.dataset.fate, tr.querySelector('.result').textContent]),
                 ),
                 rows,
                 lumps.map((l) => l.name).join(' '),
@@ -630,16 +631,17 @@ test('the choosers, the filter and the larger view work from the keyboard', asyn
     await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const focusable = [];
-        for (let i = 0; i < 12; ++i) {
+        for (let i = 0; i < 16; ++i) {
             await page.keyboard.press('Tab');
             focusable.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
         }
-        for (const id of ['source', 'palette', 'filter', 'show', 'picture-button'])
+        for (const id of ['source', 'palette', 'keep', 'filter', 'show', 'keep-copy', 'picture-button'])
             assert.ok(focusable.includes(id), id);
-        await page.focus('#entries tbody tr:first-child .picture-button');
+        // FLOOR, whose name is not repeated: its picture alone.
+        await page.focus('#entries tbody tr:nth-child(6) .picture-button');
         await page.keyboard.press('Enter');
         assert.equal(await page.getAttribute('dialog#larger', 'open'), '');
-        assert.match(await page.textContent('dialog#larger .caption'), /^WALL1_1, 16 × 16 pixels$/);
+        assert.match(await page.textContent('dialog#larger .caption'), /^FLOOR, 16 × 16 pixels$/);
         await page.keyboard.press('Escape');
         assert.equal(await page.getAttribute('dialog#larger', 'open'), null);
         const labels = await page.$$eval('canvas.picture', (cs) =>

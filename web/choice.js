@@ -1,0 +1,152 @@
+// @ts-check
+// Which copy of a repeated name stays, as plain data with no DOM. Map
+// compilers compare names ASCII case-blind and read the last copy of a
+// name; the tool compares them exactly and keeps the first. A user who
+// sees the copies side by side decides.
+import { lowerAscii } from './rows.js';
+
+/** @typedef {import('./rows.js').Entry} Entry */
+
+/**
+ * first: the tool's rule, the first entry of each name; compilers: the
+ * last entry of each case-blind name, as map compilers read the archive;
+ * chosen: copies ticked by hand.
+ * @typedef {'first' | 'compilers' | 'chosen'} Rule
+ */
+
+/**
+ * The entries whose name occurs more than once, compared ASCII case-blind:
+ * groupOf[i] is entry i's group in groups, or -1; each group lists its
+ * entries in directory order. Entries with no name are in no group: they
+ * are dropped whatever the rule.
+ * @typedef {{ groupOf: Int32Array, groups: number[][] }} Groups
+ */
+
+/**
+ * @param {Entry[]} entries
+ * @returns {Groups}
+ */
+export function groupsOf(entries) {
+    const groupOf = new Int32Array(entries.length).fill(-1);
+    /** @type {number[][]} */
+    const groups = [];
+    /** @type {Map<string, number>} the first entry of each folded name */
+    const firstOf = new Map();
+    entries.forEach((entry, i) => {
+        if (entry.name === '') return;
+        const folded = lowerAscii(entry.name);
+        const first = firstOf.get(folded);
+        if (first === undefined) return void firstOf.set(folded, i);
+        if (groupOf[first] < 0) {
+            groupOf[first] = groups.length;
+            groups.push([first]);
+        }
+        groupOf[i] = groupOf[first];
+        groups[groupOf[i]].push(i);
+    });
+    return { groupOf, groups };
+}
+
+/**
+ * The choice for one archive: its rule, and kept[i] = 1 where entry i
+ * stays.
+ * @typedef {Groups & { entries: Entry[], rule: Rule, kept: Uint8Array }} Choice
+ */
+
+/**
+ * The copy map compilers read of group g in the original: its last.
+ * @param {Groups} choice
+ * @param {number} g
+ */
+export const compilersCopy = (choice, g) => choice.groups[g][choice.groups[g].length - 1];
+
+/**
+ * Sets kept to what rule keeps: under first, the first entry of each exact
+ * name; under compilers, the last of each case-blind one.
+ * @param {Choice} choice
+ * @param {'first' | 'compilers'} rule
+ */
+export function applyRule(choice, rule) {
+    const { entries, groupOf, kept } = choice;
+    choice.rule = rule;
+    /** @type {Set<string>} */
+    const seen = new Set();
+    entries.forEach((entry, i) => {
+        const g = groupOf[i];
+        if (entry.name === '') kept[i] = 0;
+        else if (g < 0) kept[i] = 1;
+        else if (rule === 'compilers') kept[i] = compilersCopy(choice, g) === i ? 1 : 0;
+        else kept[i] = seen.has(entry.name) ? 0 : (seen.add(entry.name), 1);
+    });
+}
+
+/**
+ * @param {Entry[]} entries
+ * @param {'first' | 'compilers'} rule
+ * @returns {Choice}
+ */
+export function makeChoice(entries, rule) {
+    const choice = { ...groupsOf(entries), entries, rule, kept: new Uint8Array(entries.length) };
+    applyRule(choice, rule);
+    return choice;
+}
+
+/**
+ * Keeps entry i, a copy of a repeated name, and drops every other copy of
+ * its case-blind name, so that a map shows exactly that picture.
+ * @param {Choice} choice
+ * @param {number} i
+ */
+export function tick(choice, i) {
+    const g = choice.groupOf[i];
+    if (g < 0) return;
+    for (const j of choice.groups[g]) choice.kept[j] = j === i ? 1 : 0;
+    choice.rule = 'chosen';
+}
+
+/**
+ * Drops entry i where another copy of its name stays; returns whether it
+ * did. A name is never left with no copy by an untick.
+ * @param {Choice} choice
+ * @param {number} i
+ */
+export function untick(choice, i) {
+    const g = choice.groupOf[i];
+    if (g < 0 || !choice.kept[i] || !choice.groups[g].some((j) => j !== i && choice.kept[j])) return false;
+    choice.kept[i] = 0;
+    choice.rule = 'chosen';
+    return true;
+}
+
+/**
+ * The entries that stay, in directory order, as the program takes them.
+ * @param {Choice} choice
+ */
+export function keptList(choice) {
+    const list = [];
+    for (let i = 0; i < choice.kept.length; ++i) if (choice.kept[i]) list.push(i);
+    return Uint32Array.from(list);
+}
+
+/**
+ * The copy of group g that map compilers read from the rebuilt archive:
+ * the last that stays.
+ * @param {Choice} choice
+ * @param {number} g
+ */
+export function stayingCopy(choice, g) {
+    const group = choice.groups[g];
+    for (let k = group.length - 1; k >= 0; --k) if (choice.kept[group[k]]) return group[k];
+    return -1;
+}
+
+/**
+ * How many repeated names a map compiled from the rebuilt archive shows
+ * with another copy than one compiled from the original.
+ * @param {Choice} choice
+ */
+export function unlikeCompilers(choice) {
+    let unlike = 0;
+    for (let g = 0; g < choice.groups.length; ++g) if (stayingCopy(choice, g) !== compilersCopy(choice, g)) ++unlike;
+    return unlike;
+}
