@@ -102,6 +102,8 @@ function reset(keepTable) {
     download.removeAttribute('href');
     delete download.dataset.keep;
     download.hidden = true;
+    // The comparison of the duplicates is the last of a run to come in.
+    delete summary.dataset.differing;
     if (keepTable) return;
     table?.stop();
     table = null;
