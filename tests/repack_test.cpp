@@ -103,7 +103,9 @@ TEST(RunRepack, KeepsTheEntriesListed) {
         std::string progress;
         std::string destination;
     } cases[] = {
-        {"the first of each name", {0, 1, 4, 5}, "..$#..",
+        {"the first of each name",
+         {0, 1, 4, 5},
+         "..$#..",
          packed_wad({{"A", "first"}, {"B", "b"}, {"a", "lower"}, {"D", "d"}})},
         {"the last of a group", {1, 3, 5}, "#.$.#.", packed_wad({{"B", "b"}, {"A", "second"}, {"D", "d"}})},
         {"none", {}, "##$###", header_bytes("WAD2", 0, 12)},
@@ -123,7 +125,8 @@ TEST(RunRepack, RefusesAListThatIsNotOfTheDirectoryInOrder) {
     for (const auto& listed : lists) {
         try {
             wadtest::rebuild(source, listed);
-            ADD_FAILURE() << "a list of " << listed.size() << " entries, ending " << listed.back() << ", was taken";
+            ADD_FAILURE() << "a list of " << listed.size() << " entries, ending " << listed.back()
+                          << ", was taken";
         } catch (const wad_error& e) {
             EXPECT_EQ(e.what_failed, fault::kept_list);
             EXPECT_FALSE(e.mid_progress);
