@@ -177,7 +177,7 @@ async function finish({ result, compared, here }, file, run) {
     const archivePalette = await defaultPalette(result.rows, readerOf(file), quakePalette);
     if (run !== latestRun) return;
     if (choice) choice.entries = result.rows;
-    else choice = makeChoice(result.rows, result.keep === 'compilers' ? 'compilers' : 'first');
+    else choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
     const keep = { choice, change: changeKeep };
     const showDiffering = showSummary(summary, result, choice);
     pictures.use(file);
@@ -202,13 +202,16 @@ async function finish({ result, compared, here }, file, run) {
     if (focused >= 0) table.focusKeep(focused);
 }
 
+/** The rule for the whole archive that select#keep names, where it names one. */
+const ruleChosen = () => (keepChoice.value === 'compilers' ? 'compilers' : 'first');
+
 /**
  * Which entries the next run keeps, as the choice stands.
  * @returns {import('./run.js').Keep}
  */
 function keepAsChosen() {
     if (choice && keepChoice.value === 'chosen') return { rule: 'chosen', list: keptList(choice) };
-    return { rule: keepChoice.value === 'compilers' ? 'compilers' : 'first' };
+    return { rule: ruleChosen() };
 }
 
 /**
@@ -296,7 +299,7 @@ chooser.addEventListener('change', () => {
 });
 keepChoice.addEventListener('change', () => {
     keepStatus.textContent = '';
-    if (choice) applyRule(choice, keepChoice.value === 'compilers' ? 'compilers' : 'first');
+    if (choice) applyRule(choice, ruleChosen());
     keepChanged();
 });
 paletteChooser.addEventListener('change', () => {
