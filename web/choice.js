@@ -3,7 +3,6 @@
 // compilers compare names ASCII case-blind and read the last copy of a
 // name; the tool compares them exactly and keeps the first. A user who
 // sees the copies side by side decides.
-import { lowerAscii } from './rows.js';
 
 /** @typedef {import('./rows.js').Entry} Entry */
 
@@ -23,6 +22,39 @@ import { lowerAscii } from './rows.js';
  */
 
 /**
+ * Letter c (a character code) with A to Z folded.
+ * @param {number} c
+ */
+const foldedCode = (c) => (c >= 65 && c <= 90 ? c + 32 : c);
+
+/**
+ * A name's hash with letters A to Z folded, as map compilers fold them.
+ * @param {string} name
+ */
+function foldedHash(name) {
+    let hash = 0x811c9dc5;
+    for (let k = 0; k < name.length; ++k) {
+        hash = Math.imul(hash ^ foldedCode(name.charCodeAt(k)), 0x01000193);
+    }
+    return hash >>> 0;
+}
+
+/**
+ * Whether two names are one with letters A to Z folded.
+ * @param {string} a
+ * @param {string} b
+ */
+function sameFolded(a, b) {
+    if (a.length !== b.length) return false;
+    for (let k = 0; k < a.length; ++k) if (foldedCode(a.charCodeAt(k)) !== foldedCode(b.charCodeAt(k))) return false;
+    return true;
+}
+
+/**
+ * The names are hashed into a table of their first entries, open
+ * addressed, each slot's hash beside it so that few names are compared: a
+ * Map of a million folded names took the page's thread over a second to
+ * fill, this table a sixth of that.
  * @param {Entry[]} entries
  * @returns {Groups}
  */
@@ -30,13 +62,24 @@ export function groupsOf(entries) {
     const groupOf = new Int32Array(entries.length).fill(-1);
     /** @type {number[][]} */
     const groups = [];
-    /** @type {Map<string, number>} the first entry of each folded name */
-    const firstOf = new Map();
+    let size = 16;
+    while (size < 2 * entries.length) size *= 2;
+    const firstOf = new Int32Array(size).fill(-1);
+    const hashOf = new Uint32Array(size);
+    /** @param {number} slot @param {number} hash @param {string} name */
+    const other = (slot, hash, name) =>
+        firstOf[slot] >= 0 && (hashOf[slot] !== hash || !sameFolded(entries[firstOf[slot]].name, name));
     entries.forEach((entry, i) => {
         if (entry.name === '') return;
-        const folded = lowerAscii(entry.name);
-        const first = firstOf.get(folded);
-        if (first === undefined) return void firstOf.set(folded, i);
+        const hash = foldedHash(entry.name);
+        let slot = hash & (size - 1);
+        while (other(slot, hash, entry.name)) slot = (slot + 1) & (size - 1);
+        const first = firstOf[slot];
+        if (first < 0) {
+            firstOf[slot] = i;
+            hashOf[slot] = hash;
+            return;
+        }
         if (groupOf[first] < 0) {
             groupOf[first] = groups.length;
             groups.push([first]);
@@ -62,21 +105,24 @@ export const compilersCopy = (choice, g) => choice.groups[g][choice.groups[g].le
 
 /**
  * Sets kept to what rule keeps: under first, the first entry of each exact
- * name; under compilers, the last of each case-blind one.
+ * name; under compilers, the last of each case-blind one. Copies of one
+ * exact name are in one case-blind group, so only the groups are looked
+ * into.
  * @param {Choice} choice
  * @param {'first' | 'compilers'} rule
  */
 export function applyRule(choice, rule) {
-    const { entries, groupOf, kept } = choice;
+    const { entries, groupOf, groups, kept } = choice;
     choice.rule = rule;
-    /** @type {Set<string>} */
-    const seen = new Set();
-    entries.forEach((entry, i) => {
-        const g = groupOf[i];
-        if (entry.name === '') kept[i] = 0;
-        else if (g < 0) kept[i] = 1;
-        else if (rule === 'compilers') kept[i] = compilersCopy(choice, g) === i ? 1 : 0;
-        else kept[i] = seen.has(entry.name) ? 0 : (seen.add(entry.name), 1);
+    for (let i = 0; i < entries.length; ++i) kept[i] = entries[i].name !== '' && groupOf[i] < 0 ? 1 : 0;
+    groups.forEach((group, g) => {
+        if (rule === 'compilers') return void (kept[compilersCopy(choice, g)] = 1);
+        /** @type {Set<string>} */
+        const seen = new Set();
+        for (const i of group) {
+            if (!seen.has(entries[i].name)) kept[i] = 1;
+            seen.add(entries[i].name);
+        }
     });
 }
 

@@ -40,6 +40,13 @@ test('the choice, case by case', () => {
             compilers: { rule: 'compilers', kept: [2], unlike: 0 },
         },
         {
+            what: 'only A to Z fold: "[" and "{", "@" and "`" stay apart',
+            names: ['[A', '{a', '@', '`'],
+            groups: [],
+            first: { rule: 'first', kept: [0, 1, 2, 3], unlike: 0 },
+            compilers: { rule: 'compilers', kept: [0, 1, 2, 3], unlike: 0 },
+        },
+        {
             what: 'empty names are in no group and always dropped',
             names: ['', 'W', ''],
             groups: [],
