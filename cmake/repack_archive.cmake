@@ -7,6 +7,9 @@ if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 set(epoch $ENV{SOURCE_DATE_EPOCH})
+# The same time as a date, which cmake -E tar takes: TIMESTAMP reads it
+# from SOURCE_DATE_EPOCH.
+string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S GMT" UTC)
 foreach(package ${CPACK_PACKAGE_FILES})
   if(NOT package MATCHES "\\.(tar\\.gz|zip)$")
     continue()
@@ -26,7 +29,7 @@ foreach(package ${CPACK_PACKAGE_FILES})
         list(APPEND files ${member})
       endif()
     endforeach()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${package} --format=zip --mtime=@${epoch} -- ${files}
+    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${package} --format=zip "--mtime=${date}" -- ${files}
                     WORKING_DIRECTORY ${unpacked} COMMAND_ERROR_IS_FATAL ANY)
   else()
     execute_process(COMMAND tar --create --sort=name --mtime=@${epoch} --owner=0 --group=0 --numeric-owner
