@@ -1,15 +1,16 @@
 # A CPack post-build script. The .deb generator honours SOURCE_DATE_EPOCH;
-# the .tar.gz and .zip generators store each file's time, their own order
-# of the folder and, for the .tar.gz, the time in the gzip header. Each such
-# archive is made again from its own contents: members sorted by name, owned
-# by root, every time SOURCE_DATE_EPOCH, gzip without name or time.
+# the .tar.gz and .zip generators store each file's times (a .zip its
+# change time too, which no one can set), their own order of the folder
+# and, for the .tar.gz, the time in the gzip header. Each such archive is
+# made again from its own contents: members sorted by name, every time
+# SOURCE_DATE_EPOCH; the .tar.gz owned by root, gzip without name or time;
+# the .zip by zip without its extra fields of times and owners.
 if(NOT DEFINED ENV{SOURCE_DATE_EPOCH})
   return()
 endif()
 set(epoch $ENV{SOURCE_DATE_EPOCH})
-# The same time as a date, which cmake -E tar takes: TIMESTAMP reads it
-# from SOURCE_DATE_EPOCH.
-string(TIMESTAMP date "%a, %d %b %Y %H:%M:%S GMT" UTC)
+# A .zip holds local times: the same in every time zone.
+set(ENV{TZ} UTC)
 foreach(package ${CPACK_PACKAGE_FILES})
   if(NOT package MATCHES "\\.(tar\\.gz|zip)$")
     continue()
@@ -29,8 +30,11 @@ foreach(package ${CPACK_PACKAGE_FILES})
         list(APPEND files ${member})
       endif()
     endforeach()
-    execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${package} --format=zip "--mtime=${date}" -- ${files}
-                    WORKING_DIRECTORY ${unpacked} COMMAND_ERROR_IS_FATAL ANY)
+    execute_process(COMMAND touch -h -d @${epoch} -- ${files} WORKING_DIRECTORY ${unpacked}
+                    COMMAND_ERROR_IS_FATAL ANY)
+    file(REMOVE ${package})
+    execute_process(COMMAND zip -X -D -9 -q ${package} -- ${files} WORKING_DIRECTORY ${unpacked}
+                    COMMAND_ERROR_IS_FATAL ANY)
   else()
     execute_process(COMMAND tar --create --sort=name --mtime=@${epoch} --owner=0 --group=0 --numeric-owner
                             --no-recursion -- ${members}
