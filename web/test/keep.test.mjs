@@ -105,15 +105,14 @@ function assertLastCopies(rebuilt) {
     for (const hunk of kept) assert.deepEqual(hunk, last.get(lowerAscii(hunk.name)));
 }
 
+const chooseArchive = (page) =>
+    page.setInputFiles('input#source', { name: 'textures.wad', mimeType: 'application/octet-stream', buffer: archive });
+
 const unlikeCompilers = (page) => page.getAttribute('#summary', 'data-unlike-compilers');
 
 test('first gives the native archive, compilers the last copies, a tick that copy, and first again', async () => {
     await onPage({}, async (page) => {
-        await page.setInputFiles('input#source', {
-            name: 'textures.wad',
-            mimeType: 'application/octet-stream',
-            buffer: archive,
-        });
+        await chooseArchive(page);
         await rebuiltBy(page, 'first');
         assert.deepEqual(await downloaded(page), native.output);
         assert.equal(await unlikeCompilers(page), '1');
@@ -178,11 +177,7 @@ test('first gives the native archive, compilers the last copies, a tick that cop
 
 test('a repeated name shows every copy side by side, and a copy is chosen there', async () => {
     await onPage({}, async (page) => {
-        await page.setInputFiles('input#source', {
-            name: 'textures.wad',
-            mimeType: 'application/octet-stream',
-            buffer: archive,
-        });
+        await chooseArchive(page);
         await rebuiltBy(page, 'first');
         await page.click('#entries tbody tr:nth-child(8) .picture-button >> nth=0');
         await page.waitForSelector('dialog#larger[open] figure.copy');
@@ -213,11 +208,7 @@ test('a repeated name shows every copy side by side, and a copy is chosen there'
 // the last choice's, and so is the console.
 test('a rule chosen during a run replaces the run', async () => {
     await onPage({}, async (page) => {
-        await page.setInputFiles('input#source', {
-            name: 'textures.wad',
-            mimeType: 'application/octet-stream',
-            buffer: archive,
-        });
+        await chooseArchive(page);
         await page.selectOption('select#keep', 'compilers');
         await rebuiltBy(page, 'compilers');
         assertLastCopies(await downloaded(page));
@@ -238,11 +229,7 @@ test('a rule chosen during a run replaces the run', async () => {
 
 test('the rule, the checkboxes and the copies side by side work from the keyboard', async () => {
     await onPage({}, async (page) => {
-        await page.setInputFiles('input#source', {
-            name: 'textures.wad',
-            mimeType: 'application/octet-stream',
-            buffer: archive,
-        });
+        await chooseArchive(page);
         await rebuiltBy(page, 'first');
         await page.focus('select#keep');
         await page.keyboard.press('ArrowDown');
@@ -278,11 +265,7 @@ for (const scheme of ['light', 'dark'])
         // The check is injected as a script of its own, which the page's
         // policy would refuse.
         await onPage({ scheme, bypassCSP: true }, async (page) => {
-            await page.setInputFiles('input#source', {
-                name: 'textures.wad',
-                mimeType: 'application/octet-stream',
-                buffer: archive,
-            });
+            await chooseArchive(page);
             await rebuiltBy(page, 'first');
             await page.addScriptTag({ content: axe });
             const violations = () =>
