@@ -397,9 +397,10 @@ function callTool(program, sourceName, outputName, list) {
 /**
  * Runs the program on source (the archive's bytes, or in a worker its
  * File) as sourceName, writing outputName; keep gives the entries to keep
- * from the source's listing, or null for the tool's own rule. onConsole gets the bytes the
- * program writes to standard output as they come, at most every 30 ms.
- * The rebuilt archive goes to memory, or with opfs to that file.
+ * from the source's listing, or null for the tool's own rule. onConsole
+ * gets the bytes the program writes to standard output as they come, at
+ * most every 30 ms. The rebuilt archive goes to memory, or with opfs to
+ * that file.
  * @param {LoadedProgram} loaded
  * @param {string} sourceName
  * @param {string} outputName
