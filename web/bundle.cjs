@@ -1,4 +1,4 @@
-// node bundle.cjs <web folder> <page folder> <inline program> <tarvelin.html>
+// node bundle.cjs <web folder> <page folder> <inline program> <tarvelin.html> <version>
 //
 // Builds the page from its module graph, as the imports give it, from
 // page.js and the workers' modules: copies every module into the page
@@ -7,13 +7,16 @@
 // classic script, its .wasm inside it), each worker's modules joined into a
 // script of their own, and the page's into a module script. A module
 // imported but found neither in the web folder nor among the build's own
-// (the page folder) fails the build.
+// (the page folder) fails the build. It also writes the service worker,
+// with the list of every file the page needs offline and a cache name of
+// the version and those files' contents.
 'use strict';
 const acorn = require('acorn');
+const crypto = require('node:crypto');
 const fs = require('node:fs');
 const path = require('node:path');
 
-const [sources, pageFolder, programFile, htmlFile] = process.argv.slice(2);
+const [sources, pageFolder, programFile, htmlFile, version] = process.argv.slice(2);
 const entries = { page: 'page.js', worker: 'worker.js', 'picture-worker': 'picture-worker.js' };
 // The program, which the inlined page defines as a global of its script.
 const program = './tarvelin.js';
@@ -136,6 +139,34 @@ for (const module of new Set(
     if (path.dirname(module) === path.resolve(sources))
         fs.copyFileSync(module, path.join(pageFolder, path.basename(module)));
 
+// The files of the page beside its modules, for the service worker to cache.
+const pageFiles = [
+    'index.html',
+    'style.css',
+    'manifest.webmanifest',
+    'icon-192.png',
+    'icon-512.png',
+    'icon-maskable-512.png',
+    'tarvelin.js',
+    'tarvelin.wasm',
+];
+const moduleFiles = [...new Set(Object.values(graphs).flatMap((graph) => graph.map((m) => path.basename(m.file))))];
+const offline = [...pageFiles, ...moduleFiles].map((name) => {
+    const file = path.join(pageFolder, name);
+    if (!fs.existsSync(file)) fail(`the page folder holds no ${name}`);
+    return name;
+});
+const contents = crypto.createHash('sha256');
+for (const name of offline) contents.update(name).update(fs.readFileSync(path.join(pageFolder, name)));
+const precache = `const precache = { name: 'tarvelin-${version}-${contents.digest('hex').slice(0, 12)}', files: ${JSON.stringify(offline.map((n) => `./${n}`))} };`;
+const serviceWorker = fs.readFileSync(path.join(sources, 'service-worker.js'), 'utf8');
+const unbuilt = "const precache = { name: 'tarvelin-unbuilt', files: /** @type {string[]} */ ([]) };";
+if (!serviceWorker.includes(unbuilt)) fail('service-worker.js holds no line for the list of files');
+fs.writeFileSync(
+    path.join(pageFolder, 'service-worker.js'),
+    serviceWorker.replace(unbuilt, () => precache),
+);
+
 const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
 const inlined = [
     `<script id="program">\n${scriptText(fs.readFileSync(programFile, 'utf8'))}</script>`,
@@ -149,6 +180,8 @@ const replaced = (from, to) => {
     html = html.replace(from, () => to);
 };
 replaced('<link rel="stylesheet" href="style.css">', `<style>\n${css}</style>`);
+// Opened from disk the page is no app: it has no manifest to fetch.
+replaced('<link rel="manifest" href="manifest.webmanifest">\n', '');
 replaced('<script type="module" src="page.js"></script>', inlined);
 replaced("script-src 'self'", "script-src 'unsafe-inline'");
 replaced("style-src 'self'", "style-src 'unsafe-inline'");

@@ -6,6 +6,7 @@
 import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
 import { showEntries } from './entries.js';
 import { showCopies, showLarger } from './larger.js';
+import { keepOffline } from './offline.js';
 import { pictureSource } from './picture-source.js';
 import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
@@ -13,7 +14,7 @@ import { progressOf } from './rows.js';
 import { TooLarge, toolRunner } from './runner.js';
 import { holdFolder } from './storage.js';
 import { showSummary } from './summary.js';
-import { downloadText, keepRefused, outcome as said, palette as paletteText } from './texts.js';
+import { downloadText, keepRefused, outcome as said, palette as paletteText, updateWaiting } from './texts.js';
 
 /** @typedef {import('./runner.js').Ran} Ran */
 
@@ -293,6 +294,24 @@ async function choosePalette(file) {
     paletteSays(paletteText.chosen(file), false);
     table?.redraw();
 }
+
+keepOffline(
+    () => latestRun === 0,
+    () => {
+        byId('update').textContent = updateWaiting;
+    },
+);
+
+/**
+ * What the browser hands over when the page is opened on files from the
+ * file manager, where it supports file handling.
+ * @typedef {{ setConsumer: (consumer: (params: { files: FileSystemFileHandle[] }) => void) => void }} LaunchQueue
+ */
+/** @type {LaunchQueue | undefined} */
+const launchQueue = /** @type {any} */ (window).launchQueue;
+launchQueue?.setConsumer(async ({ files }) => {
+    if (files.length > 0) rebuildNew(await files[0].getFile());
+});
 
 chooser.addEventListener('change', () => {
     if (chooser.files?.length) rebuildNew(chooser.files[0]);

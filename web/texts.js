@@ -196,6 +196,9 @@ export const outcome = {
         'worker could start in this browser, and without one the page must read the archive whole. Nothing was rebuilt.',
 };
 
+// Said once a new version of the installed page waits for the next load.
+export const updateWaiting = 'A new version of this page is ready: it is used the next time the page opens.';
+
 /**
  * @param {string} name
  * @param {number} size

@@ -44,7 +44,14 @@ export const launchChromium = () => chromium.launch(chromiumOptions());
 export const launchWithProfile = (folder) =>
     chromium.launchPersistentContext(folder, { ...chromiumOptions(), acceptDownloads: true });
 
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.wasm': 'application/wasm' };
+const types = {
+    '.html': 'text/html',
+    '.js': 'text/javascript',
+    '.css': 'text/css',
+    '.wasm': 'application/wasm',
+    '.webmanifest': 'application/manifest+json',
+    '.png': 'image/png',
+};
 
 // Serves the page's folder, and extra files under the paths given;
 // resolves with the server and its origin.
