@@ -1,8 +1,12 @@
 // @ts-check
-// The page's wiring: takes a dropped or chosen archive, has the tool run on
-// it, and shows the console text, the rebuilt archive to download, a
-// summary and what became of every entry, with its picture; the user
-// chooses which copy of a repeated name stays, and the tool runs again.
+// The page's wiring: takes the archives dropped or chosen, has the tool run
+// on each in turn, and shows for the one picked (the last one run, until
+// the user picks another) the console text, the rebuilt archive to
+// download, a summary and what became of every entry, with its picture;
+// the user chooses which copy of a repeated name stays, and the tool runs
+// again on that archive.
+import { archiveList } from './archives.js';
+import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext } from './batch.js';
 import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
 import { showEntries } from './entries.js';
 import { showCopies, showLarger } from './larger.js';
@@ -12,9 +16,18 @@ import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
 import { progressOf } from './rows.js';
 import { TooLarge, toolRunner } from './runner.js';
-import { holdFolder } from './storage.js';
+import { holdFolder, removeOutput, removeOutputs } from './storage.js';
 import { showSummary } from './summary.js';
-import { downloadText, keepRefused, outcome as said, palette as paletteText, updateWaiting } from './texts.js';
+import {
+    batchLine,
+    downloadText,
+    keepRefused,
+    outcome as said,
+    palette as paletteText,
+    replaceAsked,
+    updateWaiting,
+    writtenLine,
+} from './texts.js';
 
 /** @typedef {import('./runner.js').Ran} Ran */
 
@@ -37,6 +50,11 @@ const showChoice = /** @type {HTMLSelectElement} */ (byId('show'));
 const larger = /** @type {HTMLDialogElement} */ (byId('larger'));
 const keepChoice = /** @type {HTMLSelectElement} */ (byId('keep'));
 const keepStatus = byId('keep-status');
+const batchPart = byId('batch');
+const batchStatus = byId('batch-status');
+const archivesList = /** @type {HTMLOListElement} */ (byId('archives'));
+const writeAll = /** @type {HTMLButtonElement} */ (byId('write-all'));
+const writeStatus = byId('write-status');
 
 holdFolder();
 const runner = toolRunner();
@@ -48,14 +66,21 @@ let shown = '';
 let chosenPalette = null;
 /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
 let table = null;
-/** @type {File | null} the archive chosen */
-let chosenFile = null;
 /**
- * The copies of repeated names that stay, made from the archive's first
- * run and kept over the runs a change of choice starts.
- * @type {import('./choice.js').Choice | null}
+ * An archive of the batch: its file; the rule its next run keeps by, and
+ * the copies of repeated names that stay (made from its first run, kept
+ * over the runs a change of choice starts); its last run, or what failed
+ * in the page; and its download's URL.
+ * @typedef {{ file: File, rule: import('./choice.js').Rule, choice: import('./choice.js').Choice | null,
+ *     ran: Ran | null, error: unknown, url: string | null }} Archive
  */
-let choice = null;
+/** @type {Archive[]} */
+let archives = [];
+let batch = makeBatch([]);
+/** @type {ReturnType<typeof archiveList> | null} */
+let list = null;
+/** The choice of the archive shown, once its run is in. */
+const shownChoice = () => archives[batch.shown]?.choice ?? null;
 /** @type {import('./rows.js').Row[]} the rows of the table shown */
 let shownRows = [];
 /** @type {(() => void) | null} marks the copies in the dialog again, while they are shown */
@@ -99,7 +124,6 @@ function reset(keepTable) {
     outcome.textContent = said.running;
     outcome.className = '';
     announcedAt = performance.now();
-    if (download.href) URL.revokeObjectURL(download.href);
     download.removeAttribute('href');
     delete download.dataset.keep;
     download.hidden = true;
@@ -113,16 +137,19 @@ function reset(keepTable) {
     summary.replaceChildren();
 }
 
-/** @param {Ran['result']} result */
-function showOutcome(result) {
+/**
+ * @param {Ran['result']} result
+ * @param {string | null} url the rebuilt archive's
+ */
+function showOutcome(result, url) {
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
-    if (result.status !== 0 || !result.output) {
+    if (!url) {
         outcome.textContent = said.notRebuilt;
         outcome.className = 'failed';
         return;
     }
-    download.href = URL.createObjectURL(result.output);
+    download.href = url;
     download.download = result.outputName;
     download.dataset.keep = result.keep;
     download.textContent = downloadText(result.outputName, result.outputSize ?? 0);
@@ -134,10 +161,12 @@ function applyFilter() {
     table?.filter(filterText.value, /** @type {import('./rows.js').View} */ (showChoice.value));
 }
 
-// Runs are numbered: a file chosen during a run ends it, and whatever the
-// earlier run still sends is dropped, so that the page never offers one
-// archive's rebuild under another's name.
+// Runs are numbered: a batch started or a choice changed during a run ends
+// it, and whatever the earlier run still sends is dropped, so that the
+// page never offers one archive's rebuild under another's name.
 let latestRun = 0;
+// Showings too: an archive picked while another's table is being made.
+let latestShowing = 0;
 
 /**
  * The checkbox, if any, that holds the focus: its row's entry, or -1.
@@ -159,6 +188,7 @@ function focusedKeep() {
  * @param {boolean} wad3
  */
 async function showPicture(canvas, i, palette, wad3) {
+    const choice = shownChoice();
     const g = choice?.groupOf[i] ?? -1;
     if (!choice || g < 0) return showLarger(larger, canvas);
     const rows = shownRows;
@@ -168,20 +198,41 @@ async function showPicture(canvas, i, palette, wad3) {
 }
 
 /**
- * @param {Ran} ran
- * @param {File} file
- * @param {number} run
+ * Shows what the page failed at in an archive's run.
+ * @param {unknown} error
  */
-async function finish({ result, compared, here }, file, run) {
-    showOutcome(result);
+function showPageError(error) {
+    consoleBox.dataset.status = 'page-error';
+    outcome.textContent = pageErrorText(error);
+    outcome.className = 'failed';
+}
+
+/** @param {unknown} error */
+const pageErrorText = (error) =>
+    error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
+
+/**
+ * Shows archive i's last run: its console text, outcome and download, its
+ * summary, and its table, made anew (the focused checkbox kept).
+ * @param {number} i
+ */
+async function showArchive(i) {
+    const showing = ++latestShowing;
+    const archive = archives[i];
+    list?.markShown();
+    if (!archive.ran) return archive.error === null ? undefined : showPageError(archive.error);
+    const { result, compared, here } = archive.ran;
+    showOutcome(result, archive.url);
     if (here) outcome.textContent += said.noWorker;
-    const archivePalette = await defaultPalette(result.rows, readerOf(file), quakePalette);
-    if (run !== latestRun) return;
-    if (choice) choice.entries = result.rows;
-    else choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
+    const archivePalette = await defaultPalette(result.rows, readerOf(archive.file), quakePalette);
+    if (showing !== latestShowing) return;
+    if (archive.choice) archive.choice.entries = result.rows;
+    else archive.choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
+    const choice = archive.choice;
+    keepChoice.value = archive.rule;
     const keep = { choice, change: changeKeep };
     const showDiffering = showSummary(summary, result, choice);
-    pictures.use(file);
+    pictures.use(archive.file);
     const focused = focusedKeep();
     table?.stop();
     shownRows = result.rows;
@@ -207,52 +258,117 @@ async function finish({ result, compared, here }, file, run) {
 const ruleChosen = () => (keepChoice.value === 'compilers' ? 'compilers' : 'first');
 
 /**
- * Which entries the next run keeps, as the choice stands.
+ * Which entries an archive's next run keeps.
+ * @param {Archive} archive
  * @returns {import('./run.js').Keep}
  */
-function keepAsChosen() {
-    if (choice && keepChoice.value === 'chosen') return { rule: 'chosen', list: keptList(choice) };
-    return { rule: ruleChosen() };
+function keepOf(archive) {
+    if (archive.rule === 'chosen' && archive.choice) return { rule: 'chosen', list: keptList(archive.choice) };
+    return { rule: archive.rule === 'compilers' ? 'compilers' : 'first' };
 }
 
 /**
- * Runs the tool on file, ending the run going on; again, for a change of
- * choice on the same archive.
- * @param {File} file
- * @param {boolean} again
+ * How an archive's run ended, for its item in the list.
+ * @param {Archive} archive
+ * @returns {import('./archives.js').Ended}
  */
-async function rebuild(file, again) {
+function endedOf(archive) {
+    if (!archive.ran) return { line: pageErrorText(archive.error), download: null };
+    const { result } = archive.ran;
+    const line = result.consoleText.trimEnd().split('\n').pop() ?? '';
+    const download = archive.url ? { url: archive.url, name: result.outputName, size: result.outputSize ?? 0 } : null;
+    return { line, download };
+}
+
+/**
+ * Archive i's run ended, with ran or with what failed in the page: its
+ * item is marked, it is shown if it is the one to show, and the next
+ * archive runs. A failed archive does not stop the others.
+ * @param {number} i
+ * @param {number} run
+ * @param {Ran | null} ran
+ * @param {unknown} error
+ */
+function ended(i, run, ran, error) {
+    if (run !== latestRun) return;
+    const archive = archives[i];
+    const replaced = archive.ran?.result.output ?? null;
+    if (archive.url) URL.revokeObjectURL(archive.url);
+    archive.ran = ran;
+    archive.error = error;
+    const output = ran?.result.status === 0 ? ran.result.output : null;
+    archive.url = output ? URL.createObjectURL(output) : null;
+    finishItem(batch, i, archive.url !== null);
+    if (batch.shown === i) showArchive(i);
+    list?.mark(i, endedOf(archive));
+    batchStatus.textContent = batchLine(countStatuses(batch), batch.items.length);
+    removeOutput(replaced);
+    runNext();
+}
+
+/** Runs the next archive of the batch, if one waits, ending the run going on. */
+function runNext() {
+    const i = startNext(batch);
+    if (i < 0) return;
+    const archive = archives[i];
     const run = ++latestRun;
-    reset(again);
-    try {
-        const ran = await runner.run(file, keepAsChosen(), (bytes) => run === latestRun && showConsole(bytes));
-        if (run === latestRun) await finish(ran, file, run);
-    } catch (error) {
-        if (run !== latestRun) return;
-        consoleBox.dataset.status = 'page-error';
-        outcome.textContent =
-            error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
-        outcome.className = 'failed';
+    list?.mark(i, null);
+    if (batch.shown === i) {
+        reset(archive.ran !== null);
+        list?.markShown();
     }
+    runner
+        .run(archive.file, keepOf(archive), (bytes) => run === latestRun && batch.shown === i && showConsole(bytes))
+        .then(
+            (ran) => ended(i, run, ran, null),
+            (error) => ended(i, run, null, error),
+        );
 }
 
 /**
- * A new archive: its choice starts from the rule chosen.
- * @param {File} file
+ * A new batch: the archives run one after another, each starting from the
+ * rule chosen; the last batch's archives and their outputs go.
+ * @param {File[]} files
  */
-function rebuildNew(file) {
-    chosenFile = file;
-    choice = null;
+async function rebuildAll(files) {
+    runner.stop();
+    ++latestRun;
+    for (const archive of archives) if (archive.url) URL.revokeObjectURL(archive.url);
     if (keepChoice.value === 'chosen') keepChoice.value = 'first';
+    const rule = ruleChosen();
+    archives = files.map((file) => ({ file, rule, choice: null, ran: null, error: null, url: null }));
+    batch = makeBatch(files.map((file) => file.name));
     keepStatus.textContent = '';
-    rebuild(file, false);
+    writeStatus.textContent = '';
+    // One archive is a run as ever; the list is for several.
+    batchPart.hidden = files.length < 2;
+    list = archiveList(archivesList, batch, pickArchive);
+    batchStatus.textContent = batchLine(countStatuses(batch), files.length);
+    reset(false);
+    await removeOutputs();
+    runNext();
+}
+
+/**
+ * The user picks archive i: its table and choices are shown from now on.
+ * @param {number} i
+ */
+function pickArchive(i) {
+    pickItem(batch, i);
+    reset(false);
+    list?.markShown();
+    const status = batch.items[i].status;
+    if (status === 'done' || status === 'failed') showArchive(i);
+    else if (status === 'waiting') outcome.textContent = said.waiting;
 }
 
 /** The rows in view and the copies in the dialog marked as the choice stands, and the archive rebuilt so. */
 function keepChanged() {
     table?.markKept();
     markDialog?.();
-    if (chosenFile) rebuild(chosenFile, true);
+    if (batch.shown < 0) return;
+    runAgain(batch, batch.shown);
+    runNext();
 }
 
 /**
@@ -261,6 +377,7 @@ function keepChanged() {
  * @param {boolean} ticked
  */
 function changeKeep(i, ticked) {
+    const choice = shownChoice();
     if (!choice) return;
     if (ticked) tick(choice, i);
     else if (!untick(choice, i)) {
@@ -271,7 +388,49 @@ function changeKeep(i, ticked) {
     }
     keepStatus.textContent = '';
     keepChoice.value = 'chosen';
+    archives[batch.shown].rule = 'chosen';
     keepChanged();
+}
+
+/**
+ * Whether folder already holds a file of that name.
+ * @param {FileSystemDirectoryHandle} folder
+ * @param {string} name
+ */
+async function holds(folder, name) {
+    try {
+        await folder.getFileHandle(name);
+        return true;
+    } catch {
+        return false;
+    }
+}
+
+/** Writes every rebuilt archive into a folder the user picks, asking before it replaces a file. */
+async function writeAllIntoFolder() {
+    /** @type {FileSystemDirectoryHandle} */
+    let folder;
+    try {
+        folder = await /** @type {any} */ (window).showDirectoryPicker({ mode: 'readwrite' });
+    } catch {
+        return; // No folder picked.
+    }
+    const written = [],
+        kept = [];
+    for (const archive of archives) {
+        const result = archive.ran?.result;
+        if (!archive.url || !result?.output) continue;
+        const name = result.outputName;
+        if ((await holds(folder, name)) && !confirm(replaceAsked(name))) {
+            kept.push(name);
+            continue;
+        }
+        const writable = await (await folder.getFileHandle(name, { create: true })).createWritable();
+        await writable.write(result.output);
+        await writable.close();
+        written.push(name);
+    }
+    writeStatus.textContent = writtenLine(written, kept);
 }
 
 /**
@@ -310,17 +469,24 @@ keepOffline(
 /** @type {LaunchQueue | undefined} */
 const launchQueue = /** @type {any} */ (window).launchQueue;
 launchQueue?.setConsumer(async ({ files }) => {
-    if (files.length > 0) rebuildNew(await files[0].getFile());
+    if (files.length > 0) rebuildAll(await Promise.all(files.map((handle) => handle.getFile())));
 });
 
 chooser.addEventListener('change', () => {
-    if (chooser.files?.length) rebuildNew(chooser.files[0]);
+    if (chooser.files?.length) rebuildAll([...chooser.files]);
 });
 keepChoice.addEventListener('change', () => {
     keepStatus.textContent = '';
-    if (choice) applyRule(choice, ruleChosen());
+    const archive = archives[batch.shown];
+    if (!archive) return;
+    archive.rule = ruleChosen();
+    if (archive.choice) applyRule(archive.choice, archive.rule);
     keepChanged();
 });
+// Where the browser cannot write into a folder the user picks, the button
+// stays hidden.
+writeAll.hidden = !('showDirectoryPicker' in window);
+writeAll.addEventListener('click', writeAllIntoFolder);
 paletteChooser.addEventListener('change', () => {
     if (paletteChooser.files?.length) choosePalette(paletteChooser.files[0]);
 });
@@ -356,5 +522,5 @@ document.addEventListener('drop', (event) => {
     dragsInside = 0;
     lightZone();
     const files = /** @type {DataTransfer} */ (event.dataTransfer).files;
-    if (files.length > 0) rebuildNew(files[0]);
+    if (files.length > 0) rebuildAll([...files]);
 });

@@ -8,7 +8,7 @@ import { compareDuplicates, readerOf } from './pictures.js';
 import { loadProgram } from './program.js';
 import { kind, unpackRows } from './protocol.js';
 import { runTool } from './run.js';
-import { folderName, removeOutputs } from './storage.js';
+import { folderName } from './storage.js';
 import { outcome } from './texts.js';
 import { startWorker } from './workers.js';
 
@@ -127,7 +127,7 @@ export function toolRunner() {
          * @returns {Promise<Ran>}
          */
         async run(file, keep, onConsole) {
-            current?.terminate();
+            this.stop();
             const started = spare ?? spareWorker();
             spare = null;
             current = started.worker;
@@ -137,11 +137,15 @@ export function toolRunner() {
                 return runHere(file, keep);
             }
             const ours = started.worker;
-            await removeOutputs();
             return runIn(ours, file, keep, onConsole, () => {
                 ours.terminate();
                 spare ??= spareWorker();
             });
+        },
+        /** Ends the run going on, if any. */
+        stop() {
+            current?.terminate();
+            current = null;
         },
     };
 }

@@ -27,12 +27,27 @@ export function holdFolder() {
     removeLeftovers();
 }
 
-/** Removes this page's earlier archives: only the latest run's is offered. */
+/** Removes this page's earlier archives, as a new batch starts. */
 export async function removeOutputs() {
     if (!folderName) return;
     try {
         await (await navigator.storage.getDirectory()).removeEntry(folderName, { recursive: true });
     } catch {
         // None yet, or no private file system here.
+    }
+}
+
+/**
+ * Removes one rebuilt archive, an item's that a new run replaces: a File
+ * of this page's folder (one in memory goes with its last reference).
+ * @param {Blob | null} output
+ */
+export async function removeOutput(output) {
+    if (!folderName || !(output instanceof File)) return;
+    try {
+        const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(folderName);
+        await folder.removeEntry(output.name);
+    } catch {
+        // Not in the folder: it was in memory.
     }
 }

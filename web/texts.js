@@ -180,6 +180,8 @@ export const copiesCaption = (row) => `Every copy of ${label(row)}, side by side
 
 export const outcome = {
     running: 'Running…',
+    // Said for an archive picked before its turn in the batch.
+    waiting: 'Waiting for its turn: the archives before it run first.',
     /** @param {number} done the progress characters so far */
     progress: (done) => `Running: ${plural(done, 'entry', 'entries')} so far…`,
     rebuilt: 'Rebuilt.',
@@ -195,6 +197,32 @@ export const outcome = {
         `${file.name} (${number(file.size)} bytes) is larger than this page can read at once; no ` +
         'worker could start in this browser, and without one the page must read the archive whole. Nothing was rebuilt.',
 };
+
+/** @type {Record<import('./batch.js').Status, string>} what an archive's status says in the list */
+export const statusText = { waiting: 'waiting', running: 'running…', done: 'rebuilt:', failed: 'not rebuilt:' };
+
+/**
+ * The batch's one status line: how many of its archives are done.
+ * @param {Record<import('./batch.js').Status, number>} counts
+ * @param {number} total
+ */
+export const batchLine = (counts, total) =>
+    `${number(counts.done + counts.failed)} of ${plural(total, 'archive', 'archives')} done: ` +
+    `${number(counts.done)} rebuilt, ${number(counts.failed)} not rebuilt.`;
+
+/**
+ * What writing into a folder did.
+ * @param {string[]} written
+ * @param {string[]} kept the files already there that the user chose to keep
+ */
+export function writtenLine(written, kept) {
+    const lines = [written.length ? `Written: ${written.join(', ')}.` : 'Nothing was written.'];
+    if (kept.length) lines.push(`Left as they were: ${kept.join(', ')}.`);
+    return lines.join(' ');
+}
+
+/** @param {string} name */
+export const replaceAsked = (name) => `${name} is already in that folder. Replace it?`;
 
 // Said once a new version of the installed page waits for the next load.
 export const updateWaiting = 'A new version of this page is ready: it is used the next time the page opens.';
