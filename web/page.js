@@ -283,7 +283,8 @@ function endedOf(archive) {
 /**
  * Archive i's run ended, with ran or with what failed in the page: its
  * item is marked, it is shown if it is the one to show, and the next
- * archive runs. A failed archive does not stop the others.
+ * archive runs once this one's duplicates are compared. A failed archive
+ * does not stop the others.
  * @param {number} i
  * @param {number} run
  * @param {Ran | null} ran
@@ -303,7 +304,11 @@ function ended(i, run, ran, error) {
     list?.mark(i, endedOf(archive));
     batchStatus.textContent = batchLine(countStatuses(batch), batch.items.length);
     removeOutput(replaced);
-    runNext();
+    // The worker compares the duplicates after its run; the next run, which
+    // ends that worker, waits for it.
+    const next = () => run === latestRun && runNext();
+    if (ran) ran.compared.then(next, next);
+    else next();
 }
 
 /** Runs the next archive of the batch, if one waits, ending the run going on. */

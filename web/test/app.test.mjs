@@ -1,15 +1,34 @@
 // The page as an installed app, in Chromium: its manifest and icons, the
 // service worker that keeps it working offline, a new version taken on the
-// next load, and files handed over by the file manager.
+// next load, files handed over by the file manager, several archives at
+// once and written into a folder, and axe-core's rules with the list shown.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
 import { launchChromium, nativeRun, pageFolder, root, servePage, until } from './browser.mjs';
+import { indices, miptex, wadBytes } from './lumps.mjs';
 
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
 const native = nativeRun('damaged.wad', example);
+// A batch: a WAD2 archive, a WAD3 one, and one cut short in its header,
+// which fails.
+const batch = [
+    { name: 'damaged.wad', buffer: example },
+    {
+        name: 'half-life.wad',
+        buffer: wadBytes('WAD3', [
+            { name: 'CRATE', type: 0x43, data: miptex(16, 16, indices(256), new Array(768).fill(7)) },
+            { name: 'crate', type: 0x43, data: [1, 2, 3] },
+        ]),
+    },
+    { name: 'short.wad', buffer: Buffer.from('WAD2\0\0') },
+].map((archive) => ({
+    ...archive,
+    mimeType: 'application/octet-stream',
+    native: nativeRun(archive.name, archive.buffer),
+}));
 
 // The service worker is served from a copy that a test can change, as a
 // new version of the page would.
@@ -30,9 +49,9 @@ after(async () => {
     fs.rmSync(folder, { recursive: true, force: true });
 });
 
-async function onPage(body, { init } = {}) {
+async function onPage(body, { init, scheme = 'light', bypassCSP = false } = {}) {
     fs.writeFileSync(served, built);
-    const context = await shared.browser.newContext({ acceptDownloads: true });
+    const context = await shared.browser.newContext({ acceptDownloads: true, colorScheme: scheme, bypassCSP });
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
@@ -151,7 +170,7 @@ test('a new version is taken on the next load, and one that comes during a run w
 
 // The browser's launchQueue, stubbed: it hands the page what the file
 // manager opened it with.
-test('a file handed over by the file manager is rebuilt', async () => {
+test('the files handed over by the file manager are rebuilt, as a batch', async () => {
     const init = () => {
         // Chromium's own launchQueue is a getter of the window's prototype.
         Object.defineProperty(window, 'launchQueue', {
@@ -164,16 +183,139 @@ test('a file handed over by the file manager is rebuilt', async () => {
     };
     await onPage(
         async (page) => {
-            await rebuildsTheExample(page, () =>
-                page.evaluate(
-                    (bytes) => {
-                        const file = new File([new Uint8Array(bytes)], 'damaged.wad');
-                        window.launched({ files: [{ getFile: async () => file }] });
-                    },
-                    [...example],
-                ),
+            await page.evaluate(
+                (archives) => {
+                    const files = archives.map(({ name, bytes }) => new File([new Uint8Array(bytes)], name));
+                    window.launched({ files: files.map((file) => ({ getFile: async () => file })) });
+                },
+                batch.slice(0, 2).map(({ name, buffer }) => ({ name, bytes: [...buffer] })),
+            );
+            await batchDone(page);
+            assert.deepEqual(
+                (await listed(page)).map(([status, , name]) => [status, name]),
+                [
+                    ['done', 'damaged-rebuilt.wad'],
+                    ['done', 'half-life-rebuilt.wad'],
+                ],
             );
         },
         { init },
     );
 });
+
+// The batch's list once every archive has run: status, outcome line and
+// download of each.
+const listed = (page) =>
+    page.$$eval('#archives li', (items) =>
+        items.map((li) => [
+            li.dataset.status,
+            li.querySelector('.outcome').textContent,
+            li.querySelector('a[download]')?.getAttribute('download') ?? null,
+        ]),
+    );
+const batchDone = (page) =>
+    until(page, () =>
+        [...document.querySelectorAll('#archives li')].every((li) => /done|failed/.test(li.dataset.status)),
+    );
+
+test('several archives run one after another, each with its status and its own download', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', batch);
+        await batchDone(page);
+        assert.deepEqual(await listed(page), [
+            ['done', 'Finished (Successful)', 'damaged-rebuilt.wad'],
+            ['done', 'Finished (Successful)', 'half-life-rebuilt.wad'],
+            ['failed', batch[2].native.stdout.trimEnd().split('\n').pop(), null],
+        ]);
+        assert.equal(await page.textContent('#batch-status'), '3 of 3 archives done: 2 rebuilt, 1 not rebuilt.');
+        for (const [k, archive] of batch.entries()) {
+            if (!archive.native.output) continue;
+            const [download] = await Promise.all([
+                page.waitForEvent('download'),
+                page.click(`#archives li:nth-child(${k + 1}) a[download]`),
+            ]);
+            assert.deepEqual(fs.readFileSync(await download.path()), archive.native.output, archive.name);
+        }
+        // The last one run is shown, until the user picks another, from the keyboard.
+        assert.equal(await page.getAttribute('#console', 'data-status'), '1');
+        await page.focus('#archives li:nth-child(1) button');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('#summary[data-differing]');
+        assert.equal(await page.getAttribute('#archives li:nth-child(1) button', 'aria-current'), 'true');
+        assert.equal(await page.getAttribute('a#download', 'download'), 'damaged-rebuilt.wad');
+        assert.equal(await page.$$eval('#entries tbody tr', (trs) => trs.length), 9);
+    });
+});
+
+// The folder picker, stubbed with a folder of the origin's private file
+// system, which one is already in: the user keeps it.
+test('every rebuilt archive is written into a folder, an existing file replaced only if the user says so', async () => {
+    const init = () => {
+        window.showDirectoryPicker = async () => {
+            const root = await navigator.storage.getDirectory();
+            return root.getDirectoryHandle('picked', { create: true });
+        };
+    };
+    await onPage(
+        async (page) => {
+            await page.evaluate(async () => {
+                const root = await navigator.storage.getDirectory();
+                const picked = await root.getDirectoryHandle('picked', { create: true });
+                const writable = await (
+                    await picked.getFileHandle('half-life-rebuilt.wad', { create: true })
+                ).createWritable();
+                await writable.write('mine');
+                await writable.close();
+            });
+            await page.setInputFiles('input#source', batch);
+            await batchDone(page);
+            const asked = [];
+            page.on('dialog', (dialog) => {
+                asked.push(dialog.message());
+                dialog.dismiss();
+            });
+            await page.click('#write-all');
+            await until(page, () => document.getElementById('write-status').textContent !== '');
+            assert.deepEqual(asked, ['half-life-rebuilt.wad is already in that folder. Replace it?']);
+            assert.equal(
+                await page.textContent('#write-status'),
+                'Written: damaged-rebuilt.wad. Left as they were: half-life-rebuilt.wad.',
+            );
+            const folder = await page.evaluate(async () => {
+                const picked = await (await navigator.storage.getDirectory()).getDirectoryHandle('picked');
+                const files = {};
+                for await (const [name, handle] of picked.entries())
+                    files[name] = [...new Uint8Array(await (await handle.getFile()).arrayBuffer())];
+                return files;
+            });
+            assert.deepEqual(Object.keys(folder).sort(), ['damaged-rebuilt.wad', 'half-life-rebuilt.wad']);
+            assert.deepEqual(Buffer.from(folder['damaged-rebuilt.wad']), batch[0].native.output);
+            assert.equal(Buffer.from(folder['half-life-rebuilt.wad']).toString(), 'mine');
+        },
+        { init },
+    );
+});
+
+for (const scheme of ['light', 'dark'])
+    test(`axe-core finds no violation with the list of archives shown (${scheme})`, async () => {
+        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+        // The check is injected as a script of its own, which the page's
+        // policy would refuse.
+        await onPage(
+            async (page) => {
+                await page.setInputFiles('input#source', batch);
+                await batchDone(page);
+                await page.addScriptTag({ content: axe });
+                const violations = await page.evaluate(async () => {
+                    const result = await window.axe.run(document, {
+                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+                    });
+                    return result.violations.map(
+                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+                    );
+                });
+                assert.deepEqual(violations, []);
+            },
+            { scheme, bypassCSP: true },
+        );
+    });
