@@ -10,6 +10,7 @@ import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext } f
 import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
 import { showEntries } from './entries.js';
 import { showCopies, showLarger } from './larger.js';
+import { writeIntoFolder } from './folder.js';
 import { keepOffline } from './offline.js';
 import { pictureSource } from './picture-source.js';
 import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
@@ -397,45 +398,13 @@ function changeKeep(i, ticked) {
     keepChanged();
 }
 
-/**
- * Whether folder already holds a file of that name.
- * @param {FileSystemDirectoryHandle} folder
- * @param {string} name
- */
-async function holds(folder, name) {
-    try {
-        await folder.getFileHandle(name);
-        return true;
-    } catch {
-        return false;
-    }
-}
-
-/** Writes every rebuilt archive into a folder the user picks, asking before it replaces a file. */
+/** Writes every rebuilt archive into a folder the user picks, and says which. */
 async function writeAllIntoFolder() {
-    /** @type {FileSystemDirectoryHandle} */
-    let folder;
-    try {
-        folder = await /** @type {any} */ (window).showDirectoryPicker({ mode: 'readwrite' });
-    } catch {
-        return; // No folder picked.
-    }
-    const written = [],
-        kept = [];
-    for (const archive of archives) {
-        const result = archive.ran?.result;
-        if (!archive.url || !result?.output) continue;
-        const name = result.outputName;
-        if ((await holds(folder, name)) && !confirm(replaceAsked(name))) {
-            kept.push(name);
-            continue;
-        }
-        const writable = await (await folder.getFileHandle(name, { create: true })).createWritable();
-        await writable.write(result.output);
-        await writable.close();
-        written.push(name);
-    }
-    writeStatus.textContent = writtenLine(written, kept);
+    const rebuilt = archives.flatMap(({ url, ran }) =>
+        url && ran?.result.output ? [{ name: ran.result.outputName, bytes: ran.result.output }] : [],
+    );
+    const done = await writeIntoFolder(rebuilt, (name) => confirm(replaceAsked(name)));
+    if (done) writeStatus.textContent = writtenLine(done);
 }
 
 /**

@@ -212,12 +212,13 @@ export const batchLine = (counts, total) =>
 
 /**
  * What writing into a folder did.
- * @param {string[]} written
- * @param {string[]} kept the files already there that the user chose to keep
+ * @param {{ written: string[], kept: string[], failed: string[] }} done kept: the files already
+ *     there that the user chose to keep; failed: those that could not be written
  */
-export function writtenLine(written, kept) {
+export function writtenLine({ written, kept, failed }) {
     const lines = [written.length ? `Written: ${written.join(', ')}.` : 'Nothing was written.'];
     if (kept.length) lines.push(`Left as they were: ${kept.join(', ')}.`);
+    if (failed.length) lines.push(`Could not be written: ${failed.join(', ')}.`);
     return lines.join(' ');
 }
 
