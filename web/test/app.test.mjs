@@ -170,8 +170,10 @@ test('a new version is taken on the next load, and one that comes during a run w
 
 // The browser's launchQueue, stubbed: it hands the page what the file
 // manager opened it with.
+// In a browser that cannot write into a folder, the button is absent.
 test('the files handed over by the file manager are rebuilt, as a batch', async () => {
     const init = () => {
+        for (let scope = window; scope; scope = Object.getPrototypeOf(scope)) delete scope.showDirectoryPicker;
         // Chromium's own launchQueue is a getter of the window's prototype.
         Object.defineProperty(window, 'launchQueue', {
             value: {
@@ -191,6 +193,7 @@ test('the files handed over by the file manager are rebuilt, as a batch', async 
                 batch.slice(0, 2).map(({ name, buffer }) => ({ name, bytes: [...buffer] })),
             );
             await batchDone(page);
+            assert.equal(await page.isHidden('#write-all'), true);
             assert.deepEqual(
                 (await listed(page)).map(([status, , name]) => [status, name]),
                 [
@@ -274,6 +277,7 @@ test('every rebuilt archive is written into a folder, an existing file replaced 
                 asked.push(dialog.message());
                 dialog.dismiss();
             });
+            assert.equal(await page.isVisible('#write-all'), true);
             await page.click('#write-all');
             await until(page, () => document.getElementById('write-status').textContent !== '');
             assert.deepEqual(asked, ['half-life-rebuilt.wad is already in that folder. Replace it?']);
