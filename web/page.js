@@ -314,7 +314,10 @@ function ended(i, run, ran, error) {
 
 /** Runs the next archive of the batch, if one waits, ending the run going on. */
 function runNext() {
+    // A run that this one replaces before it ended waits again.
+    const replaced = batch.items.findIndex((item) => item.status === 'running');
     const i = startNext(batch);
+    if (replaced >= 0 && replaced !== i) list?.mark(replaced, null);
     if (i < 0) return;
     const archive = archives[i];
     const run = ++latestRun;
