@@ -151,13 +151,13 @@ const pageFiles = [
     'tarvelin.wasm',
 ];
 const moduleFiles = [...new Set(Object.values(graphs).flatMap((graph) => graph.map((m) => path.basename(m.file))))];
-const offline = [...pageFiles, ...moduleFiles].map((name) => {
+const offline = [...pageFiles, ...moduleFiles];
+const contents = crypto.createHash('sha256');
+for (const name of offline) {
     const file = path.join(pageFolder, name);
     if (!fs.existsSync(file)) fail(`the page folder holds no ${name}`);
-    return name;
-});
-const contents = crypto.createHash('sha256');
-for (const name of offline) contents.update(name).update(fs.readFileSync(path.join(pageFolder, name)));
+    contents.update(name).update(fs.readFileSync(file));
+}
 const precache = `const precache = { name: 'tarvelin-${version}-${contents.digest('hex').slice(0, 12)}', files: ${JSON.stringify(offline.map((n) => `./${n}`))} };`;
 const serviceWorker = fs.readFileSync(path.join(sources, 'service-worker.js'), 'utf8');
 const unbuilt = "const precache = { name: 'tarvelin-unbuilt', files: /** @type {string[]} */ ([]) };";

@@ -78,6 +78,20 @@ export function markKept(tr, i, choice) {
 }
 
 /**
+ * The checkbox that keeps entry i, in a row or among the copies side by
+ * side: a tick or an untick goes to change.
+ * @param {number} i
+ * @param {KeepControl['change']} change
+ */
+export function keepBox(i, change) {
+    const box = document.createElement('input');
+    box.type = 'checkbox';
+    box.className = 'keep-copy';
+    box.addEventListener('change', () => change(i, box.checked));
+    return box;
+}
+
+/**
  * The keep cell of entry i: where its name is repeated (ASCII case-blind),
  * a checkbox for it and what stays.
  * @param {HTMLTableRowElement} tr
@@ -88,11 +102,8 @@ export function markKept(tr, i, choice) {
 function keepCell(tr, row, i, keep) {
     const td = cell(tr, '', 'keep');
     if (keep.choice.groupOf[i] < 0) return;
-    const box = document.createElement('input');
-    box.type = 'checkbox';
-    box.className = 'keep-copy';
+    const box = keepBox(i, keep.change);
     box.setAttribute('aria-label', keepLabel(row, i));
-    box.addEventListener('change', () => keep.change(i, box.checked));
     const said = document.createElement('span');
     said.className = 'keep-text';
     td.append(box, ' ', said);

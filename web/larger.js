@@ -1,6 +1,7 @@
 // @ts-check
 // The larger view of a picture, in the page's dialog; for a repeated name,
 // every copy of it side by side, each with a checkbox to keep it.
+import { keepBox } from './entry-row.js';
 import { copiesCaption, copyCaption, keepLabel } from './texts.js';
 
 /** @typedef {import('./rows.js').Row} Row */
@@ -57,11 +58,7 @@ function copyFigure(row, i, picture, change) {
     }
     const caption = document.createElement('figcaption');
     const label = document.createElement('label');
-    const box = document.createElement('input');
-    box.type = 'checkbox';
-    box.className = 'keep-copy';
-    box.addEventListener('change', () => change(i, box.checked));
-    label.append(box, ` ${keepLabel(row, i)}`);
+    label.append(keepBox(i, change), ` ${keepLabel(row, i)}`);
     caption.append(document.createElement('span'), label);
     figure.append(caption);
     return figure;
