@@ -37,32 +37,35 @@ export function archiveList(list, batch, pick) {
         const button = document.createElement('button');
         button.type = 'button';
         button.className = 'show-archive';
-        button.textContent = item.name;
+        button.textContent = item.label;
         button.addEventListener('click', () => pick(i));
         li.append(button, ' ', span('status', ''), ' ', span('outcome', ''));
         return li;
     });
+    /**
+     * Item i as the batch has it, with how its run ended, if it has.
+     * @param {number} i
+     * @param {Ended | null} ended
+     */
+    function mark(i, ended) {
+        const li = items[i];
+        const status = batch.items[i].status;
+        li.dataset.status = status;
+        /** @type {HTMLElement} */ (li.querySelector('.status')).textContent = statusText[status];
+        /** @type {HTMLElement} */ (li.querySelector('.outcome')).textContent = ended?.line ?? '';
+        li.querySelector('a')?.remove();
+        if (!ended?.download) return;
+        const link = document.createElement('a');
+        link.href = ended.download.url;
+        link.download = ended.download.name;
+        link.textContent = downloadText(ended.download.name, ended.download.size);
+        li.append(' ', link);
+    }
+    // Each waits from the moment it is listed.
+    items.forEach((_, i) => mark(i, null));
     list.replaceChildren(...items);
     return {
-        /**
-         * Item i as the batch has it, with how its run ended, if it has.
-         * @param {number} i
-         * @param {Ended | null} ended
-         */
-        mark(i, ended) {
-            const li = items[i];
-            const status = batch.items[i].status;
-            li.dataset.status = status;
-            /** @type {HTMLElement} */ (li.querySelector('.status')).textContent = statusText[status];
-            /** @type {HTMLElement} */ (li.querySelector('.outcome')).textContent = ended?.line ?? '';
-            li.querySelector('a')?.remove();
-            if (!ended?.download) return;
-            const link = document.createElement('a');
-            link.href = ended.download.url;
-            link.download = ended.download.name;
-            link.textContent = downloadText(ended.download.name, ended.download.size);
-            li.append(' ', link);
-        },
+        mark,
         /** Marks the item shown. */
         markShown() {
             items.forEach((li, i) => {

@@ -5,23 +5,87 @@
 /** @typedef {'waiting' | 'running' | 'done' | 'failed'} Status */
 
 /**
+ * An archive of a batch: its file's name; the label that tells it from
+ * others of that name; the name its rebuilt archive is offered and
+ * written under; its status.
+ * @typedef {{ name: string, label: string, output: string, status: Status }} Item
+ */
+
+/**
  * The archives of a batch, in the order chosen. shown is the item whose
  * table the page shows: the last one run, until the user picks one
  * (picked); again is an item to run before the others, for a change of
  * which copies it keeps.
- * @typedef {{ items: { name: string, status: Status }[], shown: number, picked: boolean, again: number }} Batch
+ * @typedef {{ items: Item[], shown: number, picked: boolean, again: number }} Batch
  */
+
+/**
+ * name with suffix before its extension: ("textures.wad", "-rebuilt") ->
+ * "textures-rebuilt.wad".
+ * @param {string} name
+ * @param {string} suffix
+ */
+function suffixed(name, suffix) {
+    const dot = name.lastIndexOf('.');
+    return dot > 0 ? `${name.slice(0, dot)}${suffix}${name.slice(dot)}` : `${name}${suffix}`;
+}
+
+/**
+ * "textures.wad" -> "textures-rebuilt.wad"
+ * @param {string} name
+ */
+export const rebuiltName = (name) => suffixed(name, '-rebuilt');
+
+/**
+ * The names the rebuilt archives of sources so named are offered and
+ * written under: each one's rebuilt name, numbered from the second of a
+ * name on (base-rebuilt.wad, base-rebuilt-2.wad), so that no two are one
+ * file in a folder, letter case ignored as Windows and macOS ignore it.
+ * @param {string[]} names
+ */
+export function outputNames(names) {
+    const taken = new Set();
+    return names.map((name) => {
+        let output = rebuiltName(name);
+        for (let n = 2; taken.has(output.toLowerCase()); ++n) output = suffixed(name, `-rebuilt-${n}`);
+        taken.add(output.toLowerCase());
+        return output;
+    });
+}
+
+/**
+ * The labels of sources so named: the name, and where others share it,
+ * its place among them ("base.wad (2)").
+ * @param {string[]} names
+ */
+function labelsOf(names) {
+    /** @type {Map<string, number>} */
+    const counts = new Map();
+    for (const name of names) counts.set(name, (counts.get(name) ?? 0) + 1);
+    /** @type {Map<string, number>} */
+    const seen = new Map();
+    return names.map((name) => {
+        if (counts.get(name) === 1) return name;
+        const k = (seen.get(name) ?? 0) + 1;
+        seen.set(name, k);
+        return `${name} (${k})`;
+    });
+}
 
 /**
  * @param {string[]} names
  * @returns {Batch}
  */
-export const makeBatch = (names) => ({
-    items: names.map((name) => ({ name, status: 'waiting' })),
-    shown: -1,
-    picked: false,
-    again: -1,
-});
+export function makeBatch(names) {
+    const outputs = outputNames(names),
+        labels = labelsOf(names);
+    return {
+        items: names.map((name, i) => ({ name, label: labels[i], output: outputs[i], status: 'waiting' })),
+        shown: -1,
+        picked: false,
+        again: -1,
+    };
+}
 
 /**
  * The item to run next, marked running and, unless the user picked one,
@@ -68,6 +132,15 @@ export function pickItem(batch, i) {
 export function runAgain(batch, i) {
     batch.items[i].status = 'waiting';
     batch.again = i;
+}
+
+/**
+ * Item i waits again for its turn, for a change of the rule it keeps by.
+ * @param {Batch} batch
+ * @param {number} i
+ */
+export function waitAgain(batch, i) {
+    batch.items[i].status = 'waiting';
 }
 
 /**

@@ -54,13 +54,23 @@ function pictureDrawer(context, elements) {
             const keptPicture = kept[n] ? read[k++] : null;
             const tr = elements.get(i);
             // The kept copy is drawn beside a duplicate's own picture only.
-            if (tr)
-                showPictures(
-                    tr,
-                    { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
-                    (canvas) => context.showLarger(canvas, i),
-                );
+            if (!tr) return;
+            showPictures(
+                tr,
+                { row: rows[i], picture: read[n], kept: kept[n], keptPicture: read[n] && keptPicture },
+                (canvas) => context.showLarger(canvas, i),
+            );
+            if (i === focusWanted) focusPicture(i);
         });
+    }
+    // The row whose picture takes the focus once it is drawn: the focus was
+    // on its picture in the table this one replaces.
+    let focusWanted = -1;
+    /** @param {number} i */
+    function focusPicture(i) {
+        const button = elements.get(i)?.querySelector('.picture-button');
+        if (button instanceof HTMLElement) button.focus({ preventScroll: true });
+        focusWanted = button ? -1 : i;
     }
     async function drawWaiting() {
         if (drawing) return;
@@ -102,6 +112,7 @@ function pictureDrawer(context, elements) {
                 observer.observe(tr);
             }
         },
+        focusPicture,
         stop: () => observer.disconnect(),
     };
 }
@@ -163,11 +174,23 @@ export function showEntries(context) {
             for (const [i, tr] of elements) markKept(tr, i, context.keep.choice);
         },
         /**
-         * Puts the focus on row i's checkbox, if the row is in the document.
+         * Puts the focus on row i's checkbox or picture, if the row is in
+         * the document; a picture still to be drawn takes it once it is.
          * @param {number} i
+         * @param {'keep' | 'picture'} control
          */
-        focusKeep(i) {
-            elements.get(i)?.querySelector('input')?.focus({ preventScroll: true });
+        focus(i, control) {
+            if (control === 'picture') drawer.focusPicture(i);
+            else elements.get(i)?.querySelector('input')?.focus({ preventScroll: true });
+        },
+        /**
+         * Says beside row i's checkbox why it cannot be unticked.
+         * @param {number} i
+         * @param {string} text
+         */
+        refuse(i, text) {
+            const refusal = elements.get(i)?.querySelector('.keep-refusal');
+            if (refusal) refusal.textContent = text;
         },
         stop() {
             stopped = true;

@@ -3,6 +3,7 @@
 // size and result.
 import { compilersCopy } from './choice.js';
 import { typeName } from './pictures.js';
+import { visibleName } from './rows.js';
 import { keepLabel, keepText, label, resultText } from './texts.js';
 
 /** @typedef {import('./rows.js').Row} Row */
@@ -38,7 +39,7 @@ function cell(tr, content, className) {
 
 /** @param {Row} row */
 function nameContent(row) {
-    if (row.name) return row.name;
+    if (row.name) return visibleName(row.name);
     const none = document.createElement('span');
     none.className = 'no-name';
     none.textContent = '(no name)';
@@ -70,6 +71,7 @@ export function markKept(tr, i, choice) {
     const stays = choice.kept[i] === 1;
     tr.dataset.stays = stays ? 'yes' : 'no';
     /** @type {HTMLInputElement} */ (tr.querySelector('input.keep-copy')).checked = stays;
+    /** @type {HTMLElement} */ (tr.querySelector('.keep-refusal')).textContent = '';
     const staying = choice.groups[g].filter((j) => choice.kept[j]).map((j) => j + 1);
     /** @type {HTMLElement} */ (tr.querySelector('.keep-text')).textContent = keepText(
         staying,
@@ -106,7 +108,10 @@ function keepCell(tr, row, i, keep) {
     box.setAttribute('aria-label', keepLabel(row, i));
     const said = document.createElement('span');
     said.className = 'keep-text';
-    td.append(box, ' ', said);
+    // Why the box cannot be unticked, where the user looks.
+    const refusal = document.createElement('span');
+    refusal.className = 'keep-refusal';
+    td.append(box, ' ', said, refusal);
     markKept(tr, i, keep.choice);
 }
 

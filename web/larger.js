@@ -59,7 +59,9 @@ function copyFigure(row, i, picture, change) {
     const caption = document.createElement('figcaption');
     const label = document.createElement('label');
     label.append(keepBox(i, change), ` ${keepLabel(row, i)}`);
-    caption.append(document.createElement('span'), label);
+    const refusal = document.createElement('span');
+    refusal.className = 'keep-refusal';
+    caption.append(document.createElement('span'), label, refusal);
     figure.append(caption);
     return figure;
 }
@@ -77,6 +79,7 @@ function markCopies(dialog, choice, rows, pictures) {
         const stays = choice.kept[i] === 1;
         /** @type {HTMLElement} */ (figure).dataset.stays = stays ? 'yes' : 'no';
         /** @type {HTMLInputElement} */ (figure.querySelector('input')).checked = stays;
+        /** @type {HTMLElement} */ (figure.querySelector('.keep-refusal')).textContent = '';
         /** @type {HTMLElement} */ (figure.querySelector('figcaption span')).textContent = copyCaption(
             rows[i],
             i,
@@ -89,7 +92,8 @@ function markCopies(dialog, choice, rows, pictures) {
 /**
  * Shows every copy of group g side by side, their pictures read; a tick or
  * an untick there goes to change. Returns what marks the copies again once
- * the choice changes.
+ * the choice changes, and what says beside entry i's box why it cannot be
+ * unticked.
  * @param {HTMLDialogElement} dialog
  * @param {Choice} choice
  * @param {number} g
@@ -104,5 +108,15 @@ export function showCopies(dialog, choice, g, rows, pictures, change) {
     const mark = () => markCopies(dialog, choice, rows, pictures);
     mark();
     openWith(dialog, copiesCaption(rows[choice.groups[g][0]]));
-    return mark;
+    return {
+        mark,
+        /**
+         * @param {number} i
+         * @param {string} text
+         */
+        refuse(i, text) {
+            const refusal = dialog.querySelector(`figure.copy[data-entry="${i}"] .keep-refusal`);
+            if (refusal) refusal.textContent = text;
+        },
+    };
 }

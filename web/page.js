@@ -6,7 +6,7 @@
 // the user chooses which copy of a repeated name stays, and the tool runs
 // again on that archive.
 import { archiveList } from './archives.js';
-import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext } from './batch.js';
+import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext, waitAgain } from './batch.js';
 import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
 import { showEntries } from './entries.js';
 import { showCopies, showLarger } from './larger.js';
@@ -15,17 +15,20 @@ import { keepOffline } from './offline.js';
 import { pictureSource } from './picture-source.js';
 import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
 import { quakePalette } from './quake-palette.js';
-import { progressOf } from './rows.js';
-import { TooLarge, toolRunner } from './runner.js';
+import { countsOf, progressOf } from './rows.js';
+import { TooLarge, Unreadable, toolRunner } from './runner.js';
 import { holdFolder, removeOutput, removeOutputs } from './storage.js';
 import { showSummary } from './summary.js';
 import {
     batchLine,
+    comparingLine,
     downloadText,
     keepRefused,
+    keepScope,
     outcome as said,
     palette as paletteText,
     replaceAsked,
+    stillComparing,
     updateWaiting,
     writtenLine,
 } from './texts.js';
@@ -56,6 +59,11 @@ const batchStatus = byId('batch-status');
 const archivesList = /** @type {HTMLOListElement} */ (byId('archives'));
 const writeAll = /** @type {HTMLButtonElement} */ (byId('write-all'));
 const writeStatus = byId('write-status');
+const keepScopeLine = byId('keep-scope');
+const compareStatus = byId('compare-status');
+const viewStatus = byId('view-status');
+const chooseAgain = /** @type {HTMLButtonElement} */ (byId('choose-again'));
+const againChooser = /** @type {HTMLInputElement} */ (byId('again'));
 
 holdFolder();
 const runner = toolRunner();
@@ -71,9 +79,12 @@ let table = null;
  * An archive of the batch: its file; the rule its next run keeps by, and
  * the copies of repeated names that stay (made from its first run, kept
  * over the runs a change of choice starts); its last run, or what failed
- * in the page; and its download's URL.
+ * in the page; its download's URL; and how far the comparison of its last
+ * run's duplicates is, while it goes on; ranBy numbers the run that made
+ * ran.
  * @typedef {{ file: File, rule: import('./choice.js').Rule, choice: import('./choice.js').Choice | null,
- *     ran: Ran | null, error: unknown, url: string | null }} Archive
+ *     ran: Ran | null, ranBy: number, error: unknown, url: string | null,
+ *     comparing: { done: number, total: number } | null }} Archive
  */
 /** @type {Archive[]} */
 let archives = [];
@@ -84,8 +95,11 @@ let list = null;
 const shownChoice = () => archives[batch.shown]?.choice ?? null;
 /** @type {import('./rows.js').Row[]} the rows of the table shown */
 let shownRows = [];
-/** @type {(() => void) | null} marks the copies in the dialog again, while they are shown */
-let markDialog = null;
+/** @type {ReturnType<typeof showCopies> | null} the copies in the dialog, while they are shown */
+let dialogCopies = null;
+// The row whose picture opened the dialog, or -1: the focus goes back to
+// it when the dialog closes.
+let dialogRow = -1;
 
 // How often the outcome, a live region, tells a run's progress: a screen
 // reader reads each change whole.
@@ -128,38 +142,57 @@ function reset(keepTable) {
     download.removeAttribute('href');
     delete download.dataset.keep;
     download.hidden = true;
+    chooseAgain.hidden = true;
     // The comparison of the duplicates is the last of a run to come in.
     delete summary.dataset.differing;
+    compareStatus.textContent = '';
     if (keepTable) return;
+    // The dialog shows this table's pictures: it goes with it.
+    dialogRow = -1;
+    if (larger.open) larger.close();
     table?.stop();
     table = null;
     tbody.replaceChildren();
     summary.hidden = true;
     summary.replaceChildren();
+    viewStatus.textContent = '';
 }
 
 /**
- * @param {Ran['result']} result
- * @param {string | null} url the rebuilt archive's
+ * The outcome of archive i's run, with its download; a source the browser
+ * no longer reads is said so, with the control that chooses it again.
+ * @param {number} i
  */
-function showOutcome(result, url) {
+function showOutcome(i) {
+    const { ran, url, file } = archives[i];
+    const result = /** @type {Ran} */ (ran).result;
     consoleBox.textContent = result.consoleText;
     consoleBox.dataset.status = String(result.status);
     if (!url) {
-        outcome.textContent = said.notRebuilt;
+        outcome.textContent = result.unreadable ? said.unreadable(file.name) : said.notRebuilt;
         outcome.className = 'failed';
+        chooseAgain.hidden = !result.unreadable;
         return;
     }
+    const name = batch.items[i].output;
     download.href = url;
-    download.download = result.outputName;
+    download.download = name;
     download.dataset.keep = result.keep;
-    download.textContent = downloadText(result.outputName, result.outputSize ?? 0);
+    download.textContent = downloadText(name, result.outputSize ?? 0);
     download.hidden = false;
     outcome.textContent = said.rebuilt;
 }
 
+/** How far the comparison of the duplicates of the archive shown is, while it goes on. */
+function showComparing() {
+    const comparing = archives[batch.shown]?.comparing ?? null;
+    compareStatus.textContent = comparing ? comparingLine(comparing.done, comparing.total) : '';
+    viewStatus.textContent = comparing && showChoice.value === 'differing' ? stillComparing : '';
+}
+
 function applyFilter() {
     table?.filter(filterText.value, /** @type {import('./rows.js').View} */ (showChoice.value));
+    showComparing();
 }
 
 // Runs are numbered: a batch started or a choice changed during a run ends
@@ -170,14 +203,20 @@ let latestRun = 0;
 let latestShowing = 0;
 
 /**
- * The checkbox, if any, that holds the focus: its row's entry, or -1.
- * @returns {number}
+ * The row's checkbox or picture, if any, that holds the focus, with its
+ * row's entry.
+ * @returns {{ row: number, control: 'keep' | 'picture' } | null}
  */
-function focusedKeep() {
+function focusedControl() {
     const focused = document.activeElement;
-    if (!(focused instanceof HTMLInputElement) || !focused.classList.contains('keep-copy')) return -1;
+    if (!(focused instanceof HTMLElement) || !tbody.contains(focused)) return null;
+    const control = focused.classList.contains('keep-copy')
+        ? 'keep'
+        : focused.classList.contains('picture-button')
+          ? 'picture'
+          : null;
     const number = focused.closest('tr')?.querySelector('td.number')?.textContent;
-    return number ? Number(number) - 1 : -1;
+    return control && number ? { row: Number(number) - 1, control } : null;
 }
 
 /**
@@ -191,26 +230,32 @@ function focusedKeep() {
 async function showPicture(canvas, i, palette, wad3) {
     const choice = shownChoice();
     const g = choice?.groupOf[i] ?? -1;
+    dialogRow = i;
     if (!choice || g < 0) return showLarger(larger, canvas);
     const rows = shownRows;
     const group = choice.groups[g].map((j) => rows[j]);
     const read = await pictures.read(group, { wad3, palette });
-    if (rows === shownRows) markDialog = showCopies(larger, choice, g, rows, read, changeKeep);
+    if (rows === shownRows) dialogCopies = showCopies(larger, choice, g, rows, read, changeKeep);
 }
 
 /**
- * Shows what the page failed at in an archive's run.
+ * Shows what the page failed at in an archive's run, and nothing of an
+ * earlier run's.
  * @param {unknown} error
  */
 function showPageError(error) {
+    reset(false);
     consoleBox.dataset.status = 'page-error';
     outcome.textContent = pageErrorText(error);
     outcome.className = 'failed';
+    chooseAgain.hidden = !(error instanceof Unreadable);
 }
 
 /** @param {unknown} error */
 const pageErrorText = (error) =>
-    error instanceof TooLarge ? error.message : said.pageFailed(/** @type {Error} */ (error).message);
+    error instanceof TooLarge || error instanceof Unreadable
+        ? error.message
+        : said.pageFailed(/** @type {Error} */ (error).message);
 
 /**
  * Shows archive i's last run: its console text, outcome and download, its
@@ -221,20 +266,25 @@ async function showArchive(i) {
     const showing = ++latestShowing;
     const archive = archives[i];
     list?.markShown();
+    keepChoice.value = archive.rule;
     if (!archive.ran) return archive.error === null ? undefined : showPageError(archive.error);
     const { result, compared, here } = archive.ran;
-    showOutcome(result, archive.url);
+    showOutcome(i);
     if (here) outcome.textContent += said.noWorker;
     const archivePalette = await defaultPalette(result.rows, readerOf(archive.file), quakePalette);
     if (showing !== latestShowing) return;
-    if (archive.choice) archive.choice.entries = result.rows;
+    // The choice stays over the runs of one listing; a source that could
+    // not be listed this time, or was chosen again, starts anew.
+    if (archive.choice?.entries.length === result.rows.length) archive.choice.entries = result.rows;
     else archive.choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
     const choice = archive.choice;
-    keepChoice.value = archive.rule;
     const keep = { choice, change: changeKeep };
     const showDiffering = showSummary(summary, result, choice);
+    // An archive the tool could not read has nothing to sum up.
+    summary.hidden = result.header === null;
+    showComparing();
     pictures.use(archive.file);
-    const focused = focusedKeep();
+    const focused = focusedControl();
     table?.stop();
     shownRows = result.rows;
     const wad3 = isWad3(result.header?.magic ?? '');
@@ -252,7 +302,7 @@ async function showArchive(i) {
     });
     // A view chosen before the run applies to its table.
     if (filterText.value !== '' || showChoice.value !== 'all') applyFilter();
-    if (focused >= 0) table.focusKeep(focused);
+    if (focused) table.focus(focused.row, focused.control);
 }
 
 /** The rule for the whole archive that select#keep names, where it names one. */
@@ -276,15 +326,18 @@ function keepOf(archive) {
 function endedOf(archive) {
     if (!archive.ran) return { line: pageErrorText(archive.error), download: null };
     const { result } = archive.ran;
-    const line = result.consoleText.trimEnd().split('\n').pop() ?? '';
-    const download = archive.url ? { url: archive.url, name: result.outputName, size: result.outputSize ?? 0 } : null;
+    const line = result.unreadable
+        ? said.unreadable(archive.file.name)
+        : (result.consoleText.trimEnd().split('\n').pop() ?? '');
+    const name = batch.items[archives.indexOf(archive)].output;
+    const download = archive.url ? { url: archive.url, name, size: result.outputSize ?? 0 } : null;
     return { line, download };
 }
 
 /**
  * Archive i's run ended, with ran or with what failed in the page: its
  * item is marked, it is shown if it is the one to show, and the next
- * archive runs once this one's duplicates are compared. A failed archive
+ * archive runs, while this one's duplicates are compared. A failed archive
  * does not stop the others.
  * @param {number} i
  * @param {number} run
@@ -292,12 +345,24 @@ function endedOf(archive) {
  * @param {unknown} error
  */
 function ended(i, run, ran, error) {
-    if (run !== latestRun) return;
+    if (run !== latestRun) {
+        ran?.stopComparing();
+        return;
+    }
     const archive = archives[i];
     const replaced = archive.ran?.result.output ?? null;
+    archive.ran?.stopComparing();
     if (archive.url) URL.revokeObjectURL(archive.url);
     archive.ran = ran;
+    archive.ranBy = run;
     archive.error = error;
+    archive.comparing = ran ? { done: 0, total: countsOf(ran.result.rows).duplicates } : null;
+    const comparedNow = () => {
+        if (archive.ranBy !== run) return;
+        archive.comparing = null;
+        if (archives[batch.shown] === archive) showComparing();
+    };
+    ran?.compared.then(comparedNow, comparedNow);
     const output = ran?.result.status === 0 ? ran.result.output : null;
     archive.url = output ? URL.createObjectURL(output) : null;
     finishItem(batch, i, archive.url !== null);
@@ -305,11 +370,7 @@ function ended(i, run, ran, error) {
     list?.mark(i, endedOf(archive));
     batchStatus.textContent = batchLine(countStatuses(batch), batch.items.length);
     removeOutput(replaced);
-    // The worker compares the duplicates after its run; the next run, which
-    // ends that worker, waits for it.
-    const next = () => run === latestRun && runNext();
-    if (ran) ran.compared.then(next, next);
-    else next();
+    runNext();
 }
 
 /** Runs the next archive of the batch, if one waits, ending the run going on. */
@@ -325,13 +386,21 @@ function runNext() {
     if (batch.shown === i) {
         reset(archive.ran !== null);
         list?.markShown();
+        keepChoice.value = archive.rule;
     }
-    runner
-        .run(archive.file, keepOf(archive), (bytes) => run === latestRun && batch.shown === i && showConsole(bytes))
-        .then(
-            (ran) => ended(i, run, ran, null),
-            (error) => ended(i, run, null, error),
-        );
+    /** @type {import('./runner.js').Heard} */
+    const heard = {
+        console: (bytes) => run === latestRun && batch.shown === i && showConsole(bytes),
+        comparing(done, total) {
+            if (archive.ranBy !== run || !archive.comparing) return;
+            archive.comparing = { done, total };
+            if (batch.shown === i) showComparing();
+        },
+    };
+    runner.run(archive.file, keepOf(archive), heard).then(
+        (ran) => ended(i, run, ran, null),
+        (error) => ended(i, run, null, error),
+    );
 }
 
 /**
@@ -339,13 +408,27 @@ function runNext() {
  * rule chosen; the last batch's archives and their outputs go.
  * @param {File[]} files
  */
+/**
+ * A new batch: the archives run one after another, each starting from the
+ * rule chosen; the last batch's archives and their outputs go.
+ * @param {File[]} files
+ */
 async function rebuildAll(files) {
-    runner.stop();
+    runner.stopAll();
     ++latestRun;
     for (const archive of archives) if (archive.url) URL.revokeObjectURL(archive.url);
     if (keepChoice.value === 'chosen') keepChoice.value = 'first';
     const rule = ruleChosen();
-    archives = files.map((file) => ({ file, rule, choice: null, ran: null, error: null, url: null }));
+    archives = files.map((file) => ({
+        file,
+        rule,
+        choice: null,
+        ran: null,
+        ranBy: 0,
+        error: null,
+        url: null,
+        comparing: null,
+    }));
     batch = makeBatch(files.map((file) => file.name));
     keepStatus.textContent = '';
     writeStatus.textContent = '';
@@ -353,6 +436,7 @@ async function rebuildAll(files) {
     batchPart.hidden = files.length < 2;
     list = archiveList(archivesList, batch, pickArchive);
     batchStatus.textContent = batchLine(countStatuses(batch), files.length);
+    sayKeepScope();
     reset(false);
     await removeOutputs();
     runNext();
@@ -366,15 +450,23 @@ function pickArchive(i) {
     pickItem(batch, i);
     reset(false);
     list?.markShown();
+    keepChoice.value = archives[i].rule;
     const status = batch.items[i].status;
     if (status === 'done' || status === 'failed') showArchive(i);
     else if (status === 'waiting') outcome.textContent = said.waiting;
 }
 
+/** Says, for a batch, which of its archives select#keep's rule applies to. */
+function sayKeepScope() {
+    const ticked = archives.flatMap((archive, i) => (archive.rule === 'chosen' ? [batch.items[i].label] : []));
+    keepScopeLine.textContent = archives.length > 1 ? keepScope(ticked) : '';
+}
+
 /** The rows in view and the copies in the dialog marked as the choice stands, and the archive rebuilt so. */
 function keepChanged() {
     table?.markKept();
-    markDialog?.();
+    dialogCopies?.mark();
+    sayKeepScope();
     if (batch.shown < 0) return;
     runAgain(batch, batch.shown);
     runNext();
@@ -382,6 +474,8 @@ function keepChanged() {
 
 /**
  * A tick or an untick of entry i's checkbox, in the table or the dialog.
+ * The one copy of a name that stays cannot be unticked: why is said
+ * beside the box, and told to assistive technology.
  * @param {number} i
  * @param {boolean} ticked
  */
@@ -390,9 +484,12 @@ function changeKeep(i, ticked) {
     if (!choice) return;
     if (ticked) tick(choice, i);
     else if (!untick(choice, i)) {
-        keepStatus.textContent = keepRefused(shownRows[i], i);
+        const refused = keepRefused(shownRows[i], i);
+        keepStatus.textContent = refused;
         table?.markKept();
-        markDialog?.();
+        dialogCopies?.mark();
+        table?.refuse(i, refused);
+        dialogCopies?.refuse(i, refused);
         return;
     }
     keepStatus.textContent = '';
@@ -401,10 +498,45 @@ function changeKeep(i, ticked) {
     keepChanged();
 }
 
-/** Writes every rebuilt archive into a folder the user picks, and says which. */
+/**
+ * select#keep's rule for the whole archive: it applies to the archive
+ * shown, and to every other of the batch whose copies were not ticked by
+ * hand; those already rebuilt by another rule run again after it.
+ */
+function changeRule() {
+    keepStatus.textContent = '';
+    const rule = ruleChosen();
+    archives.forEach((archive, i) => {
+        if (i !== batch.shown && archive.rule === 'chosen') return;
+        archive.rule = rule;
+        if (archive.choice) applyRule(archive.choice, rule);
+        if (i !== batch.shown && batch.items[i].status === 'done' && archive.ran?.result.keep !== rule) {
+            waitAgain(batch, i);
+            list?.mark(i, null);
+        }
+    });
+    keepChanged();
+}
+
+/**
+ * The file of the archive shown, chosen again by the user after the
+ * browser refused to read it: the archive runs on what it holds now,
+ * its choice of copies made anew.
+ * @param {File} file
+ */
+function rebuildAgain(file) {
+    const archive = archives[batch.shown];
+    if (!archive) return;
+    archive.file = file;
+    archive.choice = null;
+    if (archive.rule === 'chosen') archive.rule = 'first';
+    keepChanged();
+}
+
+/** Writes every rebuilt archive into a folder the user picks, each under its own name, and says which. */
 async function writeAllIntoFolder() {
-    const rebuilt = archives.flatMap(({ url, ran }) =>
-        url && ran?.result.output ? [{ name: ran.result.outputName, bytes: ran.result.output }] : [],
+    const rebuilt = archives.flatMap(({ url, ran }, i) =>
+        url && ran?.result.output ? [{ name: batch.items[i].output, bytes: ran.result.output }] : [],
     );
     const done = await writeIntoFolder(rebuilt, (name) => confirm(replaceAsked(name)));
     if (done) writeStatus.textContent = writtenLine(done);
@@ -449,17 +581,28 @@ launchQueue?.setConsumer(async ({ files }) => {
     if (files.length > 0) rebuildAll(await Promise.all(files.map((handle) => handle.getFile())));
 });
 
+/**
+ * The files of a chooser, which is cleared, so that choosing the same
+ * file again (saved since by a texture tool) is a change the browser
+ * tells.
+ * @param {HTMLInputElement} input
+ */
+function taken(input) {
+    const files = [...(input.files ?? [])];
+    input.value = '';
+    return files;
+}
+
 chooser.addEventListener('change', () => {
-    if (chooser.files?.length) rebuildAll([...chooser.files]);
+    const files = taken(chooser);
+    if (files.length) rebuildAll(files);
 });
-keepChoice.addEventListener('change', () => {
-    keepStatus.textContent = '';
-    const archive = archives[batch.shown];
-    if (!archive) return;
-    archive.rule = ruleChosen();
-    if (archive.choice) applyRule(archive.choice, archive.rule);
-    keepChanged();
+chooseAgain.addEventListener('click', () => againChooser.click());
+againChooser.addEventListener('change', () => {
+    const [file] = taken(againChooser);
+    if (file) rebuildAgain(file);
 });
+keepChoice.addEventListener('change', changeRule);
 // Where the browser cannot write into a folder the user picks, the button
 // stays hidden.
 writeAll.hidden = !('showDirectoryPicker' in window);
@@ -470,8 +613,20 @@ paletteChooser.addEventListener('change', () => {
 filterText.addEventListener('input', applyFilter);
 showChoice.addEventListener('change', applyFilter);
 /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());
+// The browser gives the focus back to the control that opened the dialog;
+// where a new run's table has replaced that control, the same row's
+// picture takes it.
 larger.addEventListener('close', () => {
-    markDialog = null;
+    dialogCopies = null;
+    if (dialogRow >= 0 && !tbody.contains(document.activeElement)) table?.focus(dialogRow, 'picture');
+    dialogRow = -1;
+});
+// A page that goes away ends its runs and removes its rebuilt archives,
+// which the next page could not remove while a run still wrote one.
+addEventListener('pagehide', (event) => {
+    if (event.persisted) return;
+    runner.stopAll();
+    removeOutputs();
 });
 
 // A file dropped anywhere on the page is dropped on the zone: left to the

@@ -231,17 +231,20 @@ export async function sameBytes(a, b, read) {
 
 // Each duplicate compared with the copy kept under its name, a few at a
 // time: [row, same] for every duplicate whose bytes could be read (a
-// source moved or deleted since leaves its duplicates unjudged).
+// source moved or deleted since leaves its duplicates unjudged);
+// progress(done, total) hears how far it is after each few.
 /**
  * @param {Row[]} rows
  * @param {Read} read
+ * @param {(done: number, total: number) => void} [progress]
  * @returns {Promise<[number, boolean][]>}
  */
-export async function compareDuplicates(rows, read) {
+export async function compareDuplicates(rows, read, progress = () => {}) {
     const duplicates = rows.flatMap((row, i) => (row.fate === 'duplicate' ? [i] : []));
     /** @type {[number, boolean][]} */
     const judged = [];
     for (let at = 0; at < duplicates.length; at += 64) {
+        progress(at, duplicates.length);
         await Promise.all(
             duplicates.slice(at, at + 64).map(async (i) => {
                 const same = await sameBytes(rows[i], rows[(rows[i].kept ?? 0) - 1], read).catch(() => undefined);

@@ -177,25 +177,53 @@ function readAhead(workerfs) {
 }
 
 /**
+ * The browser refuses to read a File that was moved, changed or removed
+ * since it was chosen (NotReadableError, NotFoundError), and the refusal
+ * would end the program's run from outside it, its console text lost.
+ * Here it reaches the program as a failed read, which the tool reports
+ * and stops at, as a console run does; refused() tells whether one came.
+ * The hook is WORKERFS.stream_ops.read.
+ * @param {any} FS
+ * @param {any} workerfs
+ */
+function readsChecked(FS, workerfs) {
+    const ops = workerfs.stream_ops;
+    const read = ops.read;
+    let refused = false;
+    ops.read = (/** @type {any[]} */ ...args) => {
+        try {
+            return read(...args);
+        } catch (error) {
+            if (error instanceof FS.ErrnoError) throw error;
+            refused = true;
+            throw new FS.ErrnoError(29); // EIO
+        }
+    };
+    return () => refused;
+}
+
+/**
  * Puts the source where the program opens it, as sourceName in the
  * current folder. A File (in a worker) is mounted read-only, so that the
  * program reads only the directory and the hunks it copies, and the
  * archive is never copied whole; bytes are written to the in-memory file
- * system.
+ * system. Returns whether the browser has refused a read of the File.
  * @param {any} FS
  * @param {string} sourceName
  * @param {Blob | Uint8Array} source
+ * @returns {() => boolean}
  */
 function placeSource(FS, sourceName, source) {
     if (source instanceof Uint8Array) {
         FS.writeFile(sourceName, source);
-        return;
+        return () => false;
     }
     const workerfs = FS.filesystems.WORKERFS;
     FS.mkdir('/source');
     FS.mount(workerfs, { files: [source] }, '/source');
     readAhead(workerfs);
     FS.symlink(`/source/${/** @type {File} */ (source).name}`, sourceName);
+    return readsChecked(FS, workerfs);
 }
 
 /**
@@ -357,6 +385,8 @@ function takeWrites(FS, sink) {
  * @property {number} status
  * @property {string} consoleText
  * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
+ * @property {boolean} unreadable whether the browser refused to read the source File: it was moved,
+ *     changed or removed since it was chosen
  * @property {Listing | null} source
  * @property {Entry[] | null} kept the rebuilt archive's entries, after status 0
  * @property {Blob | null} output
@@ -426,7 +456,7 @@ export async function runProgram(
     FS.mkdir('/work');
     FS.chdir('/work');
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
-    placeSource(FS, sourceName, source);
+    const unreadable = placeSource(FS, sourceName, source);
     FS.writeFile(outputName, new Uint8Array(0));
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
@@ -450,6 +480,7 @@ export async function runProgram(
         status,
         consoleText: sink.text(),
         stopped: program._tarvelin_stopped_entry(),
+        unreadable: unreadable(),
         source: listed,
         kept,
         output,

@@ -15,6 +15,8 @@ export const kind = /** @type {const} */ ({
     console: 'console',
     // The run's result, rows packed.
     done: 'done',
+    // How far the comparison of the duplicates is.
+    comparing: 'comparing',
     // Every duplicate compared with the copy kept.
     compared: 'compared',
     // The worker's own code failed.
@@ -38,6 +40,8 @@ export const kind = /** @type {const} */ ({
  * @typedef {object} Result
  * @property {number} status
  * @property {string} consoleText
+ * @property {boolean} unreadable whether the browser refused to read the source: moved, changed or
+ *     removed since it was chosen
  * @property {Blob | null} output
  * @property {number | null} outputSize
  * @property {string} outputName
@@ -57,9 +61,11 @@ export const kind = /** @type {const} */ ({
  *     keep: import('./run.js').Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
+ * @typedef {{ type: 'comparing', done: number, total: number }} ComparingMessage
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
- * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparedMessage | FailedMessage} FromToolWorker
+ * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
+ *     FailedMessage} FromToolWorker
  */
 
 /**

@@ -35,6 +35,23 @@
 export const lowerAscii = (name) => name.replace(/[A-Z]+/g, (letters) => letters.toLowerCase());
 
 /**
+ * A name as the page shows it, every byte seen: a space at its end as ␣,
+ * a backslash as \\, and any other byte outside printable ASCII as \xNN
+ * ("sky " -> "sky␣", "*water\x7f"). No name byte is ␣ (one character a
+ * byte, up to 0xff), so nothing shown can be read two ways.
+ * @param {string} name
+ */
+export function visibleName(name) {
+    const trailing = name.length - name.replace(/ +$/, '').length;
+    const shown = name
+        .slice(0, name.length - trailing)
+        .replace(/[^\x20-\x5b\x5d-\x7e]/g, (c) =>
+            c === '\\' ? '\\\\' : `\\x${c.charCodeAt(0).toString(16).padStart(2, '0')}`,
+        );
+    return shown + '␣'.repeat(trailing);
+}
+
+/**
  * The progress characters: what follows "Processing:\n" up to the next line.
  * @param {string} consoleText
  */
@@ -120,8 +137,8 @@ export function entryRows(source, progress, kept, stopped, sourceSize) {
 }
 
 /**
- * The rows (by index) whose name holds text, ASCII case-blind, and that
- * the view picks.
+ * The rows (by index) whose name holds text, ASCII case-blind, as it is
+ * or as the page shows it, and that the view picks.
  * @param {Row[]} rows
  * @param {string} text
  * @param {View} view
@@ -133,7 +150,10 @@ export function shownRows(rows, text, view) {
     // No text, no folding: a million names cost the page's thread a tenth
     // of a second to fold.
     /** @type {(row: Row) => boolean} */
-    const named = wanted === '' ? () => true : (row) => lowerAscii(row.name).includes(wanted);
+    const named =
+        wanted === ''
+            ? () => true
+            : (row) => lowerAscii(row.name).includes(wanted) || lowerAscii(visibleName(row.name)).includes(wanted);
     /** @type {(row: Row) => boolean} */
     const picked = {
         all: () => true,

@@ -4,6 +4,7 @@
 // worker can start, both call runTool.
 import { runProgram } from './program.js';
 import { entryRows, progressOf } from './rows.js';
+import { rebuiltName } from './batch.js';
 import { keptList, makeChoice } from './choice.js';
 
 /** @typedef {import('./program.js').LoadedProgram} LoadedProgram */
@@ -29,15 +30,6 @@ const listFor = (keep) => (listed) => {
 };
 
 /**
- * "textures.wad" -> "textures-rebuilt.wad"
- * @param {string} name
- */
-export function rebuiltName(name) {
-    const dot = name.lastIndexOf('.');
-    return dot > 0 ? `${name.slice(0, dot)}-rebuilt${name.slice(dot)}` : `${name}-rebuilt`;
-}
-
-/**
  * Runs the tool (a program from loadProgram) on source, named sourceName:
  * the archive's bytes, or in a worker its File. onConsole gets the console
  * text as it comes, a Uint8Array at a time; the rebuilt archive goes to
@@ -60,6 +52,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
     return {
         status: run.status,
         consoleText: run.consoleText,
+        unreadable: run.unreadable,
         output: run.output,
         outputSize: run.outputSize,
         outputName,

@@ -17,21 +17,34 @@ import { startWorker } from './workers.js';
 
 /**
  * A run as the page shows it: its result, a promise of the duplicates'
- * comparison, and whether the page ran it on its own thread.
+ * comparison, what ends that comparison, and whether the page ran it on
+ * its own thread.
  * @typedef {{ result: import('./protocol.js').Result<Row[]>, compared: Promise<[number, boolean][]>,
- *     here: boolean }} Ran
+ *     stopComparing: () => void, here: boolean }} Ran
+ */
+
+/**
+ * What a run tells as it goes: the console text as it comes, and how far
+ * the comparison of the duplicates is.
+ * @typedef {{ console: (bytes: Uint8Array) => void, comparing: (done: number, total: number) => void }} Heard
  */
 
 // Without a worker the archive is read whole, which the browser refuses
 // past what it can hold in one buffer (2 GiB in Chromium).
 export class TooLarge extends Error {}
+const largestBuffer = 2 ** 31 - 1;
+
+// A File the browser no longer reads: moved, changed or removed since it
+// was chosen.
+export class Unreadable extends Error {}
 
 /** @param {File} file */
 async function wholeFile(file) {
     try {
         return new Uint8Array(await file.arrayBuffer());
     } catch {
-        throw new TooLarge(outcome.tooLarge(file));
+        if (file.size > largestBuffer) throw new TooLarge(outcome.tooLarge(file));
+        throw new Unreadable(outcome.unreadable(file.name));
     }
 }
 
@@ -46,7 +59,7 @@ async function wholeFile(file) {
 async function runHere(file, keep) {
     const bytes = await wholeFile(file);
     const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {}, null, keep);
-    return { result, compared: compareDuplicates(result.rows, readerOf(bytes)), here: true };
+    return { result, compared: compareDuplicates(result.rows, readerOf(bytes)), stopComparing: () => {}, here: true };
 }
 
 /**
@@ -71,15 +84,16 @@ function spareWorker() {
 /**
  * The run in worker, once it is ready: resolves with the result and a
  * promise of the comparison, which the worker makes after it; rejects with
- * what failed in it. end is called once the worker is done with.
+ * what failed in it. ran is called once the run is over and the worker
+ * only compares, end once the worker is done with.
  * @param {Worker} worker
  * @param {File} file
  * @param {Keep} keep
- * @param {(bytes: Uint8Array) => void} onConsole
- * @param {() => void} end
+ * @param {Heard} heard
+ * @param {{ ran: () => void, end: () => void }} life
  * @returns {Promise<Ran>}
  */
-function runIn(worker, file, keep, onConsole, end) {
+function runIn(worker, file, keep, heard, { ran, end }) {
     /** @type {(judged: [number, boolean][]) => void} */
     let judged = () => {};
     /** @type {Promise<[number, boolean][]>} */
@@ -93,13 +107,17 @@ function runIn(worker, file, keep, onConsole, end) {
             reject(new Error(event.message || 'the worker stopped'));
         };
         worker.onmessage = (/** @type {MessageEvent<import('./protocol.js').FromToolWorker>} */ { data }) => {
-            if (data.type === kind.console) onConsole(data.bytes);
+            if (data.type === kind.console) heard.console(data.bytes);
+            if (data.type === kind.comparing) heard.comparing(data.done, data.total);
             if (data.type === kind.failed) {
                 end();
                 reject(new Error(data.message));
             }
-            if (data.type === kind.done)
-                resolve({ result: { ...data.result, rows: unpackRows(data.result.rows) }, compared, here: false });
+            if (data.type === kind.done) {
+                ran();
+                const result = { ...data.result, rows: unpackRows(data.result.rows) };
+                resolve({ result, compared, stopComparing: end, here: false });
+            }
             if (data.type !== kind.compared) return;
             end();
             judged(data.judged);
@@ -110,23 +128,28 @@ function runIn(worker, file, keep, onConsole, end) {
     });
 }
 
-/** Runs the tool, one run at a time. */
+/**
+ * Runs the tool, one run at a time. A run's worker stays after the run
+ * only to compare its duplicates, beside the next run, which need not wait
+ * for it: 200,000 duplicates took three minutes.
+ */
 export function toolRunner() {
     /** @type {Spare | null} */
     let spare = spareWorker();
     /** @type {Worker | null} */
     let current = null;
+    /** @type {Set<Worker>} the workers of runs over, comparing */
+    const comparing = new Set();
     return {
         /**
          * Ends the run going on, if any, and runs the tool on file,
-         * keeping what keep says; onConsole gets the console text as it
-         * comes.
+         * keeping what keep says; heard hears what it tells as it goes.
          * @param {File} file
          * @param {Keep} keep
-         * @param {(bytes: Uint8Array) => void} onConsole
+         * @param {Heard} heard
          * @returns {Promise<Ran>}
          */
-        async run(file, keep, onConsole) {
+        async run(file, keep, heard) {
             this.stop();
             const started = spare ?? spareWorker();
             spare = null;
@@ -137,15 +160,30 @@ export function toolRunner() {
                 return runHere(file, keep);
             }
             const ours = started.worker;
-            return runIn(ours, file, keep, onConsole, () => {
-                ours.terminate();
-                spare ??= spareWorker();
+            return runIn(ours, file, keep, heard, {
+                ran() {
+                    if (current === ours) current = null;
+                    comparing.add(ours);
+                    spare ??= spareWorker();
+                },
+                end() {
+                    ours.terminate();
+                    comparing.delete(ours);
+                    if (current === ours) current = null;
+                    spare ??= spareWorker();
+                },
             });
         },
         /** Ends the run going on, if any. */
         stop() {
             current?.terminate();
             current = null;
+        },
+        /** Ends the run going on and every comparison, as the page goes. */
+        stopAll() {
+            this.stop();
+            for (const worker of comparing) worker.terminate();
+            comparing.clear();
         },
     };
 }

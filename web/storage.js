@@ -1,20 +1,44 @@
 // @ts-check
 // Where the rebuilt archives go: this page's folder in the origin's private
 // file system, where its worker writes them, held under a lock of the same
-// name while the page is open. Folders whose lock no one holds or waits for
-// are left from pages closed since, and removed.
+// name while the page is open. The folders of other pages are removed once
+// their pages have gone.
 
 /** The folder's name; null where locks or random names are missing, and the archives stay in memory. */
 export const folderName = navigator.locks && crypto.randomUUID ? `rebuilt-${crypto.randomUUID()}` : null;
 
+/**
+ * Removes a folder of a page gone. The page's lock goes before the worker
+ * it ended as it went has closed its output (a second or so later), and
+ * a file still open cannot be removed: so again, every half second, for
+ * up to ten.
+ * @param {FileSystemDirectoryHandle} root
+ * @param {string} name
+ */
+async function removeFolder(root, name) {
+    for (let tries = 0; tries < 20; ++tries) {
+        try {
+            await root.removeEntry(name, { recursive: true });
+            return;
+        } catch (error) {
+            if (error instanceof DOMException && error.name === 'NotFoundError') return;
+        }
+        await new Promise((resolve) => setTimeout(resolve, 500));
+    }
+}
+
+/**
+ * Removes every other page's folder once no page holds its lock: at once
+ * for pages closed since, and for a page still open (or going away as this
+ * one loads) as soon as it has gone.
+ */
 async function removeLeftovers() {
     try {
         const root = await navigator.storage.getDirectory();
-        const { held = [], pending = [] } = await navigator.locks.query();
-        const live = new Set([...held, ...pending].map((lock) => lock.name));
         // @ts-ignore: keys() is in every browser with a private file system, not yet in TypeScript's DOM types.
         for await (const name of root.keys())
-            if (name.startsWith('rebuilt-') && !live.has(name)) await root.removeEntry(name, { recursive: true });
+            if (name.startsWith('rebuilt-') && name !== folderName)
+                navigator.locks.request(name, () => removeFolder(root, name));
     } catch {
         // No private file system here, or nothing to remove.
     }

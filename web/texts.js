@@ -1,6 +1,7 @@
 // @ts-check
 // The page's own words, in one place: what a row says became of its
 // entry, the summary, the outcome of a run and the palette's status.
+import { visibleName } from './rows.js';
 
 /** @typedef {import('./rows.js').Row} Row */
 /** @typedef {import('./protocol.js').Header} Header */
@@ -26,7 +27,7 @@ const plural = (n, one, many) => `${number(n)} ${n === 1 ? one : many}`;
 function copiedText(row) {
     let text = row.newOffset === undefined ? 'copied before the run stopped' : `copied to offset ${row.newOffset}`;
     if (row.pastEnd) text += `; ${bytesText(row.pastEnd)} past the end of the file, written as zeros`;
-    if (row.caseTwins) text += `; differs only in letter case from ${row.caseTwins.join(', ')}`;
+    if (row.caseTwins) text += `; differs only in letter case from ${row.caseTwins.map(visibleName).join(', ')}`;
     return text;
 }
 
@@ -192,6 +193,10 @@ export const outcome = {
         'nothing until it ended.',
     /** @param {string} message */
     pageFailed: (message) => `The page failed before the run ended (${message}); nothing was rebuilt.`,
+    /** @param {string} name */
+    unreadable: (name) =>
+        `${name} could not be read any more: it was moved, changed or removed since it was chosen. ` +
+        'Choose it again to rebuild it as it is now.',
     /** @param {File} file */
     tooLarge: (file) =>
         `${file.name} (${number(file.size)} bytes) is larger than this page can read at once; no ` +
@@ -250,4 +255,29 @@ export const palette = {
 };
 
 /** @param {Row} row */
-export const label = (row) => row.name || '(no name)';
+export const label = (row) => (row.name ? visibleName(row.name) : '(no name)');
+
+/**
+ * Which archives of a batch select#keep's rule applies to: all but those
+ * whose copies were ticked by hand.
+ * @param {string[]} ticked the labels of those
+ */
+export function keepScope(ticked) {
+    if (ticked.length === 0) return 'The rule applies to every archive of the batch.';
+    const names = ticked.length === 1 ? ticked[0] : `${ticked.slice(0, -1).join(', ')} and ${ticked.at(-1)}`;
+    return `The rule applies to every archive of the batch but ${names}, whose copies were ticked by hand.`;
+}
+
+/**
+ * How far the comparison of the duplicates is.
+ * @param {number} done
+ * @param {number} total
+ */
+export const comparingLine = (done, total) =>
+    `Comparing the duplicates with the copies kept: ${number(done)} of ${number(total)}…`;
+
+// Said where the view of differing duplicates is chosen before they are
+// all compared.
+export const stillComparing =
+    'The duplicates are still being compared with the copies kept: those with other bytes are shown as ' +
+    'the comparison ends.';

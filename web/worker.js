@@ -50,8 +50,15 @@ self.onmessage = async (/** @type {MessageEvent<import('./protocol.js').RunMessa
         const rows = packRows(result.rows);
         self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });
         // Off the page's thread too: reading thousands of hunks from the
-        // file cost the page's thread a second at 16,384 entries.
-        tell({ type: kind.compared, judged: await compareDuplicates(result.rows, readerOf(file)) });
+        // file cost the page's thread a second at 16,384 entries. The page
+        // hears how far it is every quarter of a second.
+        let toldAt = performance.now();
+        const progress = (/** @type {number} */ done, /** @type {number} */ total) => {
+            if (performance.now() - toldAt < 250) return;
+            toldAt = performance.now();
+            tell({ type: kind.comparing, done, total });
+        };
+        tell({ type: kind.compared, judged: await compareDuplicates(result.rows, readerOf(file), progress) });
     } catch (error) {
         // A rejected promise would end nowhere the page hears of.
         failed(error);

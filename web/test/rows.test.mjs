@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { countsOf, entryRows, progressOf, shownRows } from '../rows.js';
+import { countsOf, entryRows, progressOf, shownRows, visibleName } from '../rows.js';
 import { windowOf } from '../table.js';
 import { root } from './browser.mjs';
 
@@ -112,6 +112,29 @@ test('shownRows: the views, and names folded in ASCII only', () => {
         ['\u00e9', 'dropped', [3]],
     ];
     for (const [text, view, want] of cases) assert.deepEqual(shownRows(rows, text, view), want, `${text} / ${view}`);
+});
+
+test('visibleName: every byte of a name seen, and each shown form read one way only', () => {
+    const cases = [
+        ['sky', 'sky'],
+        ['sky ', 'sky␣'],
+        ['a b  ', 'a b␣␣'],
+        [' lead', ' lead'],
+        ['*water\x7f', '*water\\x7f'],
+        ['tab\t', 'tab\\x09'],
+        ['nbsp\xa0 ', 'nbsp\\xa0␣'],
+        ['caf\xe9', 'caf\\xe9'],
+        ['back\\slash', 'back\\\\slash'],
+        ['x\\x7f', 'x\\\\x7f'],
+        ['\x00', '\\x00'],
+    ];
+    for (const [name, shown] of cases) assert.equal(visibleName(name), shown, JSON.stringify(name));
+    assert.equal(new Set(cases.map(([name]) => visibleName(name))).size, cases.length);
+    // The filter finds a name by what the page shows of it, too.
+    const rows = entryRows([entry('*water\x7f'), entry('sky '), entry('sky')], '...', null, -1, 1000);
+    assert.deepEqual(shownRows(rows, '\\x7f', 'all'), [0]);
+    assert.deepEqual(shownRows(rows, 'sky␣', 'all'), [1]);
+    assert.deepEqual(shownRows(rows, 'sky', 'all'), [1, 2]);
 });
 
 describe('windowOf', () => {
