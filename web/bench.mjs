@@ -18,7 +18,7 @@ import crypto from 'node:crypto';
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
-import { kind } from './protocol.js';
+import { kind } from './data/protocol.js';
 import { launchWithProfile, nativeTool, root, servePage, writeSparse } from './test/browser.mjs';
 import { indices, miptex, pastTheEnd, wadBytes } from './test/lumps.mjs';
 

@@ -2,7 +2,7 @@
 // statuses, the archive shown, and a run again that comes first.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext } from '../batch.js';
+import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext } from '../data/batch.js';
 
 const statuses = (batch) => batch.items.map((item) => item.status).join(' ');
 

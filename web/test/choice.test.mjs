@@ -3,8 +3,8 @@
 // unticks, and the list the program is handed.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { applyRule, keptList, makeChoice, tick, unlikeCompilers, untick } from '../choice.js';
-import { entryRows } from '../rows.js';
+import { applyRule, keptList, makeChoice, tick, unlikeCompilers, untick } from '../data/choice.js';
+import { entryRows } from '../data/rows.js';
 
 const entries = (...names) => names.map((name) => ({ offset: 12, size: 4, type: 0x44, compression: 0, name }));
 

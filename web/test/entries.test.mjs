@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { defaultPalette, isWad3, readerOf, readPicture } from '../pictures.js';
+import { defaultPalette, isWad3, readerOf, readPicture } from '../data/pictures.js';
 import { nativeRun, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, pastTheEnd, qpic, wadBytes } from './lumps.mjs';
 

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
-import { lowerAscii } from '../rows.js';
+import { lowerAscii } from '../data/rows.js';
 import { nativeRun, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
 

@@ -215,8 +215,8 @@ async function runInPage(name, bytes, { refusing = false } = {}) {
     try {
         return await page.evaluate(
             async ({ name, bytes, refusing }) => {
-                const { runTool } = await import('./run.js');
-                const { loadProgram } = await import('./program.js');
+                const { runTool } = await import('./workers/run.js');
+                const { loadProgram } = await import('./workers/program.js');
                 const { default: createTarvelin } = await import('./tarvelin.js');
                 const access = {
                     write: () => {
@@ -273,7 +273,7 @@ test('kept names that differ only in letter case are marked', async () => {
 });
 
 test('rows cross from the worker to the page as they were', async () => {
-    const { packRows, unpackRows } = await import('../protocol.js');
+    const { packRows, unpackRows } = await import('../data/protocol.js');
     const rows = [
         {
             offset: 12,

@@ -7,7 +7,15 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { archivePaletteEntry, defaultPalette, limit, readerOf, readPicture, sameBytes, typeName } from '../pictures.js';
+import {
+    archivePaletteEntry,
+    defaultPalette,
+    limit,
+    readerOf,
+    readPicture,
+    sameBytes,
+    typeName,
+} from '../data/pictures.js';
 import { indices, le32, miptex, qpic } from './lumps.mjs';
 
 const quake = new Uint8Array(

@@ -6,8 +6,8 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { countsOf, entryRows, progressOf, shownRows, visibleName } from '../rows.js';
-import { windowOf } from '../table.js';
+import { countsOf, entryRows, progressOf, shownRows, visibleName } from '../data/rows.js';
+import { windowOf } from '../views/table.js';
 import { root } from './browser.mjs';
 
 /** An entry of the listing: name, offset and size as given. */
@@ -174,7 +174,10 @@ describe('windowOf', () => {
 
 test('every module of the page parses as Node reads it', () => {
     const web = path.join(root, 'web');
-    for (const name of fs.readdirSync(web).filter((n) => /\.(js|cjs|mjs)$/.test(n))) {
+    const names = fs
+        .readdirSync(web, { recursive: true })
+        .filter((n) => /\.(js|cjs|mjs)$/.test(n) && !n.startsWith('node_modules'));
+    for (const name of names) {
         const checked = spawnSync(process.execPath, ['--check', path.join(web, name)], { encoding: 'utf8' });
         assert.equal(checked.status, 0, `${name}: ${checked.stderr}`);
     }

@@ -3,11 +3,11 @@
 // pictures of the rows that come near the view, the duplicates marked once
 // they are compared, and the filter over the rows.
 import { markCompared, markKept, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
-import { shownRows } from './rows.js';
+import { shownRows } from '../data/rows.js';
 import { windowedTable } from './table.js';
 
-/** @typedef {import('./rows.js').Row} Row */
-/** @typedef {import('./rows.js').View} View */
+/** @typedef {import('../data/rows.js').Row} Row */
+/** @typedef {import('../data/rows.js').View} View */
 
 /**
  * What the table of a run is made with. pictures reads pictures (from
@@ -19,7 +19,8 @@ import { windowedTable } from './table.js';
  * @property {Row[]} rows
  * @property {HTMLTableSectionElement} tbody
  * @property {boolean} wad3
- * @property {ReturnType<typeof import('./picture-source.js').pictureSource>} pictures
+ * @property {{ read: (entries: import('../data/rows.js').Entry[], options: import('../data/protocol.js').PictureOptions)
+ *     => Promise<(import('../data/protocol.js').Picture | null)[]> }} pictures
  * @property {() => Uint8Array} palette
  * @property {(canvas: HTMLCanvasElement, i: number) => void} showLarger
  * @property {Promise<[number, boolean][]>} compared

@@ -6,9 +6,9 @@
 // to emscripten (as of 3.1.6); where one is missing the run is slower,
 // nothing else.
 
-/** @typedef {import('./tarvelin.js').TarvelinModule} TarvelinModule */
-/** @typedef {import('./rows.js').Entry} Entry */
-/** @typedef {import('./protocol.js').Header} Header */
+/** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
+/** @typedef {import('../data/rows.js').Entry} Entry */
+/** @typedef {import('../data/protocol.js').Header} Header */
 /** @typedef {Header & { entries: Entry[] }} Listing an archive's header and its entries */
 
 /**

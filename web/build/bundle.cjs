@@ -1,15 +1,18 @@
 // node bundle.cjs <web folder> <page folder> <inline program> <tarvelin.html> <version>
 //
 // Builds the page from its module graph, as the imports give it, from
-// page.js and the workers' modules: copies every module into the page
-// folder, for index.html, and writes tarvelin.html, one file that works
+// app/page.js and the workers' modules: copies every module into the page
+// folder, in the folder it has in the web folder, for index.html, and
+// writes tarvelin.html, one file that works
 // opened straight from disk: the style sheet inlined, the program once (a
 // classic script, its .wasm inside it), each worker's modules joined into a
 // script of their own, and the page's into a module script. A module
 // imported but found neither in the web folder nor among the build's own
-// (the page folder) fails the build. It also writes the service worker,
-// with the list of every file the page needs offline and a cache name of
-// the version and those files' contents.
+// (the page folder) fails the build. It also writes the service worker
+// (app/service-worker.js) at the page folder's top, whose scope is the
+// page, with the list of every file the page needs offline and a cache
+// name of the version and those files' contents. Modules are named by
+// their path in the web folder, which is theirs in the page folder too.
 'use strict';
 const acorn = require('acorn');
 const crypto = require('node:crypto');
@@ -17,23 +20,31 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const [sources, pageFolder, programFile, htmlFile, version] = process.argv.slice(2);
-const entries = { page: 'page.js', worker: 'worker.js', 'picture-worker': 'picture-worker.js' };
+const entries = { page: 'app/page.js', worker: 'workers/worker.js', 'picture-worker': 'workers/picture-worker.js' };
 // The program, which the inlined page defines as a global of its script.
-const program = './tarvelin.js';
+const program = 'tarvelin.js';
 
 function fail(message) {
     console.error(`bundle.cjs: ${message}`);
     process.exit(1);
 }
 
+// The path in the web folder of the module that importer (a path there)
+// imports as specifier.
+function resolved(specifier, importer) {
+    if (!/^\.\.?\//.test(specifier)) fail(`${importer} imports ${specifier}, which is no module of the page`);
+    const key = path.posix.normalize(path.posix.join(path.posix.dirname(importer), specifier));
+    if (key.startsWith('../')) fail(`${importer} imports ${specifier}, which is outside the page`);
+    return key;
+}
+
 // A module's file: a source of the page, or one the build writes.
-function fileOf(specifier, importer) {
-    if (!specifier.startsWith('./')) fail(`${importer} imports ${specifier}, which is not a module beside it`);
+function fileOf(key, importer) {
     for (const folder of [sources, pageFolder]) {
-        const file = path.join(folder, specifier);
+        const file = path.join(folder, key);
         if (fs.existsSync(file)) return file;
     }
-    return fail(`${importer} imports ${specifier}, which is missing`);
+    return fail(`${importer} imports ${key}, which is missing`);
 }
 
 // The names a declaration exports.
@@ -42,10 +53,11 @@ function declared(node) {
     return node.declarations.map((d) => (d.id.type === 'Identifier' ? d.id.name : fail('a destructured export')));
 }
 
-// A module parsed: its imports, its exports (exported name -> local
-// name) and its text with the import and export keywords cut.
-function parsed(specifier, importer) {
-    const file = fileOf(specifier, importer);
+// A module parsed: its imports (each by its path in the web folder), its
+// exports (exported name -> local name) and its text with the import and
+// export keywords cut.
+function parsed(key, importer) {
+    const file = fileOf(key, importer);
     const text = fs.readFileSync(file, 'utf8');
     const tree = acorn.parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
     const imports = [],
@@ -53,10 +65,10 @@ function parsed(specifier, importer) {
         cuts = [];
     for (const node of tree.body) {
         if (node.type === 'ImportDeclaration') {
-            imports.push({ from: node.source.value, specifiers: node.specifiers });
+            imports.push({ from: resolved(node.source.value, key), specifiers: node.specifiers });
             cuts.push([node.start, node.end, '']);
         } else if (node.type === 'ExportNamedDeclaration') {
-            if (node.source) fail(`${specifier} re-exports from ${node.source.value}`);
+            if (node.source) fail(`${key} re-exports from ${node.source.value}`);
             if (node.declaration) {
                 for (const name of declared(node.declaration)) exports.set(name, name);
                 cuts.push([node.start, node.declaration.start, '']);
@@ -69,43 +81,41 @@ function parsed(specifier, importer) {
             exports.set('default', named ?? '__default');
             cuts.push([node.start, node.declaration.start, named ? '' : 'const __default = ']);
         } else if (node.type === 'ExportAllDeclaration') {
-            fail(`${specifier} re-exports all of ${node.source.value}`);
+            fail(`${key} re-exports all of ${node.source.value}`);
         }
     }
     let body = text;
     for (const [start, end, put] of cuts.sort((a, b) => b[0] - a[0]))
         body = body.slice(0, start) + put + body.slice(end);
-    return { file, imports, exports, body };
+    return { key, file, imports, exports, body };
 }
 
 // The modules reachable from entry, each after those it imports.
 function graphOf(entry) {
     const ordered = [],
         state = new Map();
-    const visit = (specifier, importer) => {
-        if (specifier === program) return;
-        const key = fileOf(specifier, importer);
+    const visit = (key, importer) => {
+        if (key === program) return;
         if (state.get(key) === 'done') return;
-        if (state.get(key) === 'open') fail(`an import cycle through ${specifier}`);
+        if (state.get(key) === 'open') fail(`an import cycle through ${key}`);
         state.set(key, 'open');
-        const module = parsed(specifier, importer);
-        for (const { from } of module.imports) visit(from, specifier);
+        const module = parsed(key, importer);
+        for (const { from } of module.imports) visit(from, key);
         state.set(key, 'done');
         ordered.push(module);
     };
-    visit(`./${entry}`, 'the page');
+    visit(entry, 'the page');
     return ordered;
 }
 
 // One script of a graph's modules, each in a scope of its own that takes
 // its imports from the exports of those before it.
 function joined(modules) {
-    const names = new Map(modules.map((m, i) => [m.file, `module${i}`]));
-    const importsOf = (module, importer) =>
+    const names = new Map(modules.map((m, i) => [m.key, `module${i}`]));
+    const importsOf = (module) =>
         module.imports
             .map(({ from, specifiers }) => {
-                const source =
-                    from === program ? '{ default: globalThis.createTarvelin }' : names.get(fileOf(from, importer));
+                const source = from === program ? '{ default: globalThis.createTarvelin }' : names.get(from);
                 return specifiers
                     .map((s) => {
                         if (s.type === 'ImportNamespaceSpecifier') return `const ${s.local.name} = ${source};\n`;
@@ -118,9 +128,8 @@ function joined(modules) {
     return modules
         .map((module) => {
             const exported = [...module.exports].map(([name, local]) => `${name}: ${local}`).join(', ');
-            const specifier = `./${path.basename(module.file)}`;
             return (
-                `const ${names.get(module.file)} = (() => {\n${importsOf(module, specifier)}${module.body}\n` +
+                `const ${names.get(module.key)} = (() => {\n${importsOf(module)}${module.body}\n` +
                 `return { ${exported} };\n})();\n`
             );
         })
@@ -131,13 +140,16 @@ function joined(modules) {
 const scriptText = (text) => text.replaceAll('</script', '<\\/script');
 
 const graphs = Object.fromEntries(Object.entries(entries).map(([name, entry]) => [name, graphOf(entry)]));
-for (const module of new Set(
+const modules = new Map(
     Object.values(graphs)
         .flat()
-        .map((m) => m.file),
-))
-    if (path.dirname(module) === path.resolve(sources))
-        fs.copyFileSync(module, path.join(pageFolder, path.basename(module)));
+        .map((m) => [m.key, m.file]),
+);
+for (const [key, file] of modules)
+    if (file === path.join(sources, key)) {
+        fs.mkdirSync(path.dirname(path.join(pageFolder, key)), { recursive: true });
+        fs.copyFileSync(file, path.join(pageFolder, key));
+    }
 
 // The files of the page beside its modules, for the service worker to cache.
 const pageFiles = [
@@ -150,8 +162,7 @@ const pageFiles = [
     'tarvelin.js',
     'tarvelin.wasm',
 ];
-const moduleFiles = [...new Set(Object.values(graphs).flatMap((graph) => graph.map((m) => path.basename(m.file))))];
-const offline = [...pageFiles, ...moduleFiles];
+const offline = [...pageFiles, ...modules.keys()];
 const contents = crypto.createHash('sha256');
 for (const name of offline) {
     const file = path.join(pageFolder, name);
@@ -159,7 +170,7 @@ for (const name of offline) {
     contents.update(name).update(fs.readFileSync(file));
 }
 const precache = `const precache = { name: 'tarvelin-${version}-${contents.digest('hex').slice(0, 12)}', files: ${JSON.stringify(offline.map((n) => `./${n}`))} };`;
-const serviceWorker = fs.readFileSync(path.join(sources, 'service-worker.js'), 'utf8');
+const serviceWorker = fs.readFileSync(path.join(sources, 'app', 'service-worker.js'), 'utf8');
 const unbuilt = "const precache = { name: 'tarvelin-unbuilt', files: /** @type {string[]} */ ([]) };";
 if (!serviceWorker.includes(unbuilt)) fail('service-worker.js holds no line for the list of files');
 fs.writeFileSync(
@@ -182,7 +193,7 @@ const replaced = (from, to) => {
 replaced('<link rel="stylesheet" href="style.css">', `<style>\n${css}</style>`);
 // Opened from disk the page is no app: it has no manifest to fetch.
 replaced('<link rel="manifest" href="manifest.webmanifest">\n', '');
-replaced('<script type="module" src="page.js"></script>', inlined);
+replaced('<script type="module" src="app/page.js"></script>', inlined);
 replaced("script-src 'self'", "script-src 'unsafe-inline'");
 replaced("style-src 'self'", "style-src 'unsafe-inline'");
 replaced("worker-src 'self'", 'worker-src blob:');

@@ -5,20 +5,20 @@
 // download, a summary and what became of every entry, with its picture;
 // the user chooses which copy of a repeated name stays, and the tool runs
 // again on that archive.
-import { archiveList } from './archives.js';
-import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext, waitAgain } from './batch.js';
-import { applyRule, keptList, makeChoice, tick, untick } from './choice.js';
-import { showEntries } from './entries.js';
-import { showCopies, showLarger } from './larger.js';
+import { archiveList } from '../views/archives.js';
+import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext, waitAgain } from '../data/batch.js';
+import { applyRule, keptList, makeChoice, tick, untick } from '../data/choice.js';
+import { showEntries } from '../views/entries.js';
+import { showCopies, showLarger } from '../views/larger.js';
 import { writeIntoFolder } from './folder.js';
 import { keepOffline } from './offline.js';
 import { pictureSource } from './picture-source.js';
-import { defaultPalette, isWad3, paletteSize, readerOf } from './pictures.js';
-import { quakePalette } from './quake-palette.js';
-import { countsOf, progressOf } from './rows.js';
+import { defaultPalette, isWad3, paletteSize, readerOf } from '../data/pictures.js';
+import { quakePalette } from '../quake-palette.js';
+import { countsOf, progressOf } from '../data/rows.js';
 import { TooLarge, Unreadable, toolRunner } from './runner.js';
 import { holdFolder, removeOutput, removeOutputs } from './storage.js';
-import { showSummary } from './summary.js';
+import { showSummary } from '../views/summary.js';
 import {
     batchLine,
     comparingLine,
@@ -31,7 +31,7 @@ import {
     stillComparing,
     updateWaiting,
     writtenLine,
-} from './texts.js';
+} from '../data/texts.js';
 
 /** @typedef {import('./runner.js').Ran} Ran */
 
@@ -82,7 +82,7 @@ let table = null;
  * in the page; its download's URL; and how far the comparison of its last
  * run's duplicates is, while it goes on; ranBy numbers the run that made
  * ran.
- * @typedef {{ file: File, rule: import('./choice.js').Rule, choice: import('./choice.js').Choice | null,
+ * @typedef {{ file: File, rule: import('../data/choice.js').Rule, choice: import('../data/choice.js').Choice | null,
  *     ran: Ran | null, ranBy: number, error: unknown, url: string | null,
  *     comparing: { done: number, total: number } | null }} Archive
  */
@@ -93,7 +93,7 @@ let batch = makeBatch([]);
 let list = null;
 /** The choice of the archive shown, once its run is in. */
 const shownChoice = () => archives[batch.shown]?.choice ?? null;
-/** @type {import('./rows.js').Row[]} the rows of the table shown */
+/** @type {import('../data/rows.js').Row[]} the rows of the table shown */
 let shownRows = [];
 /** @type {ReturnType<typeof showCopies> | null} the copies in the dialog, while they are shown */
 let dialogCopies = null;
@@ -191,7 +191,7 @@ function showComparing() {
 }
 
 function applyFilter() {
-    table?.filter(filterText.value, /** @type {import('./rows.js').View} */ (showChoice.value));
+    table?.filter(filterText.value, /** @type {import('../data/rows.js').View} */ (showChoice.value));
     showComparing();
 }
 
@@ -311,7 +311,7 @@ const ruleChosen = () => (keepChoice.value === 'compilers' ? 'compilers' : 'firs
 /**
  * Which entries an archive's next run keeps.
  * @param {Archive} archive
- * @returns {import('./run.js').Keep}
+ * @returns {import('../data/protocol.js').Keep}
  */
 function keepOf(archive) {
     if (archive.rule === 'chosen' && archive.choice) return { rule: 'chosen', list: keptList(archive.choice) };
@@ -321,7 +321,7 @@ function keepOf(archive) {
 /**
  * How an archive's run ended, for its item in the list.
  * @param {Archive} archive
- * @returns {import('./archives.js').Ended}
+ * @returns {import('../views/archives.js').Ended}
  */
 function endedOf(archive) {
     if (!archive.ran) return { line: pageErrorText(archive.error), download: null };

@@ -2,9 +2,9 @@
 // The list of a batch's archives: each one's status, its console outcome in
 // a line and its download once its run ends, and a button that shows its
 // table. Made once a batch, then changed in place, so that the focus stays.
-import { downloadText, statusText } from './texts.js';
+import { downloadText, statusText } from '../data/texts.js';
 
-/** @typedef {import('./batch.js').Batch} Batch */
+/** @typedef {import('../data/batch.js').Batch} Batch */
 
 /**
  * How an archive's run ended: the line that tells it, and the rebuilt

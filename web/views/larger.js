@@ -2,11 +2,11 @@
 // The larger view of a picture, in the page's dialog; for a repeated name,
 // every copy of it side by side, each with a checkbox to keep it.
 import { keepBox } from './entry-row.js';
-import { copiesCaption, copyCaption, keepLabel } from './texts.js';
+import { copiesCaption, copyCaption, keepLabel } from '../data/texts.js';
 
-/** @typedef {import('./rows.js').Row} Row */
-/** @typedef {import('./protocol.js').Picture} Picture */
-/** @typedef {import('./choice.js').Choice} Choice */
+/** @typedef {import('../data/rows.js').Row} Row */
+/** @typedef {import('../data/protocol.js').Picture} Picture */
+/** @typedef {import('../data/choice.js').Choice} Choice */
 
 /**
  * @param {HTMLDialogElement} dialog

@@ -1,13 +1,13 @@
 // @ts-check
 // Runs the tool off the page's thread, so that the page stays responsive
 // and shows the console text as it comes.
-import createTarvelin from './tarvelin.js';
-import { compareDuplicates, readerOf } from './pictures.js';
+import createTarvelin from '../tarvelin.js';
+import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from './program.js';
-import { kind, packRows, packedBuffers } from './protocol.js';
+import { kind, packRows, packedBuffers } from '../data/protocol.js';
 import { runTool } from './run.js';
 
-/** @param {import('./protocol.js').FromToolWorker} message */
+/** @param {import('../data/protocol.js').FromToolWorker} message */
 const tell = (message) => self.postMessage(message);
 
 /** @param {unknown} error */
@@ -41,7 +41,7 @@ async function outputFile(folderName) {
 
 // The page sends the chosen File itself, which reaches the worker without
 // its contents being copied, and the name of its folder for the output.
-self.onmessage = async (/** @type {MessageEvent<import('./protocol.js').RunMessage>} */ { data }) => {
+self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').RunMessage>} */ { data }) => {
     try {
         const { name, file, folderName, keep } = data;
         const opfs = folderName ? await outputFile(folderName) : null;

@@ -2,10 +2,10 @@
 // Reads pictures off the page's thread: the page sends the source once a
 // run, then the entries whose pictures it wants, and paints the RGBA pixels
 // handed back, transferred.
-import { readPicture, readerOf } from './pictures.js';
-import { kind } from './protocol.js';
+import { readPicture, readerOf } from '../data/pictures.js';
+import { kind } from '../data/protocol.js';
 
-/** @typedef {import('./protocol.js').SourceMessage | import('./protocol.js').PicturesWanted} ToPictureWorker */
+/** @typedef {import('../data/protocol.js').SourceMessage | import('../data/protocol.js').PicturesWanted} ToPictureWorker */
 
 /** @type {ReturnType<typeof readerOf> | null} */
 let read = null;
@@ -20,7 +20,7 @@ self.onmessage = async (/** @type {MessageEvent<ToPictureWorker>} */ { data }) =
     const pictures = await Promise.all(
         data.entries.map((entry) => readPicture(entry, reading, data.options).catch(() => null)),
     );
-    /** @type {import('./protocol.js').PicturesRead} */
+    /** @type {import('../data/protocol.js').PicturesRead} */
     const answer = { type: kind.pictures, id: data.id, pictures };
     self.postMessage(answer, { transfer: pictures.flatMap((p) => (p ? [p.rgba.buffer] : [])) });
 };

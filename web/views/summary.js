@@ -1,11 +1,11 @@
 // @ts-check
 // The summary above the table: the counts in words and in data- attributes,
 // the sizes, and what the tool repaired without a word.
-import { countsOf } from './rows.js';
-import { unlikeCompilers } from './choice.js';
-import { differingLine, summaryLines, unlikeCompilersLine } from './texts.js';
+import { countsOf } from '../data/rows.js';
+import { unlikeCompilers } from '../data/choice.js';
+import { differingLine, summaryLines, unlikeCompilersLine } from '../data/texts.js';
 
-/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('../data/rows.js').Row} Row */
 
 /** @param {string} text */
 function paragraph(text) {
@@ -18,8 +18,8 @@ function paragraph(text) {
  * Shows the summary of a run made with choice; returns what adds the count
  * of differing duplicates once they are compared.
  * @param {HTMLElement} summary
- * @param {import('./protocol.js').Result<Row[]>} result
- * @param {import('./choice.js').Choice} choice
+ * @param {import('../data/protocol.js').Result<Row[]>} result
+ * @param {import('../data/choice.js').Choice} choice
  * @returns {(differing: number) => void}
  */
 export function showSummary(summary, result, choice) {

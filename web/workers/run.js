@@ -3,20 +3,15 @@
 // run, and a row for each source entry. The worker and the page, where no
 // worker can start, both call runTool.
 import { runProgram } from './program.js';
-import { entryRows, progressOf } from './rows.js';
-import { rebuiltName } from './batch.js';
-import { keptList, makeChoice } from './choice.js';
+import { entryRows, progressOf } from '../data/rows.js';
+import { rebuiltName } from '../data/batch.js';
+import { keptList, makeChoice } from '../data/choice.js';
 
 /** @typedef {import('./program.js').LoadedProgram} LoadedProgram */
 /** @typedef {import('./program.js').PrivateOutput} PrivateOutput */
-/** @typedef {import('./rows.js').Row} Row */
+/** @typedef {import('../data/rows.js').Row} Row */
 
-/**
- * Which entries a run keeps: the tool's rule, the last copy of each
- * case-blind name (worked out from the source's listing), or the list
- * given (from 0, increasing).
- * @typedef {{ rule: 'first' | 'compilers' } | { rule: 'chosen', list: Uint32Array }} Keep
- */
+/** @typedef {import('../data/protocol.js').Keep} Keep */
 
 /**
  * The list a program's run keeps, from the source's listing.
@@ -40,7 +35,7 @@ const listFor = (keep) => (listed) => {
  * @param {(bytes: Uint8Array) => void} onConsole
  * @param {PrivateOutput | null} [opfs]
  * @param {Keep} [keep]
- * @returns {Promise<import('./protocol.js').Result<Row[]>>}
+ * @returns {Promise<import('../data/protocol.js').Result<Row[]>>}
  */
 export async function runTool(loaded, sourceName, source, onConsole, opfs = null, keep = { rule: 'first' }) {
     const outputName = rebuiltName(sourceName);

@@ -1,20 +1,20 @@
 // @ts-check
 // What goes in a row of the table: an entry's number, pictures, name, type,
 // size and result.
-import { compilersCopy } from './choice.js';
-import { typeName } from './pictures.js';
-import { visibleName } from './rows.js';
-import { keepLabel, keepText, label, resultText } from './texts.js';
+import { compilersCopy } from '../data/choice.js';
+import { typeName } from '../data/pictures.js';
+import { visibleName } from '../data/rows.js';
+import { keepLabel, keepText, label, resultText } from '../data/texts.js';
 
-/** @typedef {import('./rows.js').Row} Row */
-/** @typedef {import('./choice.js').Choice} Choice */
+/** @typedef {import('../data/rows.js').Row} Row */
+/** @typedef {import('../data/choice.js').Choice} Choice */
 
 /**
  * The choice of copies the rows show, and what a tick or an untick of row
  * i's checkbox asks.
  * @typedef {{ choice: Choice, change: (i: number, ticked: boolean) => void }} KeepControl
  */
-/** @typedef {import('./protocol.js').Picture} Picture */
+/** @typedef {import('../data/protocol.js').Picture} Picture */
 
 const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
 

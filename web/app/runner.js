@@ -3,23 +3,23 @@
 // compiled, before a file is chosen; ended when its run is over, its
 // memory with it, as the next run's worker loads. Where no worker can
 // start, the page runs the tool on its own thread.
-import createTarvelin from './tarvelin.js';
-import { compareDuplicates, readerOf } from './pictures.js';
-import { loadProgram } from './program.js';
-import { kind, unpackRows } from './protocol.js';
-import { runTool } from './run.js';
+import createTarvelin from '../tarvelin.js';
+import { compareDuplicates, readerOf } from '../data/pictures.js';
+import { loadProgram } from '../workers/program.js';
+import { kind, unpackRows } from '../data/protocol.js';
+import { runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
-import { outcome } from './texts.js';
+import { outcome } from '../data/texts.js';
 import { startWorker } from './workers.js';
 
-/** @typedef {import('./rows.js').Row} Row */
-/** @typedef {import('./run.js').Keep} Keep */
+/** @typedef {import('../data/rows.js').Row} Row */
+/** @typedef {import('../data/protocol.js').Keep} Keep */
 
 /**
  * A run as the page shows it: its result, a promise of the duplicates'
  * comparison, what ends that comparison, and whether the page ran it on
  * its own thread.
- * @typedef {{ result: import('./protocol.js').Result<Row[]>, compared: Promise<[number, boolean][]>,
+ * @typedef {{ result: import('../data/protocol.js').Result<Row[]>, compared: Promise<[number, boolean][]>,
  *     stopComparing: () => void, here: boolean }} Ran
  */
 
@@ -69,7 +69,7 @@ async function runHere(file, keep) {
 
 /** @returns {Spare} */
 function spareWorker() {
-    const worker = startWorker('worker', new URL('./worker.js', import.meta.url));
+    const worker = startWorker('worker', new URL('../workers/worker.js', import.meta.url));
     if (!worker) return { worker, ready: Promise.resolve(false) };
     const ready = new Promise((resolve) => {
         worker.onerror = (event) => {
@@ -106,7 +106,7 @@ function runIn(worker, file, keep, heard, { ran, end }) {
             end();
             reject(new Error(event.message || 'the worker stopped'));
         };
-        worker.onmessage = (/** @type {MessageEvent<import('./protocol.js').FromToolWorker>} */ { data }) => {
+        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
             if (data.type === kind.console) heard.console(data.bytes);
             if (data.type === kind.comparing) heard.comparing(data.done, data.total);
             if (data.type === kind.failed) {
@@ -122,7 +122,7 @@ function runIn(worker, file, keep, heard, { ran, end }) {
             end();
             judged(data.judged);
         };
-        /** @type {import('./protocol.js').RunMessage} */
+        /** @type {import('../data/protocol.js').RunMessage} */
         const message = { type: kind.run, name: file.name, file, folderName, keep };
         worker.postMessage(message);
     });

@@ -56,9 +56,16 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * Which entries a run keeps: the tool's rule, the last copy of each
+ * case-blind name (worked out from the source's listing), or the list
+ * given (from 0, increasing).
+ * @typedef {{ rule: 'first' | 'compilers' } | { rule: 'chosen', list: Uint32Array }} Keep
+ */
+
+/**
  * @typedef {{ type: 'ready' }} ReadyMessage
  * @typedef {{ type: 'run', name: string, file: File, folderName: string | null,
- *     keep: import('./run.js').Keep }} RunMessage
+ *     keep: Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
  * @typedef {{ type: 'comparing', done: number, total: number }} ComparingMessage

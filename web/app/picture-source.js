@@ -2,13 +2,13 @@
 // The page's side of the pictures' worker: asks it for the pictures of
 // entries and gets their pixels back. Where it cannot start, or fails, the
 // pictures are read on the page's thread with the same reader.
-import { readPicture, readerOf } from './pictures.js';
-import { kind } from './protocol.js';
+import { readPicture, readerOf } from '../data/pictures.js';
+import { kind } from '../data/protocol.js';
 import { startWorker } from './workers.js';
 
-/** @typedef {import('./rows.js').Entry} Entry */
-/** @typedef {import('./protocol.js').Picture} Picture */
-/** @typedef {import('./protocol.js').PictureOptions} PictureOptions */
+/** @typedef {import('../data/rows.js').Entry} Entry */
+/** @typedef {import('../data/protocol.js').Picture} Picture */
+/** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
 /**
  * On the page's thread.
@@ -28,7 +28,7 @@ const entryOnly = ({ offset, size, type, compression, name }) => ({ offset, size
 
 /** Reads pictures for the page, in a worker where one starts. */
 export function pictureSource() {
-    let worker = startWorker('picture-worker', new URL('./picture-worker.js', import.meta.url));
+    let worker = startWorker('picture-worker', new URL('../workers/picture-worker.js', import.meta.url));
     /** @type {ReturnType<typeof readerOf>} */
     let read = readerOf(new Uint8Array(0));
     /** @type {Map<number, { entries: Entry[], options: PictureOptions, resolve: (p: (Picture | null)[]) => void }>} */
@@ -46,7 +46,7 @@ export function pictureSource() {
             event.preventDefault();
             giveUp();
         };
-        worker.onmessage = (/** @type {MessageEvent<import('./protocol.js').PicturesRead>} */ { data }) => {
+        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').PicturesRead>} */ { data }) => {
             waiting.get(data.id)?.resolve(data.pictures);
             waiting.delete(data.id);
         };
@@ -58,7 +58,7 @@ export function pictureSource() {
          */
         use(source) {
             read = readerOf(source);
-            /** @type {import('./protocol.js').SourceMessage} */
+            /** @type {import('../data/protocol.js').SourceMessage} */
             const message = { type: kind.source, source };
             worker?.postMessage(message);
         },
@@ -71,7 +71,7 @@ export function pictureSource() {
         read(entries, options) {
             if (!worker) return readHere(entries, read, options);
             const id = next++;
-            /** @type {import('./protocol.js').PicturesWanted} */
+            /** @type {import('../data/protocol.js').PicturesWanted} */
             const message = { type: kind.pictures, id, entries: entries.map(entryOnly), options };
             worker.postMessage(message);
             return new Promise((resolve) => waiting.set(id, { entries, options, resolve }));
