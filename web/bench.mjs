@@ -19,7 +19,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { kind } from './data/protocol.js';
-import { launchWithProfile, nativeTool, root, servePage, writeSparse } from './test/browser.mjs';
+import { launchWithProfile, nativeTool, root, servePage, until, writeSparse } from './test/browser.mjs';
 import { indices, miptex, pastTheEnd, wadBytes } from './test/lumps.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -170,19 +170,91 @@ async function pageRun(profile, origin, file, output) {
     }
 }
 
-// 16,384 textures of 32 x 32 pixels, each of its own pixels, scrolled
+// A texture archive of the size of the largest real one seen: 453
+// textures of 32 to 128 pixels a side, 4.5 MB.
+function realSizedArchive() {
+    const file = path.join(folder, 'real-sized.wad');
+    const sides = [
+        [64, 64],
+        [128, 128],
+        [64, 128],
+        [32, 32],
+    ];
+    const lumps = Array.from({ length: 453 }, (_, i) => {
+        const [width, height] = sides[i % sides.length];
+        return {
+            name: `tex${i}`,
+            type: 0x44,
+            data: miptex(
+                width,
+                height,
+                indices(width * height).map((x) => (x + i) % 256),
+            ),
+        };
+    });
+    fs.writeFileSync(file, wadBytes('WAD2', lumps));
+    return file;
+}
+
+// Before the page's own scripts: the time from the chooser's change to the
+// outcome said and every picture in view drawn, on the page's own clock,
+// as the document holds them (the browser paints them within the frame).
+function watchDrop() {
+    window.dropTimes = [];
+    let chosen = null;
+    addEventListener(
+        'change',
+        (event) => {
+            if (event.target.id === 'source') chosen = performance.now();
+        },
+        true,
+    );
+    const inView = (tr) => tr.getBoundingClientRect().top < innerHeight && tr.getBoundingClientRect().bottom > 0;
+    const ready = () =>
+        /^Rebuilt/.test(document.getElementById('outcome')?.textContent ?? '') &&
+        document.querySelector('#entries tbody tr') !== null &&
+        ![...document.querySelectorAll('#entries tr[data-picture="pending"]')].some(inView);
+    new MutationObserver(() => {
+        if (chosen === null || !ready()) return;
+        window.dropTimes.push(performance.now() - chosen);
+        chosen = null;
+    }).observe(document, { attributes: true, childList: true, subtree: true, characterData: true });
+}
+
+// Each archive chosen on a page just opened, after a second to settle,
+// then a second archive on the same page: milliseconds to its result.
+async function dropRun(profile, origin, first, second) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+        await page.addInitScript(watchDrop);
+        await page.goto(`${origin}/index.html`);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const times = [];
+        for (const file of [first, second]) {
+            await page.setInputFiles('input#source', file);
+            await until(page, (n) => window.dropTimes.length === n, times.length + 1);
+            times.push(await page.evaluate(() => window.dropTimes.at(-1)));
+            await new Promise((resolve) => setTimeout(resolve, 1000));
+        }
+        return times;
+    } finally {
+        await page.close();
+    }
+}
+
+// 16,384 textures of 64 x 64 pixels, each of its own pixels, scrolled
 // through from the first row to the last a step of 1,500 pixels a frame:
-// the longest frame Chromium reports (its long animation frames, those of
-// 50 ms or more) and the longest time between two frames as the page saw it.
+// the time between one frame and the next as the page sees it, its median,
+// 95th percentile and longest.
 function texturesArchive() {
     const file = path.join(folder, 'textures.wad');
     const lumps = Array.from({ length: 16384 }, (_, i) => ({
         name: `tex${i}`,
         type: 0x44,
         data: miptex(
-            32,
-            32,
-            indices(1024).map((x) => (x + i) % 256),
+            64,
+            64,
+            indices(4096).map((x) => (x + i) % 256),
         ),
     }));
     fs.writeFileSync(file, wadBytes('WAD2', lumps));
@@ -190,14 +262,8 @@ function texturesArchive() {
 }
 
 async function scrollRun(profile, origin, file) {
-    const page = await profile.newPage();
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
     try {
-        await page.addInitScript(() => {
-            window.benchFrames = [];
-            new PerformanceObserver((list) => {
-                for (const frame of list.getEntries()) window.benchFrames.push(frame.duration);
-            }).observe({ type: 'long-animation-frame' });
-        });
         await page.goto(`${origin}/index.html`);
         await page.setInputFiles('input#source', file);
         await page.waitForSelector('#summary[data-differing]', { timeout: 600000 });
@@ -206,17 +272,16 @@ async function scrollRun(profile, origin, file) {
             const top = body.getBoundingClientRect().top + scrollY;
             const frame = () => new Promise((resolve) => requestAnimationFrame(resolve));
             await frame();
-            window.benchFrames = [];
-            let last = performance.now(),
-                gap = 0;
+            const gaps = [];
+            let last = performance.now();
             for (let y = top; y < top + body.getBoundingClientRect().height; y += 1500) {
                 scrollTo(0, y);
                 await frame();
                 const now = performance.now();
-                gap = Math.max(gap, now - last);
+                gaps.push(now - last);
                 last = now;
             }
-            return { longestFrame: Math.max(0, ...window.benchFrames), longFrames: window.benchFrames.length, gap };
+            return gaps;
         });
     } finally {
         await page.close();
@@ -247,15 +312,31 @@ try {
         }
         fs.rmSync(file);
     }
+    if ('the result after the drop'.includes(process.argv[2] ?? '')) {
+        const real = realSizedArchive();
+        const example = path.join(root, 'examples', 'damaged.wad');
+        for (const [what, first, second] of [
+            ['453 textures (4.5 MB)', real, example],
+            ['the example (1 KiB)', example, real],
+        ]) {
+            const runs = [];
+            for (let i = 0; i < 7; ++i) runs.push(await dropRun(profile, served.origin, first, second));
+            const ms = (k) => median(runs.map((r) => r[k])).toFixed(0);
+            console.log(
+                `the result after the drop, ${what}: ${ms(0)} ms on a page just opened, ` +
+                    `${ms(1)} ms for the next archive (medians of 7 pages; goal <= 50)`,
+            );
+        }
+    }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
         const file = texturesArchive();
-        const runs = [];
-        for (let i = 0; i < 3; ++i) runs.push(await scrollRun(profile, served.origin, file));
-        const worst = runs.reduce((a, b) => (b.longestFrame > a.longestFrame ? b : a));
+        const gaps = [];
+        for (let i = 0; i < 3; ++i) gaps.push(...(await scrollRun(profile, served.origin, file)));
+        gaps.sort((a, b) => a - b);
+        const at = (q) => gaps[Math.min(gaps.length - 1, Math.floor(q * gaps.length))].toFixed(0);
         console.log(
-            `scrolling 16,384 pictures: longest frame ${worst.longestFrame.toFixed(0)} ms ` +
-                `(${worst.longFrames} of 50 ms or more; goal none: ${worst.longFrames === 0 ? 'met' : 'MISSED'}); ` +
-                `longest time between frames ${Math.max(...runs.map((r) => r.gap)).toFixed(0)} ms`,
+            `scrolling 16,384 pictures of 64 x 64, 1,500 px a frame (${gaps.length} frames of 3 runs): time between ` +
+                `frames median ${at(0.5)} ms, 95th percentile ${at(0.95)} ms (goal <= 33), longest ${at(1)} ms (goal <= 50)`,
         );
     }
 } finally {

@@ -157,7 +157,7 @@ export function batchControl({ batchPart, batchStatus, archivesList, writeStatus
          * @param {File[]} files
          * @param {import('../data/choice.js').Rule} rule
          */
-        async rebuildAll(files, rule) {
+        rebuildAll(files, rule) {
             runner.stopAll();
             ++session.latestRun;
             for (const archive of session.archives) if (archive.url) URL.revokeObjectURL(archive.url);
@@ -178,8 +178,13 @@ export function batchControl({ batchPart, batchStatus, archivesList, writeStatus
             list = archiveList(archivesList, session.batch, pick);
             batchStatus.textContent = batchLine(countStatuses(session.batch), files.length);
             shown.reset(false);
-            await removeOutputs();
-            runNext();
+            // The last batch's archives go first, so that the room they
+            // took is the new batch's; a page's first batch has none to
+            // wait for.
+            const last = runner.outputs();
+            if (last.length === 0) return runNext();
+            const run = session.latestRun;
+            removeOutputs(last).then(() => run === session.latestRun && runNext());
         },
         /**
          * Item i, already rebuilt by another rule, waits again for its turn.

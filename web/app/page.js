@@ -15,7 +15,7 @@ import { pictureSource } from './picture-source.js';
 import { toolRunner } from './runner.js';
 import { makeSession } from './session.js';
 import { shownArchive } from './shown.js';
-import { holdFolder, removeOutputs } from './storage.js';
+import { holdFolder, removeFolder } from './storage.js';
 
 /**
  * @template {HTMLElement} T
@@ -130,5 +130,5 @@ writeAll.addEventListener('click', () => batch.writeAll());
 addEventListener('pagehide', (event) => {
     if (event.persisted) return;
     runner.stopAll();
-    removeOutputs();
+    removeFolder();
 });

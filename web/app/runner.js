@@ -89,11 +89,13 @@ function spareWorker() {
  * @param {Worker} worker
  * @param {File} file
  * @param {Keep} keep
+ * @param {{ folder: string, file: string } | null} output where in the private file system the
+ *     rebuilt archive goes, if it can
  * @param {Heard} heard
  * @param {{ ran: () => void, end: () => void }} life
  * @returns {Promise<Ran>}
  */
-function runIn(worker, file, keep, heard, { ran, end }) {
+function runIn(worker, file, keep, output, heard, { ran, end }) {
     /** @type {(judged: [number, boolean][]) => void} */
     let judged = () => {};
     /** @type {Promise<[number, boolean][]>} */
@@ -123,7 +125,7 @@ function runIn(worker, file, keep, heard, { ran, end }) {
             judged(data.judged);
         };
         /** @type {import('../data/protocol.js').RunMessage} */
-        const message = { type: kind.run, name: file.name, file, folderName, keep };
+        const message = { type: kind.run, name: file.name, file, output, keep };
         worker.postMessage(message);
     });
 }
@@ -140,6 +142,8 @@ export function toolRunner() {
     let current = null;
     /** @type {Set<Worker>} the workers of runs over, comparing */
     const comparing = new Set();
+    /** @type {string[]} the files of the private folder that runs were given, since outputs() */
+    let made = [];
     return {
         /**
          * Ends the run going on, if any, and runs the tool on file,
@@ -160,7 +164,9 @@ export function toolRunner() {
                 return runHere(file, keep);
             }
             const ours = started.worker;
-            return runIn(ours, file, keep, heard, {
+            const output = folderName ? { folder: folderName, file: `${crypto.randomUUID()}.wad` } : null;
+            if (output) made.push(output.file);
+            return runIn(ours, file, keep, output, heard, {
                 ran() {
                     if (current === ours) current = null;
                     comparing.add(ours);
@@ -179,11 +185,20 @@ export function toolRunner() {
             current?.terminate();
             current = null;
         },
-        /** Ends the run going on and every comparison, as the page goes. */
+        /** Ends the run going on and every comparison, as a batch or the page goes. */
         stopAll() {
             this.stop();
             for (const worker of comparing) worker.terminate();
             comparing.clear();
+        },
+        /**
+         * The names of the files of the private folder that runs were given
+         * since the last call: finished, failed or ended half written.
+         */
+        outputs() {
+            const names = made;
+            made = [];
+            return names;
         },
     };
 }

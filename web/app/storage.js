@@ -15,7 +15,7 @@ export const folderName = navigator.locks && crypto.randomUUID ? `rebuilt-${cryp
  * @param {FileSystemDirectoryHandle} root
  * @param {string} name
  */
-async function removeFolder(root, name) {
+async function removeGone(root, name) {
     for (let tries = 0; tries < 20; ++tries) {
         try {
             await root.removeEntry(name, { recursive: true });
@@ -38,7 +38,7 @@ async function removeLeftovers() {
         // @ts-ignore: keys() is in every browser with a private file system, not yet in TypeScript's DOM types.
         for await (const name of root.keys())
             if (name.startsWith('rebuilt-') && name !== folderName)
-                navigator.locks.request(name, () => removeFolder(root, name));
+                navigator.locks.request(name, () => removeGone(root, name));
     } catch {
         // No private file system here, or nothing to remove.
     }
@@ -51,8 +51,8 @@ export function holdFolder() {
     removeLeftovers();
 }
 
-/** Removes this page's earlier archives, as a new batch starts. */
-export async function removeOutputs() {
+/** Removes this page's folder, and every archive in it, as the page goes. */
+export async function removeFolder() {
     if (!folderName) return;
     try {
         await (await navigator.storage.getDirectory()).removeEntry(folderName, { recursive: true });
@@ -62,16 +62,25 @@ export async function removeOutputs() {
 }
 
 /**
+ * Removes files of this page's folder: the last batch's archives, by
+ * name, as a new batch starts. Its runs go on meanwhile, into files of
+ * their own; the folder itself, removed whole, took the first run of a
+ * page opened 20 to 30 ms.
+ * @param {string[]} names
+ */
+export async function removeOutputs(names) {
+    if (!folderName || names.length === 0) return;
+    try {
+        const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(folderName);
+        await Promise.all(names.map((name) => folder.removeEntry(name).catch(() => {})));
+    } catch {
+        // No folder yet, or no private file system here.
+    }
+}
+
+/**
  * Removes one rebuilt archive, an item's that a new run replaces: a File
  * of this page's folder (one in memory goes with its last reference).
  * @param {Blob | null} output
  */
-export async function removeOutput(output) {
-    if (!folderName || !(output instanceof File)) return;
-    try {
-        const folder = await (await navigator.storage.getDirectory()).getDirectoryHandle(folderName);
-        await folder.removeEntry(output.name);
-    } catch {
-        // Not in the folder: it was in memory.
-    }
-}
+export const removeOutput = (output) => (output instanceof File ? removeOutputs([output.name]) : Promise.resolve());

@@ -64,7 +64,7 @@ export const kind = /** @type {const} */ ({
 
 /**
  * @typedef {{ type: 'ready' }} ReadyMessage
- * @typedef {{ type: 'run', name: string, file: File, folderName: string | null,
+ * @typedef {{ type: 'run', name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage

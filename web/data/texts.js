@@ -6,8 +6,12 @@ import { visibleName } from './rows.js';
 /** @typedef {import('./rows.js').Row} Row */
 /** @typedef {import('./protocol.js').Header} Header */
 
-/** @param {number} n */
-const number = (n) => n.toLocaleString('en');
+/**
+ * 1234567 -> "1,234,567". By hand: the browser's own formatting loads its
+ * locale data on first use, which cost a page's first run 20 to 30 ms.
+ * @param {number} n a whole number
+ */
+export const number = (n) => String(n).replace(/\B(?=(\d{3})+$)/g, ',');
 
 /** @param {number} n */
 export const bytesText = (n) => `${number(n)} byte${n === 1 ? '' : 's'}`;

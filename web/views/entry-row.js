@@ -4,7 +4,7 @@
 import { compilersCopy } from '../data/choice.js';
 import { typeName } from '../data/pictures.js';
 import { visibleName } from '../data/rows.js';
-import { keepLabel, keepText, label, resultText } from '../data/texts.js';
+import { keepLabel, keepText, label, number, resultText } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 /** @typedef {import('../data/choice.js').Choice} Choice */
@@ -135,7 +135,7 @@ export function rowElement(row, i, wad3, keep) {
     cell(tr, nameContent(row), 'name');
     keepCell(tr, row, i, keep);
     cell(tr, typeName(row.type, wad3), 'type');
-    cell(tr, row.size.toLocaleString('en'), 'number');
+    cell(tr, number(row.size), 'number');
     cell(tr, resultText(row), 'result');
     markCompared(tr, row);
     return tr;

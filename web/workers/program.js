@@ -248,7 +248,9 @@ function outputOf(FS, outputName) {
  * two writes a hunk took 27 s for 16,384 hunks of 64 KiB; so writes that
  * follow each other are gathered into one block of up to 16 MiB, written
  * when it is full, when a write goes elsewhere, before a read, and when
- * the program closes the file. A call the browser refuses (no room left)
+ * the program closes the file. The block starts at 64 KiB and doubles as
+ * the writes gathered need it: made and zeroed at once, 16 MiB cost a
+ * small run a tenth of its time. A call the browser refuses (no room left)
  * reaches the program as a failed write, read or close. The file system
  * keeps the file's size, for seeks from its end. The hook is a file node's
  * stream_ops.
@@ -258,7 +260,8 @@ function outputOf(FS, outputName) {
  */
 function writeThrough(FS, path, access) {
     const node = FS.lookupPath(path).node;
-    const block = new Uint8Array(16 << 20);
+    const largest = 16 << 20;
+    let block = new Uint8Array(64 << 10);
     let blockAt = 0,
         gathered = 0;
     /** @type {<T>(call: () => T) => T} */
@@ -297,12 +300,18 @@ function writeThrough(FS, path, access) {
             /** @type {number} */ length,
             /** @type {number} */ position,
         ) => {
-            if (gathered > 0 && (position !== blockAt + gathered || gathered + length > block.length)) writeGathered();
+            const onward = position === blockAt + gathered;
+            if (gathered > 0 && (!onward || gathered + length > largest)) writeGathered();
             const bytes = buffer.subarray(offset, offset + length);
-            if (length > block.length) {
+            if (length > largest) {
                 put(bytes, position);
             } else {
                 if (gathered === 0) blockAt = position;
+                if (gathered + length > block.length) {
+                    const grown = new Uint8Array(Math.min(largest, Math.max(2 * block.length, gathered + length)));
+                    grown.set(block.subarray(0, gathered));
+                    block = grown;
+                }
                 block.set(bytes, gathered);
                 gathered += length;
             }

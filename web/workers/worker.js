@@ -19,18 +19,18 @@ const loading = loadProgram(createTarvelin);
 loading.then(() => tell({ type: kind.ready }), failed);
 
 /**
- * A file for the rebuilt archive in the page's folder of the origin's
- * private file system, with its sync access handle; null where the browser
- * gives the worker none (a page opened from disk, some private windows),
- * and the archive stays in memory.
- * @param {string} folderName
+ * The file for the rebuilt archive that the page named, in its folder of
+ * the origin's private file system, with its sync access handle; null
+ * where the browser gives the worker none (a page opened from disk, some
+ * private windows), and the archive stays in memory.
+ * @param {{ folder: string, file: string }} output
  * @returns {Promise<import('./program.js').PrivateOutput | null>}
  */
-async function outputFile(folderName) {
+async function outputFile(output) {
     try {
         const root = await navigator.storage.getDirectory();
-        const folder = await root.getDirectoryHandle(folderName, { create: true });
-        const handle = await folder.getFileHandle(`${crypto.randomUUID()}.wad`, { create: true });
+        const folder = await root.getDirectoryHandle(output.folder, { create: true });
+        const handle = await folder.getFileHandle(output.file, { create: true });
         // A worker's call, which the page's DOM types do not hold.
         const access = await /** @type {any} */ (handle).createSyncAccessHandle();
         return { handle, access };
@@ -40,11 +40,11 @@ async function outputFile(folderName) {
 }
 
 // The page sends the chosen File itself, which reaches the worker without
-// its contents being copied, and the name of its folder for the output.
+// its contents being copied, and the place it chose for the output.
 self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').RunMessage>} */ { data }) => {
     try {
-        const { name, file, folderName, keep } = data;
-        const opfs = folderName ? await outputFile(folderName) : null;
+        const { name, file, output, keep } = data;
+        const opfs = output ? await outputFile(output) : null;
         const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
