@@ -5,8 +5,9 @@
 // rows before and after those rendered are room left by the table's body
 // (no row of its own, so no row's tint).
 
-// Rows rendered beyond the view on each side.
+// Rows rendered beyond the view on each side, and as a table is first shown.
 const margin = 100;
+const firstMargin = 8;
 // A row's height before any is measured (the picture cell's).
 const estimatedHeight = 75;
 // The most room the table's body takes. Browsers lay out nothing taller
@@ -155,8 +156,12 @@ export function windowedTable(tbody, rows) {
     // Renders the rows in view and the margin around them once the view
     // comes within half a margin of the rendered rows' ends, or, where the
     // scroll position maps onto the rows, wherever the view moves.
-    function follow(force = false) {
-        const wanted = windowOf(-tbody.getBoundingClientRect().top, innerHeight, order.length, rowHeight, margin);
+    /**
+     * @param {boolean} [force]
+     * @param {number} [around] the rows rendered on each side of the view
+     */
+    function follow(force = false, around = margin) {
+        const wanted = windowOf(-tbody.getBoundingClientRect().top, innerHeight, order.length, rowHeight, around);
         const nearStart = from > 0 && wanted.first - from < margin / 2;
         const nearEnd = to < order.length && to - wanted.last < margin / 2;
         const moved = wanted.mapped ? wanted.start !== from || wanted.end !== to : nearStart || nearEnd;
@@ -164,6 +169,7 @@ export function windowedTable(tbody, rows) {
         if (force || moved || wanted.mapped) leaveRoom(wanted);
     }
     const onScroll = () => follow();
+    let widening = 0;
     addEventListener('scroll', onScroll, { passive: true });
     addEventListener('resize', onScroll, { passive: true });
 
@@ -173,10 +179,16 @@ export function windowedTable(tbody, rows) {
             order = shown;
             from = to = 0;
             for (const i of [...elements.keys()]) removeRow(i);
-            follow(true);
+            // The rows in view first, and the margin once they are painted:
+            // a hundred rows on each side took 20 to 40 ms before the
+            // first picture could be asked for.
+            follow(true, firstMargin);
+            cancelAnimationFrame(widening);
+            widening = requestAnimationFrame(() => requestAnimationFrame(() => follow(true)));
         },
         rendered: () => elements.entries(),
         stop() {
+            cancelAnimationFrame(widening);
             removeEventListener('scroll', onScroll);
             removeEventListener('resize', onScroll);
         },
