@@ -88,7 +88,9 @@ export function batchControl({ batchPart, batchStatus, archivesList, writeStatus
         archive.ran = ran;
         archive.ranBy = run;
         archive.error = error;
-        archive.comparing = ran ? { done: 0, total: countsOf(ran.result.rows).duplicates } : null;
+        // An archive without duplicates has nothing to compare, and says nothing of it.
+        const duplicates = ran ? countsOf(ran.result.rows).duplicates : 0;
+        archive.comparing = duplicates > 0 ? { done: 0, total: duplicates } : null;
         const comparedNow = () => {
             if (archive.ranBy !== run) return;
             archive.comparing = null;
