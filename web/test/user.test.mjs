@@ -91,7 +91,8 @@ const batchDone = (page) =>
         [...document.querySelectorAll('#archives li')].every((li) => /done|failed/.test(li.dataset.status)),
     );
 
-// The run shown has ended, its duplicates compared and its pictures drawn.
+// The run shown has ended, its duplicates compared and its pictures in
+// view drawn.
 async function settled(page) {
     await until(page, () => {
         const status = document.getElementById('console').dataset.status;
@@ -99,7 +100,7 @@ async function settled(page) {
     });
     await until(page, () =>
         [...document.querySelectorAll('#entries tr[data-picture="pending"]')].every(
-            (tr) => tr.getBoundingClientRect().top > innerHeight,
+            (tr) => tr.getBoundingClientRect().top > innerHeight || tr.getBoundingClientRect().bottom < 0,
         ),
     );
 }

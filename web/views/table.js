@@ -5,8 +5,11 @@
 // rows before and after those rendered are room left by the table's body
 // (no row of its own, so no row's tint).
 
-// Rows rendered beyond the view on each side, and as a table is first shown.
-const margin = 100;
+// Rows rendered beyond the view on each side (about 2,200 px), and as a
+// table is first shown. Each frame that adds rows lays out every row in the
+// document, so the margin is what a frame of scrolling costs: a hundred
+// rows on each side took 40 ms or more a frame.
+const margin = 30;
 const firstMargin = 8;
 // A row's height before any is measured (the picture cell's).
 const estimatedHeight = 75;
@@ -89,6 +92,9 @@ export function windowedTable(tbody, rows) {
     /** @type {Map<number, HTMLTableRowElement>} the rendered rows' elements, by row */
     const elements = new Map();
     let rowHeight = estimatedHeight;
+    /** @type {RowWindow} the window the room was last left for, and the room before its rows */
+    let placed = windowOf(0, 0, 0, rowHeight, 0);
+    let roomBefore = 0;
 
     // Its place among the rows shown tells assistive technology, and
     // scripts, which row it is: the table's aria-rowcount counts them all.
@@ -134,21 +140,51 @@ export function windowedTable(tbody, rows) {
         }
         from = start;
         to = end;
-        const rendered = tbody.rows;
-        if (rendered.length > 1)
-            rowHeight = (rendered[rendered.length - 1].offsetTop - rendered[0].offsetTop) / (rendered.length - 1);
         table.ariaRowCount = String(order.length + 1);
     }
+
+    // The rows' height is measured once the browser has laid them out,
+    // never just after they go in: reading it there laid the whole table
+    // out a second time in the frame, 20 to 40 ms at each step of a scroll.
+    // Rows grow as their pictures come, so the room is set again when the
+    // rows rendered measure otherwise.
+    function measure() {
+        const rendered = tbody.rows;
+        if (rendered.length < 2) return;
+        const measured = (rendered[rendered.length - 1].offsetTop - rendered[0].offsetTop) / (rendered.length - 1);
+        if (Math.abs(measured - rowHeight) < 0.5) return;
+        rowHeight = measured;
+        // In the next frame: a change of size made here would be seen only
+        // after this one, and the browser reports it as an error.
+        cancelAnimationFrame(remeasured);
+        remeasured = requestAnimationFrame(keepInPlace);
+    }
+    let remeasured = 0;
+    // The room before the rendered rows follows the new height, and the
+    // view with it, so that the rows in view stay where they are rather
+    // than the view landing on others.
+    function keepInPlace() {
+        if (!placed.mapped) {
+            const shift = from * rowHeight - roomBefore;
+            leaveRoom(placed);
+            scrollBy(0, shift);
+        }
+        follow(true);
+    }
+    const resized = new ResizeObserver(measure);
+    resized.observe(tbody);
 
     // One to one, with the row height as measured now. Mapped, the body
     // stays exactly as tall whatever the rows rendered measure, so that its
     // end can always be scrolled to.
-    /** @param {RowWindow} placed */
-    function leaveRoom(placed) {
-        const before = placed.mapped ? placed.before : from * rowHeight;
-        const after = placed.mapped
-            ? Math.max(0, placed.room - before - blockHeight(tbody))
+    /** @param {RowWindow} wanted */
+    function leaveRoom(wanted) {
+        placed = wanted;
+        const before = wanted.mapped ? wanted.before : from * rowHeight;
+        const after = wanted.mapped
+            ? Math.max(0, wanted.room - before - blockHeight(tbody))
             : (order.length - to) * rowHeight;
+        roomBefore = before;
         tbody.style.setProperty('--before', `${before}px`);
         tbody.style.setProperty('--after', `${after}px`);
     }
@@ -189,6 +225,8 @@ export function windowedTable(tbody, rows) {
         rendered: () => elements.entries(),
         stop() {
             cancelAnimationFrame(widening);
+            cancelAnimationFrame(remeasured);
+            resized.disconnect();
             removeEventListener('scroll', onScroll);
             removeEventListener('resize', onScroll);
         },
