@@ -1,11 +1,8 @@
 #include "repack.hpp"
 
 #include "archive_io.hpp"
-#include "hunk_copy.hpp"
-#include "kept_list.hpp"
+#include "pack.hpp"
 #include "platform.hpp"
-
-#include <limits>
 
 namespace tarvelin {
 
@@ -14,22 +11,6 @@ namespace {
 void show_progress(std::FILE* console, char mark) {
     std::fputc(mark, console);
     platform::flush_progress(console);
-}
-
-// Every position in the destination must fit the 32-bit offset fields.
-constexpr std::uint64_t offset_max = std::numeric_limits<std::uint32_t>::max();
-
-// from is the source entry, to the entry as the destination will list it.
-// The hunk gets its full stored_size bytes whatever the source holds: bytes
-// past the end of the source are written as zeros, so every position stays
-// as the directory says.
-void copy_entry(std::FILE* source, output_stream& destination, const dir_entry& from, dir_entry to,
-                kept_list& kept, hunk_copier& copier) {
-    const std::uint64_t at = position_of(destination);
-    if (at + from.stored_size > offset_max) throw wad_error(fault::offset_limit, file_role::destination);
-    to.data_offset = static_cast<std::uint32_t>(at);
-    keep(kept, to);
-    copy_hunk(copier, source, destination, from.data_offset, from.stored_size);
 }
 
 // The progress character of entry i, its name canonical in entry: "$"
@@ -51,8 +32,7 @@ void process_entries(std::FILE* source, output_stream& destination, const dir_ta
     std::size_t next = 0;
     for (std::uint32_t i = 0; i < table.count; ++i) {
         const dir_entry entry = entry_at(table, i);
-        dir_entry copied = entry;
-        copy_name(copied, entry);
+        const dir_entry copied = with_canonical_name(entry);
         const char mark = mark_of(i, copied, kept, listed, next);
         show_progress(console, mark);
         if (mark != '.') continue;
@@ -73,20 +53,11 @@ void check_list(const keep_list& listed, std::uint32_t count) {
             throw wad_error(fault::kept_list, file_role::source);
 }
 
-void finish_destination(output_stream& destination, wad_header header, const kept_list& kept) {
-    header.entry_count = static_cast<std::uint32_t>(kept.entries.size());
-    header.dir_offset = static_cast<std::uint32_t>(position_of(destination));
-    for (const dir_entry& e : kept.entries) write_entry(destination, e);
-    seek_to(destination, 0);
-    write_header(destination, header);
-    flush(destination);
-}
-
 }  // namespace
 
 void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
                 std::FILE* console, const keep_list& listed) {
-    const wad_header placeholder{source_header.magic, 0, 0};
+    const wad_header placeholder = placeholder_header(source_header.magic);
     write_header(destination, placeholder);
     const dir_table table = read_directory(source, source_header);
     check_list(listed, table.count);

@@ -75,6 +75,15 @@ const char* message_for(fault f) {
             return "Error:  \"%s\" would grow past the 4 GiB a WAD2 archive can address\n";
         case fault::kept_list:
             return "Error:  The entries to keep are not entries of \"%s\" in their order\n";
+        // Only a map's archive meets these.
+        case fault::mixed_magic:
+        case fault::map_not_a_map:
+        case fault::map_key_without_value:
+        case fault::map_face_unnamed:
+        case fault::map_quote_open:
+        case fault::map_brush_open:
+        case fault::map_entity_open:
+            break;
     }
     return "Error:  \"%s\" could not be rebuilt\n";
 }

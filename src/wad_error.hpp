@@ -23,11 +23,21 @@ enum class fault {
     kept_memory,              // the list of kept entries could not grow
     offset_limit,             // a hunk would end past what a 32-bit offset holds
     kept_list,                // a list of entries to keep names one past the directory, or out of order
+    mixed_magic,              // archives to merge of different kinds (WAD2 with WAD3)
+    // A map's text, at a line: not a map (a word outside an entity, no
+    // entity at all), a key without its value, a face without a texture
+    // name, a quote, a brush or an entity not closed before the end.
+    map_not_a_map,
+    map_key_without_value,
+    map_face_unnamed,
+    map_quote_open,
+    map_brush_open,
+    map_entity_open,
 };
 
 // The file a message names: the source, the destination, or both (source
-// first) for same_file.
-enum class file_role { source, destination, both };
+// first) for same_file; the map, for a map's archive.
+enum class file_role { source, destination, both, map };
 
 struct wad_error : std::exception {
     fault what_failed;
@@ -42,6 +52,10 @@ struct wad_error : std::exception {
     // The source entry (from 0) whose copy failed, where the run stopped at
     // one rather than before the first entry or after the last.
     std::optional<std::uint32_t> stopped_at;
+    // In a merge of several archives, the source (from 0) that failed.
+    std::uint32_t source = 0;
+    // For the map's faults, the line (from 1) they were met at.
+    std::uint32_t line = 0;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }

@@ -68,6 +68,13 @@ bool names_equal(const entry_name& a, const entry_name& b);
 // The source name up to its first zero, zero-filled behind it.
 void copy_name(dir_entry& to, const dir_entry& from);
 
+// The entry as a destination lists it: its name made canonical.
+inline dir_entry with_canonical_name(const dir_entry& from) {
+    dir_entry to = from;
+    copy_name(to, from);
+    return to;
+}
+
 inline bool is_invalid(const dir_entry& e) { return e.name[0] == '\0'; }
 
 }  // namespace tarvelin

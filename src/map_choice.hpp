@@ -1,0 +1,58 @@
+// Which entries of several archives go into one: for a map, the copies
+// its compiler would embed; for a plain merge, every name once.
+#pragma once
+
+#include "archive_io.hpp"
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+
+// An entry of one of the archives: the archive (from 0, in their order)
+// and the entry (from 0, in its directory).
+struct pick {
+    std::uint32_t source;
+    std::uint32_t entry;
+    friend auto operator<=>(const pick&, const pick&) = default;
+};
+
+// Why a texture goes in: the map's faces use it; it is skip, which the
+// compiler embeds whenever an archive holds it; or it is a frame or an
+// alternate of an animated texture the map uses.
+enum class texture_reason { used, skip, frame };
+
+struct texture_source {
+    std::string name;  // as the map writes it; skip and frames as the archive chosen does
+    texture_reason reason = texture_reason::used;
+    // The copy taken: the last copy in the last archive that holds the
+    // name, compared ASCII case-blind. None where no archive holds it.
+    std::optional<pick> chosen;
+    // The last copy in each other archive that holds it, in their order.
+    std::vector<pick> others;
+};
+
+// The entry's name up to its terminator, or all 16 bytes.
+std::string name_of(const dir_entry& entry);
+
+// The textures of a map (its faces' names, each once, as read_map gives
+// them) in the map's order, then skip and the animation's frames, from
+// the archives' directories in the order the map names them.
+std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
+                                           std::span<const dir_table> archives);
+
+// Every name once across the archives: the first archive's first copy of
+// each exact name, the tool's own rule over the archives in their order;
+// or, as a map compiler reads them, each name's last copy in the last
+// archive that holds it, compared case-blind.
+enum class merge_rule { first, compilers };
+std::vector<pick> merge_picks(std::span<const dir_table> archives, merge_rule rule);
+
+// The copies chosen, in the archives' order and each archive's own.
+std::vector<pick> picks_of(const std::vector<texture_source>& textures);
+
+}  // namespace tarvelin
