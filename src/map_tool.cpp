@@ -49,6 +49,11 @@ void print_data(std::string_view text) {
     }
 }
 
+// "1 texture", "2 textures".
+std::string counted(std::size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
 void print_quoted(const fs::path& path) {
     std::fputs("\"", stdout);
     platform::print_path(path);
@@ -207,12 +212,12 @@ void open_archive(open_archives& open, const fs::path& path) {
 void print_archives(const map_summary& summary, const fs::path& map, const archives_found& found) {
     std::fputs("Map ", stdout);
     print_quoted(map);
-    std::printf(": %zu textures", summary.textures.size());
+    std::printf(": %s", counted(summary.textures.size(), "texture").c_str());
     if (summary.archives.empty())
         std::printf(summary.has_wad_key ? "; its wad key names no archive, those given are read\n"
                                         : "; no wad key, the archives given are read\n");
     else
-        std::printf("; its wad key names %zu archives\n", summary.archives.size());
+        std::printf("; its wad key names %s\n", counted(summary.archives.size(), "archive").c_str());
     for (std::size_t k = 0; k < found.named.size(); ++k) {
         const key_archive& a = found.named[k];
         std::printf("  %zu. ", k + 1);
@@ -271,8 +276,8 @@ void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> pic
         const pick& p = picks[k];
         std::fputs("Past the end of ", stdout);
         print_quoted(open.paths[p.source]);
-        std::fputs(", written with zeros:", stdout);
-        print_name(name_of(entry_at(open.tables[p.source], p.entry)));
+        std::fputs(", written with zeros: ", stdout);
+        print_data(name_of(entry_at(open.tables[p.source], p.entry)));
         std::fputs("\n", stdout);
     }
 }
@@ -307,6 +312,7 @@ int build(const paths& p, std::span<const fs::path> given, open_archives& open) 
     print_archives(summary, p.map, found);
     for (const key_archive& a : found.named)
         if (a.path) open_archive(open, *a.path);
+    merged_magic(open.sources);
     // Not over the map, an archive read, or one given and not read.
     const auto is_destination = [&](const fs::path& a) { return same_file(p.destination, a); };
     if (is_destination(p.map) || std::any_of(open.paths.begin(), open.paths.end(), is_destination) ||
@@ -325,7 +331,8 @@ int build(const paths& p, std::span<const fs::path> given, open_archives& open) 
     std::vector<std::uint32_t> supplying;
     for (const pick& k : picks)
         if (supplying.empty() || supplying.back() != k.source) supplying.push_back(k.source);
-    std::printf("\nFinished: %zu textures from %zu archives in ", picks.size(), supplying.size());
+    std::printf("\nFinished: %s from %s in ", counted(picks.size(), "texture").c_str(),
+                counted(supplying.size(), "archive").c_str());
     print_quoted(p.destination);
     if (missing == 0) {
         std::fputs("\n", stdout);

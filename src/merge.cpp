@@ -4,9 +4,7 @@
 
 namespace tarvelin {
 
-namespace {
-
-std::array<char, 4> magic_of(std::span<const merge_source> sources) {
+std::array<char, 4> merged_magic(std::span<const merge_source> sources) {
     if (sources.empty()) return {'W', 'A', 'D', '2'};
     for (std::uint32_t s = 1; s < sources.size(); ++s)
         if (sources[s].header.magic != sources.front().header.magic) {
@@ -17,6 +15,8 @@ std::array<char, 4> magic_of(std::span<const merge_source> sources) {
     return sources.front().header.magic;
 }
 
+namespace {
+
 bool past_the_end(const dir_entry& entry, std::uint64_t size) {
     return std::uint64_t{entry.data_offset} + entry.stored_size > size;
 }
@@ -25,7 +25,7 @@ bool past_the_end(const dir_entry& entry, std::uint64_t size) {
 
 std::vector<std::size_t> run_merge(std::span<const merge_source> sources, std::span<const pick> picks,
                                    output_stream& destination) {
-    const wad_header placeholder = placeholder_header(magic_of(sources));
+    const wad_header placeholder = placeholder_header(merged_magic(sources));
     write_header(destination, placeholder);
     kept_list kept;
     std::vector<std::size_t> cut_short;

@@ -7,6 +7,7 @@
 #include "map_choice.hpp"
 #include "stream.hpp"
 
+#include <array>
 #include <cstdint>
 #include <cstdio>
 #include <span>
@@ -23,8 +24,13 @@ struct merge_source {
     std::uint64_t size;
 };
 
+// The magic the merged archive takes: the sources' ("WAD2" where there is
+// no source). Throws wad_error (mixed_magic, its source the first that
+// differs) where they differ: one archive holds one kind of textures.
+std::array<char, 4> merged_magic(std::span<const merge_source> sources);
+
 // The destination is open for binary writing, empty; it takes the
-// sources' magic ("WAD2" where there is no source). The picked entries go
+// merged magic. The picked entries go
 // in the order given, each under its name made canonical. Returns the
 // picks (their places in picks) whose hunk lies past the end of its
 // source, written with zeros for the bytes the source lacks. Throws

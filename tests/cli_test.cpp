@@ -350,6 +350,9 @@ std::string spelled_folder(const fs::path& folder, const tool_command& tool) {
 
 std::string expand(std::string text, const std::string& folder) {
     for (std::size_t at; (at = text.find("{dir}")) != std::string::npos;) text.replace(at, 5, folder);
+    // The separator a path joined by the program holds.
+    const std::string separator = folder.ends_with('\\') ? "\\" : "/";
+    for (std::size_t at; (at = text.find("{sep}")) != std::string::npos;) text.replace(at, 5, separator);
     return text;
 }
 
@@ -521,9 +524,9 @@ TEST_P(CommandLine, MatchesExpectedRun) {
 INSTANTIATE_TEST_SUITE_P(Runs, CommandLine, testing::ValuesIn(all_cases()),
                          [](const auto& info) { return info.param.name; });
 
-// The drop helper beside the tool: archives given to it as arguments, as
-// Explorer hands over the files dropped on it.
-struct drop_case {
+// A run of a program beside the tool in a folder of files: the drop
+// helper, and tarvelin-map.
+struct folder_case {
     std::string name;
     std::vector<std::string> args;                            // "{dir}" as in cli_case
     std::vector<std::pair<std::string, std::string>> before;  // the folder's files before the run
@@ -532,7 +535,11 @@ struct drop_case {
     std::vector<std::pair<std::string, std::string>> made;  // the files the run adds
 };
 
-void PrintTo(const drop_case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const folder_case& c, std::ostream* os) { *os << c.name; }
+
+// The drop helper: archives given to it as arguments, as Explorer hands
+// over the files dropped on it.
+using drop_case = folder_case;
 
 // What the helper shows for one archive: the tool's own text, as a run of
 // `tarvelin <source> <rebuilt>` prints it, framed by the two names and the
@@ -579,16 +586,12 @@ std::set<std::string> all_files(const fs::path& folder) {
     return names;
 }
 
-class DropHelper : public WorkFolder, public testing::WithParamInterface<drop_case> {};
-
-TEST_P(DropHelper, RebuildsEachBesideItself) {
-    const drop_case& c = GetParam();
-    tool_command tool = tool_under_test();
-    if (tool.wasm) GTEST_SKIP() << "the drop helper is for Windows, and built for every native target";
-    std::string& program = tool.prefix.back();
-    program =
-        fs::path(program).replace_filename(tool.windows ? "tarvelin-drop.exe" : "tarvelin-drop").string();
-    const fs::path work = root_ / "work", logs = root_ / "logs";
+// Runs program, the tool's neighbour, on the case in the work folder below
+// root: its whole output, exit status and every file of the folder after.
+void expect_run(const folder_case& c, const fs::path& root, tool_command tool, const std::string& program) {
+    std::string& binary = tool.prefix.back();
+    binary = fs::path(binary).replace_filename(tool.windows ? program + ".exe" : program).string();
+    const fs::path work = root / "work", logs = root / "logs";
     for (const auto& [name, bytes] : c.before) {
         fs::create_directories((work / name).parent_path());
         wadtest::write_file(work / name, bytes);
@@ -612,7 +615,115 @@ TEST_P(DropHelper, RebuildsEachBesideItself) {
     for (const auto& [name, bytes] : c.made) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
 }
 
+class DropHelper : public WorkFolder, public testing::WithParamInterface<drop_case> {};
+
+TEST_P(DropHelper, RebuildsEachBesideItself) {
+    const tool_command tool = tool_under_test();
+    if (tool.wasm) GTEST_SKIP() << "the drop helper is for Windows, and built for every native target";
+    expect_run(GetParam(), root_, tool, "tarvelin-drop");
+}
+
 INSTANTIATE_TEST_SUITE_P(Drops, DropHelper, testing::ValuesIn(drop_cases),
+                         [](const auto& info) { return info.param.name; });
+
+// tarvelin-map: a map's archive from the archives its key names.
+const std::string map_banner =
+    "TARVELIN-MAP v" TARVELIN_BANNER_VERSION
+    "\nWrites one WAD2 archive of the textures a map uses, from the archives it names.\n\n";
+
+const std::string map_usage =
+    "Usage:\n\n"
+    "tarvelin-map <map> <outwad> [<wad>...]\n"
+    "where <map> is the map's source, <outwad> the archive to create, and\n"
+    "each <wad> an archive to take textures from: one that the map's wad key\n"
+    "names by its file name, letter case aside, or any when it has no key.\n\n"
+    "Each texture is the copy the map compiler takes: from the last archive\n"
+    "of the key that holds its name, that archive's last copy of it.\n";
+
+// A map of one brush, a face per name, with the wad key given where there is one.
+std::string map_text(const std::vector<std::string>& textures, const std::optional<std::string>& key) {
+    std::string text = "// made by the tests\n{\n\"classname\" \"worldspawn\"\n";
+    if (key) text += "\"wad\" \"" + *key + "\"\n";
+    text += "{\n";
+    for (const std::string& t : textures) text += "( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) " + t + " 0 0 0 1 1\n";
+    return text + "}\n}\n";
+}
+
+const std::string a_wad = packed_wad(
+    {{"sky1", "a-sky"}, {"wall", "a-wall"}, {"+0btn", "a-b0"}, {"+1btn", "a-b1"}, {"sky1", "a-sky-2"}});
+const std::string b_wad = packed_wad({{"SKY1", "b-sky"}, {"skip", "b-skip"}, {"+aBTN", "b-ba"}});
+const std::string from_a_and_b = packed_wad({{"wall", "a-wall"},
+                                             {"+0btn", "a-b0"},
+                                             {"+1btn", "a-b1"},
+                                             {"SKY1", "b-sky"},
+                                             {"skip", "b-skip"},
+                                             {"+aBTN", "b-ba"}});
+const std::string sky_from_b =
+    "In more than one archive, taken from the last:\n  sky1: \"B.WAD\" (also in \"a.wad\")\n";
+const std::string keyed_map =
+    map_text({"sky1", "+0btn", "foo", "WALL"}, "C:/Games/wads/A.wad;/x/b.wad; gone\x1b[31m.wad");
+const std::string broken_map =
+    "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) wall 0 0 0 1 1\n";
+const std::string cut_wad = packed_wad({{"wall", "w"}}).substr(0, 12) + "w" +
+                            entry_bytes({.data_offset = 1000, .stored_size = 3, .name = "wall"});
+
+// clang-format off
+const folder_case map_cases[] = {
+    {"usage", {}, {}, map_banner + map_usage, 0, {}},
+    {"key_names_the_archives", {"m.map", "out.wad", "a.wad", "B.WAD", "unused.wad"},
+     {{"m.map", keyed_map}, {"a.wad", a_wad}, {"B.WAD", b_wad}, {"unused.wad", a_wad}},
+     map_banner + "Map \"m.map\": 4 textures; its wad key names 3 archives\n"
+         "  1. \"C:/Games/wads/A.wad\": \"a.wad\"\n  2. \"/x/b.wad\": \"B.WAD\"\n"
+         "  3. \"gone\\x1B[31m.wad\": not found\n"
+         "Not in the map's wad key, not read: \"unused.wad\"\n" + sky_from_b + "No archive holds:\n  foo\n"
+         "\nFinished: 6 textures from 2 archives in \"out.wad\", 1 missing\n",
+     1, {{"out.wad", from_a_and_b}}},
+    {"no_key_the_archives_given_in_order", {"m.map", "out.wad", "a.wad", "B.WAD"},
+     {{"m.map", map_text({"sky1", "+0btn", "WALL"}, std::nullopt)}, {"a.wad", a_wad}, {"B.WAD", b_wad}},
+     map_banner + "Map \"m.map\": 3 textures; no wad key, the archives given are read\n"
+         "  1. \"a.wad\"\n  2. \"B.WAD\"\n" + sky_from_b + "\nFinished: 6 textures from 2 archives in \"out.wad\"\n",
+     0, {{"out.wad", from_a_and_b}}},
+    {"found_as_written_and_beside_the_map", {"maps/m.map", "out.wad"},
+     {{"maps/m.map", map_text({"wall", "SKY1"}, "a.wad;C:\\quake\\NATURE.WAD")}, {"a.wad", a_wad},
+      {"maps/nature.wad", b_wad}},
+     map_banner + "Map \"maps/m.map\": 2 textures; its wad key names 2 archives\n"
+         "  1. \"a.wad\": \"a.wad\"\n  2. \"C:\\quake\\NATURE.WAD\": \"maps{sep}nature.wad\" (beside the map)\n"
+         "In more than one archive, taken from the last:\n  SKY1: \"maps{sep}nature.wad\" (also in \"a.wad\")\n"
+         "\nFinished: 3 textures from 2 archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"wall", "a-wall"}, {"SKY1", "b-sky"}, {"skip", "b-skip"}})}}},
+    {"hunk_past_the_end", {"m.map", "out.wad", "cut.wad"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"cut.wad", cut_wad}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"cut.wad\"\n"
+         "Past the end of \"cut.wad\", written with zeros: wall\n"
+         "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"wall", "\0\0\0"s}})}}},
+    {"missing_map", {"nosuch.map", "out.wad"}, {}, map_banner + "Error:  Map \"nosuch.map\" does not exist\n", 1, {}},
+    {"an_archive_is_no_map", {"a.wad", "out.wad"}, {{"a.wad", a_wad}},
+     map_banner + "Error:  Line 1 of \"a.wad\": not a map: a word outside an entity, or no entity\n", 1, {}},
+    {"a_broken_map_leaves_the_old_archive", {"m.map", "out.wad"}, {{"m.map", broken_map}, {"out.wad", "old"}},
+     map_banner + "Error:  Line 3 of \"m.map\": a brush never closed\n", 1, {}},
+    {"archives_of_two_kinds", {"m.map", "out.wad", "a.wad", "h.wad"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"a.wad", a_wad}, {"h.wad", packed_wad({{"wall", "h"}}, "WAD3")}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"a.wad\"\n  2. \"h.wad\"\n"
+         "Error:  \"h.wad\" is not of the kind of \"a.wad\" (WAD2 and WAD3 cannot be merged)\n", 1, {}},
+    {"an_empty_archive", {"m.map", "out.wad", "e.wad"}, {{"m.map", map_text({"wall"}, std::nullopt)}, {"e.wad", ""}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"e.wad\"\n"
+         "Error:  Read from \"e.wad\" failed (File is Empty?)\n", 1, {}},
+    {"destination_is_an_archive", {"m.map", "a.wad", "a.wad"}, {{"m.map", map_text({"wall"}, std::nullopt)}, {"a.wad", a_wad}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"a.wad\"\n"
+         "Error:  Destination WAD \"a.wad\" is the map or one of the archives\n", 1, {}},
+};
+// clang-format on
+
+class MapArchive : public WorkFolder, public testing::WithParamInterface<folder_case> {};
+
+TEST_P(MapArchive, MatchesExpectedRun) {
+    const tool_command tool = tool_under_test();
+    if (tool.wasm) GTEST_SKIP() << "the map's archive is a native program";
+    expect_run(GetParam(), root_, tool, "tarvelin-map");
+}
+
+INSTANTIATE_TEST_SUITE_P(Maps, MapArchive, testing::ValuesIn(map_cases),
                          [](const auto& info) { return info.param.name; });
 
 // What a terminal shows of the bytes written to it: wine's console mixes
