@@ -611,7 +611,13 @@ void expect_run(const folder_case& c, const fs::path& root, tool_command tool, c
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(wadtest::read_file(logs / "err"), "");
     EXPECT_EQ(all_files(work), expected_files);
-    for (const auto& [name, bytes] : c.before) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
+    // A file made over one there before holds what was made.
+    const auto made_over = [&](const std::string& name) {
+        return std::any_of(c.made.begin(), c.made.end(),
+                           [&](const auto& made) { return made.first == name; });
+    };
+    for (const auto& [name, bytes] : c.before)
+        if (!made_over(name)) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
     for (const auto& [name, bytes] : c.made) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
 }
 
@@ -678,8 +684,8 @@ const folder_case map_cases[] = {
          "Not in the map's wad key, not read: \"unused.wad\"\n" + sky_from_b + "No archive holds:\n  foo\n"
          "\nFinished: 6 textures from 2 archives in \"out.wad\", 1 missing\n",
      1, {{"out.wad", from_a_and_b}}},
-    {"no_key_the_archives_given_in_order", {"m.map", "out.wad", "a.wad", "B.WAD"},
-     {{"m.map", map_text({"sky1", "+0btn", "WALL"}, std::nullopt)}, {"a.wad", a_wad}, {"B.WAD", b_wad}},
+    {"no_key_the_archives_given_in_order_over_an_old_archive", {"m.map", "out.wad", "a.wad", "B.WAD"},
+     {{"m.map", map_text({"sky1", "+0btn", "WALL"}, std::nullopt)}, {"a.wad", a_wad}, {"B.WAD", b_wad}, {"out.wad", "old"}},
      map_banner + "Map \"m.map\": 3 textures; no wad key, the archives given are read\n"
          "  1. \"a.wad\"\n  2. \"B.WAD\"\n" + sky_from_b + "\nFinished: 6 textures from 2 archives in \"out.wad\"\n",
      0, {{"out.wad", from_a_and_b}}},
