@@ -616,8 +616,9 @@ void expect_run(const folder_case& c, const fs::path& root, tool_command tool, c
         return std::any_of(c.made.begin(), c.made.end(),
                            [&](const auto& made) { return made.first == name; });
     };
-    for (const auto& [name, bytes] : c.before)
+    for (const auto& [name, bytes] : c.before) {
         if (!made_over(name)) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
+    }
     for (const auto& [name, bytes] : c.made) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
 }
 
