@@ -617,7 +617,8 @@ void expect_run(const folder_case& c, const fs::path& root, tool_command tool, c
                            [&](const auto& made) { return made.first == name; });
     };
     for (const auto& [name, bytes] : c.before) {
-        if (!made_over(name)) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
+        if (made_over(name)) continue;
+        EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
     }
     for (const auto& [name, bytes] : c.made) EXPECT_EQ(wadtest::read_file(work / name), bytes) << name;
 }
