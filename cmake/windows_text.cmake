@@ -1,5 +1,5 @@
-# cmake -DIN=<text file> [-DMAN=<man page>] -DOUT=<file> -P windows_text.cmake
-# Writes the text file, then the man page as plain text after a blank line,
+# cmake -DIN=<text file> [-DMAN=<man pages>] -DOUT=<file> -P windows_text.cmake
+# Writes the text file, then each man page as plain text after a blank line,
 # as a text file for Windows: CR LF line ends, and UTF-8 behind a
 # byte-order mark, which every Notepad reads as UTF-8. The man page comes
 # as a user reads a document rather than a terminal: no hyphenation, no
@@ -15,9 +15,9 @@ function(split_first_line text first rest)
   set(${rest} "${others}" PARENT_SCOPE)
 endfunction()
 
-if(MAN)
+foreach(man ${MAN})
   # From the title line (.TH) on: no hyphenation, lines not stretched.
-  file(READ ${MAN} page)
+  file(READ ${man} page)
   split_first_line("${page}" title page)
   file(WRITE ${OUT}.man "${title}\n.nh\n.ad l\n${page}")
   execute_process(COMMAND preconv ${OUT}.man COMMAND groff -man -Tutf8 -P-cbou OUTPUT_VARIABLE page
@@ -30,7 +30,7 @@ if(MAN)
   string(SUBSTRING "${page}" 0 ${footer} page)
   string(STRIP "${page}" page)
   string(APPEND text "\n${page}\n")
-endif()
+endforeach()
 string(REPLACE "\n" "\r\n" text "${text}")
 string(ASCII 239 187 191 bom)
 file(WRITE ${OUT} "${bom}${text}")

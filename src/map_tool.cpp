@@ -220,7 +220,7 @@ void print_archives(const map_summary& summary, const fs::path& map, const archi
         std::printf("; its wad key names %s\n", counted(summary.archives.size(), "archive").c_str());
     for (std::size_t k = 0; k < found.named.size(); ++k) {
         const key_archive& a = found.named[k];
-        std::printf("  %zu. ", k + 1);
+        std::printf("  %s. ", std::to_string(k + 1).c_str());
         if (!summary.archives.empty()) {
             std::fputs("\"", stdout);
             print_data(a.entry);
@@ -338,7 +338,7 @@ int build(const paths& p, std::span<const fs::path> given, open_archives& open) 
         std::fputs("\n", stdout);
         return 0;
     }
-    std::printf(", %td missing\n", missing);
+    std::printf(", %s missing\n", std::to_string(missing).c_str());
     return 1;
 }
 
