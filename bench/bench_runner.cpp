@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -39,9 +40,10 @@ struct run_figures {
 
 // Runs a command with its standard output sent to a file (the archive for
 // cat, /dev/null otherwise) and standard error discarded.
-run_figures run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null") {
+run_figures run(const std::vector<std::string>& argv, const std::string& stdout_path = "/dev/null",
+                int status = 0) {
     const wadtest::child_result r = wadtest::run_child({.argv = argv, .stdout_path = stdout_path});
-    if (r.status != 0) throw std::runtime_error(argv[0] + " failed");
+    if (r.status != status) throw std::runtime_error(argv[0] + " failed");
     return {r.seconds, r.peak_mib};
 }
 
@@ -60,14 +62,15 @@ struct comparison {
 // The destination is removed before every run, so that neither side pays
 // for truncating the other's output.
 comparison compare(const std::vector<std::string>& tool, const std::vector<std::string>& other,
-                   const std::string& destination, const std::string& other_stdout = "/dev/null") {
+                   const std::string& destination, const std::string& other_stdout = "/dev/null",
+                   int tool_status = 0) {
     std::vector<double> tool_times, other_times, ratios, peaks;
     for (int i = 0; i < pairs; ++i) {
         run_figures t{}, o{};
         for (int side = 0; side < 2; ++side) {
             fs::remove(destination);
             if ((side == 0) == (i % 2 == 0))
-                t = run(tool);
+                t = run(tool, "/dev/null", tool_status);
             else
                 o = run(other, other_stdout);
         }
@@ -160,6 +163,71 @@ void real_shape(const std::string& tool, const fs::path& dir) {
     std::printf("   tarvelin %.4f s   cp %.4f s   ratio %.3f   target <= 1.2: %s\n", cp.tool_seconds,
                 cp.other_seconds, cp.ratio, verdict(cp.ratio <= 1.2));
     fs::remove(src);
+}
+
+// A map's text of about `bytes`: brushes of six faces in Quake's format,
+// named from a pool of `names` textures, with a wad key naming `archives`.
+void write_map(const std::string& path, std::uint64_t bytes, std::uint32_t names,
+               const std::vector<std::string>& archives) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << "// a map for the benchmarks\n{\n\"classname\" \"worldspawn\"\n\"wad\" \"";
+    for (const std::string& a : archives) out << a << ';';
+    out << "\"\n";
+    for (std::uint32_t face = 0; static_cast<std::uint64_t>(out.tellp()) < bytes; ++face) {
+        if (face % 6 == 0) out << (face == 0 ? "{\n" : "}\n{\n");
+        out << "( " << face % 997 << " -64 16 ) ( 64 " << face % 991 << " 16 ) ( 64 -64 " << face % 983
+            << " ) " << bench::synthetic_name(face * 7919 % names, bench::name_style::families)
+            << " 0 0 0 1 1\n";
+    }
+    out << "}\n}\n";
+    if (!out.flush()) throw std::runtime_error("cannot write " + path);
+}
+
+// tarvelin-map on a map whose textures no archive holds: it reads and
+// parses the whole map and writes an empty archive (status 1, all missing).
+void large_map(const std::string& tool, const fs::path& dir) {
+    const std::string map = dir / "bench-large.map", dst = dir / "bench-out.wad";
+    write_map(map, 20u << 20, 2000, {});
+    const comparison c = compare({tool, map, dst}, {"grep", "-c", "^(", map}, dst, "/dev/null", 1);
+    std::printf("7. a map of %.1f MiB read for its textures\n",
+                static_cast<double>(fs::file_size(map)) / mib);
+    std::printf("   tarvelin-map %.3f s   grep -c '^(' %.3f s   ratio %.3f   target <= 2: %s\n",
+                c.tool_seconds, c.other_seconds, c.ratio, verdict(c.ratio <= 2));
+    fs::remove(map);
+}
+
+// A map of 2,000 faces over 12 archives of 500 textures of 128 x 128
+// (with their smaller levels), each archive sharing a hundred names with
+// the next: the whole run beside cat reading the map and every archive.
+void map_archive(const std::string& tool, const fs::path& dir) {
+    constexpr std::uint32_t archives = 12, per_archive = 500, overlap = 100,
+                            miptex = 40 + 128 * 128 * 85 / 64;
+    std::vector<std::string> paths;
+    std::uint64_t total = 0;
+    for (std::uint32_t a = 0; a < archives; ++a) {
+        std::vector<wadtest::lump> lumps;
+        for (std::uint32_t t = 0; t < per_archive; ++t)
+            lumps.push_back(
+                {bench::synthetic_name(a * (per_archive - overlap) + t, bench::name_style::families),
+                 std::string(miptex, static_cast<char>(a + t))});
+        paths.push_back(dir / ("bench-map-" + std::to_string(a) + ".wad"));
+        wadtest::write_file(paths.back(), wadtest::packed_wad(lumps));
+        total += fs::file_size(paths.back());
+    }
+    const std::string map = dir / "bench-map.map", dst = dir / "bench-out.wad";
+    // Six faces a brush: 2,000 faces need a map of about this size.
+    write_map(map, 2000 / 6 * 420, archives * (per_archive - overlap), paths);
+    std::vector<std::string> cat = {"cat", map};
+    cat.insert(cat.end(), paths.begin(), paths.end());
+    const comparison c = compare({tool, map, dst}, cat, dst);
+    std::printf("8. a map's archive from 12 archives of 500 textures (%.1f MiB in all)\n",
+                static_cast<double>(total) / mib);
+    std::printf("   tarvelin-map %.4f s   cat %.4f s   ratio %.3f   target <= 1.0: %s\n", c.tool_seconds,
+                c.other_seconds, c.ratio, verdict(c.ratio <= 1.0));
+    std::printf("   peak resident %.1f MiB   archive written %.1f MiB\n", c.tool_peak_mib,
+                static_cast<double>(fs::file_size(dst)) / mib);
+    for (const std::string& p : paths) fs::remove(p);
+    fs::remove(map);
 }
 
 // On a 32-bit build no buffer could hold this hunk: it must be copied in
@@ -305,6 +373,8 @@ int main(int argc, char** argv) {
         large_directory(tool, dir);
         real_shape(tool, dir);
         sparse_hunk(tool, dir);
+        large_map(TARVELIN_MAP_BINARY, dir);
+        map_archive(TARVELIN_MAP_BINARY, dir);
     }
     // Last: a child's peak memory counts the pages it shares with this
     // process from the fork, and the scan's names would swell them.
