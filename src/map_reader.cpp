@@ -37,18 +37,23 @@ void skip_blanks(cursor& c) {
     const std::string_view t = c.text;
     while (c.at < t.size()) {
         const char ch = t[c.at];
-        if (ch == '\n') {
-            ++c.line;
-            ++c.at;
-        } else if (is_blank(ch)) {
-            ++c.at;
-        } else if (ch == '/' && c.at + 1 < t.size() && t[c.at + 1] == '/') {
+        if (!is_blank(ch)) {
+            if (ch != '/' || c.at + 1 == t.size() || t[c.at + 1] != '/') return;
             const std::size_t end = t.find('\n', c.at);
             c.at = end == std::string_view::npos ? t.size() : end;
-        } else {
-            return;
+            continue;
         }
+        c.line += ch == '\n';
+        ++c.at;
     }
+}
+
+// Whether the next word opens a face (its first point) or closes a block,
+// or is quoted: where the words after a face's name end.
+bool at_face_or_end(const cursor& c) {
+    const std::string_view t = c.text;
+    const char ch = t[c.at];
+    return ch == '(' || ch == '"' || (ch == '}' && (c.at + 1 == t.size() || is_blank(t[c.at + 1])));
 }
 
 std::optional<word> next_word(cursor& c) {
@@ -74,40 +79,62 @@ std::optional<word> next_word(cursor& c) {
 
 bool is(const std::optional<word>& w, std::string_view text) { return w && !w->quoted && w->text == text; }
 
+char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// Names hashed and compared case-blind where they stand in the text, so
+// that a face adds no copy of its name unless the name is new.
+struct folded_hash {
+    std::size_t operator()(std::string_view name) const {
+        std::size_t h = 14695981039346656037u;
+        for (char ch : name) h = (h ^ static_cast<unsigned char>(lower(ch))) * 1099511628211u;
+        return h;
+    }
+};
+struct folded_equal {
+    bool operator()(std::string_view a, std::string_view b) const {
+        if (a.size() != b.size()) return false;
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (lower(a[i]) != lower(b[i])) return false;
+        return true;
+    }
+};
+
 // The names of the faces, once each compared case-blind.
 struct texture_set {
     std::vector<std::string>& names;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string_view, folded_hash, folded_equal> seen;
     // Faces of one brush mostly share a name: the last name added is
     // checked before the set is.
-    std::string last;
+    std::string_view last;
 
     void add(std::string_view name) {
         if (name == last) return;
         last = name;
-        if (seen.insert(folded(name)).second) names.emplace_back(name);
+        if (seen.insert(name).second) names.emplace_back(name);
     }
 };
 
-// A face, from the word that opens its first point: the word after the
+// A face, from the "(" that opens its first point: the word after the
 // third point's ")" is its name. What follows the name (offsets and scales,
-// or Valve's axes) is skipped up to the next face or the brush's end.
-std::optional<word> read_face(cursor& c, word w, texture_set& textures) {
-    const std::uint32_t face_line = w.line;
-    for (int closed = 0;;) {
-        for (char ch : w.text) closed += ch == ')';
-        if (closed >= 3) break;
-        const std::optional<word> next = next_word(c);
-        if (!next || is(next, "}")) fail(fault::map_face_unnamed, face_line);
-        w = *next;
+// or Valve's axes) is skipped up to the next face or the brush's end. The
+// points and what follows are passed over byte by byte rather than as
+// words: they are most of a map.
+std::optional<word> read_face(cursor& c, std::uint32_t face_line, texture_set& textures) {
+    const std::string_view t = c.text;
+    for (int closed = 0; closed < 3; ++c.at) {
+        if (c.at == t.size() || t[c.at] == '}') fail(fault::map_face_unnamed, face_line);
+        closed += t[c.at] == ')';
+        c.line += t[c.at] == '\n';
     }
     const std::optional<word> name = next_word(c);
     if (!name || name->quoted || name->text == "}" || name->text.front() == '(')
         fail(fault::map_face_unnamed, face_line);
     textures.add(name->text);
     for (;;) {
-        std::optional<word> next = next_word(c);
-        if (!next || is(next, "}") || (!next->quoted && next->text.front() == '(')) return next;
+        skip_blanks(c);
+        if (c.at == t.size()) return std::nullopt;
+        if (at_face_or_end(c)) return next_word(c);
+        while (c.at < t.size() && !is_blank(t[c.at])) ++c.at;
     }
 }
 
@@ -129,7 +156,9 @@ void read_brush(cursor& c, std::uint32_t opened, texture_set& textures) {
         if (!w) fail(fault::map_brush_open, opened);
         if (is(w, "}")) return;
         if (!w->quoted && w->text.front() == '(') {
-            w = read_face(c, *w, textures);
+            // Back to the "(", so that the face is read from its first point.
+            c.at = static_cast<std::size_t>(w->text.data() - c.text.data());
+            w = read_face(c, w->line, textures);
         } else {
             skip_block(c, opened);
             w = next_word(c);
@@ -178,8 +207,7 @@ void read_entity(cursor& c, std::uint32_t opened, texture_set& textures, map_sum
 
 std::string folded(std::string_view name) {
     std::string out(name);
-    for (char& ch : out)
-        if (ch >= 'A' && ch <= 'Z') ch = static_cast<char>(ch - 'A' + 'a');
+    for (char& ch : out) ch = lower(ch);
     return out;
 }
 

@@ -8,7 +8,9 @@
 #include "stream.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
+#include <new>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,7 +84,11 @@ std::string read_whole(const fs::path& path) {
     if (!map || fs::is_directory(path, ec)) throw wad_error(fault::source_missing, file_role::map);
     std::string text;
     try {
-        constexpr std::size_t block = 1 << 20;
+        // The whole map in one read where its size is known, a byte more
+        // to see its end; in blocks where it is not, or it grew.
+        const std::uintmax_t size = fs::file_size(path, ec);
+        std::size_t block = 1 << 20;
+        if (!ec && size < SIZE_MAX / 2) block = std::max(block, static_cast<std::size_t>(size) + 1);
         for (std::size_t got = block; got == block;) {
             const std::size_t had = text.size();
             text.resize(had + block);
@@ -90,6 +96,8 @@ std::string read_whole(const fs::path& path) {
             text.resize(had + got);
         }
         close_source(map);
+    } catch (const std::bad_alloc&) {
+        throw wad_error(fault::hunk_memory, file_role::map);
     } catch (wad_error& e) {
         e.file = file_role::map;
         throw;
@@ -389,6 +397,8 @@ void report(const wad_error& e, const paths& p, const open_archives& open) {
         case fault::directory_memory:
             return say("Error:  Not enough memory for the directory of ", named, "\n");
         case fault::hunk_memory:
+            if (e.file == file_role::map) return say("Error:  Not enough memory to read ", p.map, "\n");
+            [[fallthrough]];
         case fault::kept_memory:
             return say("Error:  Not enough memory to write ", p.destination, "\n");
         case fault::offset_limit:
