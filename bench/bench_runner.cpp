@@ -224,8 +224,10 @@ void map_archive(const std::string& tool, const fs::path& dir) {
                 static_cast<double>(total) / mib);
     std::printf("   tarvelin-map %.4f s   cat %.4f s   ratio %.3f   target <= 1.0: %s\n", c.tool_seconds,
                 c.other_seconds, c.ratio, verdict(c.ratio <= 1.0));
+    run({tool, map, dst});
     std::printf("   peak resident %.1f MiB   archive written %.1f MiB\n", c.tool_peak_mib,
                 static_cast<double>(fs::file_size(dst)) / mib);
+    fs::remove(dst);
     for (const std::string& p : paths) fs::remove(p);
     fs::remove(map);
 }

@@ -1,6 +1,7 @@
 #include "map_tool.hpp"
 
 #include "archive_io.hpp"
+#include "file_checks.hpp"
 #include "map_choice.hpp"
 #include "map_reader.hpp"
 #include "merge.hpp"
@@ -67,21 +68,11 @@ std::string utf8_of(const fs::path& path) {
     return std::string(text.begin(), text.end());
 }
 
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
-}
-
-bool is_file(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_regular_file(path, ec);
-}
-
 // The whole of the map; its faults name the map.
 std::string read_whole(const fs::path& path) {
     file_ptr map = open_source(path);
     std::error_code ec;
-    if (!map || fs::is_directory(path, ec)) throw wad_error(fault::source_missing, file_role::map);
+    if (!map || is_folder(path)) throw wad_error(fault::source_missing, file_role::map);
     std::string text;
     try {
         // The whole map in one read where its size is known, a byte more

@@ -1,6 +1,7 @@
 #include "tarvelin.hpp"
 
 #include "archive_io.hpp"
+#include "file_checks.hpp"
 #include "platform.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
@@ -9,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
-#include <system_error>
 
 namespace tarvelin {
 
@@ -35,16 +35,6 @@ void usage() {
     std::printf(".     Copying Hunk\n");
     std::printf("#     Duplicate Hunk (Skipped)\n");
     std::printf("$     Invalid Hunk (Skipped)\n");
-}
-
-bool is_folder(const fs::path& path) {
-    std::error_code ec;
-    return fs::is_directory(path, ec);
-}
-
-bool same_file(const fs::path& a, const fs::path& b) {
-    std::error_code ec;
-    return fs::equivalent(a, b, ec);
 }
 
 // Every message the tool prints for a failure. Each "%s" is a path, in the

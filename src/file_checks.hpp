@@ -1,0 +1,26 @@
+// What the front ends ask of a path before opening it. A question the
+// system cannot answer is a "no".
+#pragma once
+
+#include <filesystem>
+#include <system_error>
+
+namespace tarvelin {
+
+inline bool is_folder(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_directory(path, ec);
+}
+
+inline bool is_file(const std::filesystem::path& path) {
+    std::error_code ec;
+    return std::filesystem::is_regular_file(path, ec);
+}
+
+// One file under two names: any spelling, a hard or a symbolic link.
+inline bool same_file(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(a, b, ec);
+}
+
+}  // namespace tarvelin
