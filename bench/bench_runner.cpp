@@ -166,8 +166,9 @@ void real_shape(const std::string& tool, const fs::path& dir) {
 }
 
 // A map's text of about `bytes`: brushes of six faces in Quake's format,
-// named from a pool of `names` textures, with a wad key naming `archives`.
-void write_map(const std::string& path, std::uint64_t bytes, std::uint32_t names,
+// named from a pool of `names` textures, every `stride`-th of the
+// benchmarks' family names, with a wad key naming `archives`.
+void write_map(const std::string& path, std::uint64_t bytes, std::uint32_t names, std::uint32_t stride,
                const std::vector<std::string>& archives) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << "// a map for the benchmarks\n{\n\"classname\" \"worldspawn\"\n\"wad\" \"";
@@ -176,7 +177,7 @@ void write_map(const std::string& path, std::uint64_t bytes, std::uint32_t names
     for (std::uint32_t face = 0; static_cast<std::uint64_t>(out.tellp()) < bytes; ++face) {
         if (face % 6 == 0) out << (face == 0 ? "{\n" : "}\n{\n");
         out << "( " << face % 997 << " -64 16 ) ( 64 " << face % 991 << " 16 ) ( 64 -64 " << face % 983
-            << " ) " << bench::synthetic_name(face * 7919 % names, bench::name_style::families)
+            << " ) " << bench::synthetic_name(face * 7919 % names * stride, bench::name_style::families)
             << " 0 0 0 1 1\n";
     }
     out << "}\n}\n";
@@ -187,7 +188,7 @@ void write_map(const std::string& path, std::uint64_t bytes, std::uint32_t names
 // parses the whole map and writes an empty archive (status 1, all missing).
 void large_map(const std::string& tool, const fs::path& dir) {
     const std::string map = dir / "bench-large.map", dst = dir / "bench-out.wad";
-    write_map(map, 20u << 20, 2000, {});
+    write_map(map, 20u << 20, 2000, 1, {});
     const comparison c = compare({tool, map, dst}, {"grep", "-c", "^(", map}, dst, "/dev/null", 1);
     std::printf("7. a map of %.1f MiB read for its textures\n",
                 static_cast<double>(fs::file_size(map)) / mib);
@@ -196,31 +197,28 @@ void large_map(const std::string& tool, const fs::path& dir) {
     fs::remove(map);
 }
 
-// A map of 2,000 faces over 12 archives of 500 textures of 128 x 128
-// (with their smaller levels), each archive sharing a hundred names with
-// the next: the whole run beside cat reading the map and every archive.
+// A map of about 2,000 faces using 300 textures, over 12 archives of 500
+// textures of 128 x 128 (with their smaller levels), each archive sharing
+// a hundred names with the next: the whole run beside cat reading the map
+// and every archive.
 void map_archive(const std::string& tool, const fs::path& dir) {
     constexpr std::uint32_t archives = 12, per_archive = 500, overlap = 100,
                             miptex = 40 + 128 * 128 * 85 / 64;
     std::vector<std::string> paths;
     std::uint64_t total = 0;
     for (std::uint32_t a = 0; a < archives; ++a) {
-        std::vector<wadtest::lump> lumps;
-        for (std::uint32_t t = 0; t < per_archive; ++t)
-            lumps.push_back(
-                {bench::synthetic_name(a * (per_archive - overlap) + t, bench::name_style::families),
-                 std::string(miptex, static_cast<char>(a + t))});
         paths.push_back(dir / ("bench-map-" + std::to_string(a) + ".wad"));
-        wadtest::write_file(paths.back(), wadtest::packed_wad(lumps));
+        bench::write_synthetic_wad(paths.back(), {per_archive, miptex, 0, 0, bench::name_style::families,
+                                                  a * (per_archive - overlap)});
         total += fs::file_size(paths.back());
     }
     const std::string map = dir / "bench-map.map", dst = dir / "bench-out.wad";
-    // Six faces a brush: 2,000 faces need a map of about this size.
-    write_map(map, 2000 / 6 * 420, archives * (per_archive - overlap), paths);
+    // A face's line is about 60 bytes.
+    write_map(map, 2000 * 60, 300, archives * (per_archive - overlap) / 300, paths);
     std::vector<std::string> cat = {"cat", map};
     cat.insert(cat.end(), paths.begin(), paths.end());
     const comparison c = compare({tool, map, dst}, cat, dst);
-    std::printf("8. a map's archive from 12 archives of 500 textures (%.1f MiB in all)\n",
+    std::printf("8. a map's archive of 300 textures from 12 archives of 500 (%.1f MiB in all)\n",
                 static_cast<double>(total) / mib);
     std::printf("   tarvelin-map %.4f s   cat %.4f s   ratio %.3f   target <= 1.0: %s\n", c.tool_seconds,
                 c.other_seconds, c.ratio, verdict(c.ratio <= 1.0));

@@ -57,11 +57,11 @@ void write_synthetic_wad(const std::string& path, const synthetic_shape& shape) 
     for (std::uint32_t i = 0; i < shape.entries; ++i) {
         fill(hunk, state);
         out.write(hunk.data(), static_cast<std::streamsize>(hunk.size()));
-        std::string name = synthetic_name(i, shape.names);
+        std::string name = synthetic_name(shape.first_name + i, shape.names);
         if (picked(i, shape.empty_share, 0.5))
             name.clear();
         else if (picked(i, shape.duplicate_share, 0.25))
-            name = synthetic_name(i / 2, shape.names);
+            name = synthetic_name(shape.first_name + i / 2, shape.names);
         directory += wadtest::entry_bytes(
             {.data_offset = static_cast<std::uint32_t>(12 + std::uint64_t{i} * shape.hunk_size),
              .stored_size = shape.hunk_size,

@@ -20,6 +20,7 @@ struct synthetic_shape {
     double duplicate_share;  // of entries that repeat an earlier name
     double empty_share;      // of entries without a name
     name_style names = name_style::numbered;
+    std::uint32_t first_name = 0;  // entry i is named as name first_name + i
 };
 
 // Hunks back to back from offset 12, then the directory. Names are distinct
