@@ -2,6 +2,7 @@
 
 #include "wad_error.hpp"
 
+#include <algorithm>
 #include <optional>
 #include <unordered_set>
 
@@ -15,18 +16,20 @@ namespace {
 struct word {
     std::string_view text;
     bool quoted = false;
-    std::uint32_t line = 0;
+    std::size_t at = 0;  // where it starts in the map
 };
 
 struct cursor {
     std::string_view text;
     std::size_t at = 0;
-    std::uint32_t line = 1;
 };
 
-[[noreturn]] void fail(fault f, std::uint32_t line) {
+// Lines are counted only for a fault: counting them as the map is read
+// cost a test of every byte.
+[[noreturn]] void fail(fault f, std::string_view text, std::size_t at) {
     wad_error e(f, file_role::map);
-    e.line = line;
+    e.line = 1 + static_cast<std::uint32_t>(
+                     std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n'));
     throw e;
 }
 
@@ -43,7 +46,6 @@ void skip_blanks(cursor& c) {
             c.at = end == std::string_view::npos ? t.size() : end;
             continue;
         }
-        c.line += ch == '\n';
         ++c.at;
     }
 }
@@ -61,13 +63,12 @@ std::optional<word> next_word(cursor& c) {
     const std::string_view t = c.text;
     if (c.at >= t.size()) return std::nullopt;
     word w;
-    w.line = c.line;
+    w.at = c.at;
     if (t[c.at] == '"') {
         const std::size_t end = t.find('"', c.at + 1);
-        if (end == std::string_view::npos) fail(fault::map_quote_open, c.line);
+        if (end == std::string_view::npos) fail(fault::map_quote_open, t, c.at);
         w.text = t.substr(c.at + 1, end - c.at - 1);
         w.quoted = true;
-        for (char ch : w.text) c.line += ch == '\n';
         c.at = end + 1;
         return w;
     }
@@ -117,18 +118,21 @@ struct texture_set {
 // A face, from the "(" that opens its first point: the word after the
 // third point's ")" is its name. What follows the name (offsets and scales,
 // or Valve's axes) is skipped up to the next face or the brush's end. The
-// points and what follows are passed over byte by byte rather than as
-// words: they are most of a map.
-std::optional<word> read_face(cursor& c, std::uint32_t face_line, texture_set& textures) {
+// points are passed over from ")" to ")", and what follows the name byte
+// by byte, rather than as words: they are most of a map.
+std::optional<word> read_face(cursor& c, std::size_t face_at, texture_set& textures) {
     const std::string_view t = c.text;
-    for (int closed = 0; closed < 3; ++c.at) {
-        if (c.at == t.size() || t[c.at] == '}') fail(fault::map_face_unnamed, face_line);
-        closed += t[c.at] == ')';
-        c.line += t[c.at] == '\n';
+    for (int closed = 0; closed < 3; ++closed) {
+        const std::size_t close = t.find(')', c.at);
+        // A "}" before the third ")" is the brush's end: the face is cut off.
+        if (close == std::string_view::npos ||
+            t.substr(c.at, close - c.at).find('}') != std::string_view::npos)
+            fail(fault::map_face_unnamed, t, face_at);
+        c.at = close + 1;
     }
     const std::optional<word> name = next_word(c);
     if (!name || name->quoted || name->text == "}" || name->text.front() == '(')
-        fail(fault::map_face_unnamed, face_line);
+        fail(fault::map_face_unnamed, t, face_at);
     textures.add(name->text);
     for (;;) {
         skip_blanks(c);
@@ -140,25 +144,25 @@ std::optional<word> read_face(cursor& c, std::uint32_t face_line, texture_set& t
 
 // A block whose braces are skipped as a whole: a patch (patchDef2), which
 // is no brush and whose texture the compilers do not embed.
-void skip_block(cursor& c, std::uint32_t opened) {
+void skip_block(cursor& c, std::size_t opened) {
     for (int depth = 0;;) {
         const std::optional<word> w = next_word(c);
-        if (!w) fail(fault::map_brush_open, opened);
+        if (!w) fail(fault::map_brush_open, c.text, opened);
         if (is(w, "{")) ++depth;
         if (is(w, "}") && --depth <= 0) return;
     }
 }
 
 // A brush, after its "{".
-void read_brush(cursor& c, std::uint32_t opened, texture_set& textures) {
+void read_brush(cursor& c, std::size_t opened, texture_set& textures) {
     std::optional<word> w = next_word(c);
     for (;;) {
-        if (!w) fail(fault::map_brush_open, opened);
+        if (!w) fail(fault::map_brush_open, c.text, opened);
         if (is(w, "}")) return;
         if (!w->quoted && w->text.front() == '(') {
             // Back to the "(", so that the face is read from its first point.
-            c.at = static_cast<std::size_t>(w->text.data() - c.text.data());
-            w = read_face(c, w->line, textures);
+            c.at = w->at;
+            w = read_face(c, w->at, textures);
         } else {
             skip_block(c, opened);
             w = next_word(c);
@@ -181,21 +185,21 @@ std::vector<std::string> archives_of(std::string_view value) {
 }
 
 // An entity, after its "{": its keys, and its brushes.
-void read_entity(cursor& c, std::uint32_t opened, texture_set& textures, map_summary* worldspawn) {
+void read_entity(cursor& c, std::size_t opened, texture_set& textures, map_summary* worldspawn) {
     std::optional<std::string_view> wad, underscore_wad;
     for (;;) {
         const std::optional<word> w = next_word(c);
-        if (!w) fail(fault::map_entity_open, opened);
+        if (!w) fail(fault::map_entity_open, c.text, opened);
         if (is(w, "}")) break;
         if (is(w, "{")) {
-            read_brush(c, w->line, textures);
+            read_brush(c, w->at, textures);
         } else if (w->quoted) {
             const std::optional<word> value = next_word(c);
-            if (!value || !value->quoted) fail(fault::map_key_without_value, w->line);
+            if (!value || !value->quoted) fail(fault::map_key_without_value, c.text, w->at);
             if (w->text == "wad") wad = value->text;
             if (w->text == "_wad") underscore_wad = value->text;
         } else {
-            fail(fault::map_not_a_map, w->line);
+            fail(fault::map_not_a_map, c.text, w->at);
         }
     }
     if (!worldspawn || !(wad || underscore_wad)) return;
@@ -217,11 +221,11 @@ map_summary read_map(std::string_view text) {
     cursor c{text};
     bool first = true;
     while (const std::optional<word> w = next_word(c)) {
-        if (!is(w, "{")) fail(fault::map_not_a_map, w->line);
-        read_entity(c, w->line, textures, first ? &summary : nullptr);
+        if (!is(w, "{")) fail(fault::map_not_a_map, text, w->at);
+        read_entity(c, w->at, textures, first ? &summary : nullptr);
         first = false;
     }
-    if (first) fail(fault::map_not_a_map, c.line);
+    if (first) fail(fault::map_not_a_map, text, text.size());
     return summary;
 }
 
