@@ -86,9 +86,9 @@ char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A'
 // that a face adds no copy of its name unless the name is new.
 struct folded_hash {
     std::size_t operator()(std::string_view name) const {
-        std::size_t h = 14695981039346656037u;
+        std::uint64_t h = 14695981039346656037u;
         for (char ch : name) h = (h ^ static_cast<unsigned char>(lower(ch))) * 1099511628211u;
-        return h;
+        return static_cast<std::size_t>(h);
     }
 };
 struct folded_equal {
