@@ -137,10 +137,11 @@ std::optional<fs::path> among_given(const std::string& base, std::span<const fs:
 // very name where there is one, else the first by name.
 std::optional<fs::path> beside(const fs::path& map, const std::string& base) {
     const fs::path folder = map.has_parent_path() ? map.parent_path() : fs::path(".");
+    const std::string key = folded(base);
     std::vector<fs::path> matches;
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
-        if (folded(utf8_of(it->path().filename())) == base && is_file(it->path()))
+        if (folded(utf8_of(it->path().filename())) == key && is_file(it->path()))
             matches.push_back(it->path());
     std::sort(matches.begin(), matches.end());
     for (const fs::path& match : matches)
@@ -151,8 +152,8 @@ std::optional<fs::path> beside(const fs::path& map, const std::string& base) {
 
 key_archive find_archive(const std::string& entry, const fs::path& map, std::span<const fs::path> given) {
     if (auto path = as_written(entry)) return {entry, path, found_where::as_written};
-    const std::string base = folded(base_name_of(entry));
-    if (auto path = among_given(base, given)) return {entry, path, found_where::given};
+    const std::string base = base_name_of(entry);
+    if (auto path = among_given(folded(base), given)) return {entry, path, found_where::given};
     if (auto path = beside(map, base)) return {entry, path, found_where::beside_map};
     return {entry, std::nullopt, found_where::as_written};
 }

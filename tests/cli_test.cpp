@@ -533,6 +533,7 @@ struct folder_case {
     std::string output;                                       // the whole console text; "{dir}" as in args
     int status;
     std::vector<std::pair<std::string, std::string>> made;  // the files the run adds
+    bool case_sensitive_names = false;                      // needs two names that differ only in case
 };
 
 void PrintTo(const folder_case& c, std::ostream* os) { *os << c.name; }
@@ -705,6 +706,12 @@ const folder_case map_cases[] = {
          "Past the end of \"cut.wad\", written with zeros: wall\n"
          "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({{"wall", "\0\0\0"s}})}}},
+    {"beside_the_map_the_very_name_first", {"maps/m.map", "out.wad"},
+     {{"maps/m.map", map_text({"SKY1"}, "Nature.wad")}, {"maps/NATURE.WAD", a_wad}, {"maps/Nature.wad", b_wad}},
+     map_banner + "Map \"maps/m.map\": 1 texture; its wad key names 1 archive\n"
+         "  1. \"Nature.wad\": \"maps/Nature.wad\" (beside the map)\n"
+         "\nFinished: 2 textures from 1 archive in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"SKY1", "b-sky"}, {"skip", "b-skip"}})}}, true},
     {"missing_map", {"nosuch.map", "out.wad"}, {}, map_banner + "Error:  Map \"nosuch.map\" does not exist\n", 1, {}},
     {"an_archive_is_no_map", {"a.wad", "out.wad"}, {{"a.wad", a_wad}},
      map_banner + "Error:  Line 1 of \"a.wad\": not a map: a word outside an entity, or no entity\n", 1, {}},
@@ -728,6 +735,7 @@ class MapArchive : public WorkFolder, public testing::WithParamInterface<folder_
 TEST_P(MapArchive, MatchesExpectedRun) {
     const tool_command tool = tool_under_test();
     if (tool.wasm) GTEST_SKIP() << "the map's archive is a native program";
+    if (GetParam().case_sensitive_names && tool.windows) GTEST_SKIP() << "names that Windows takes as one";
     expect_run(GetParam(), root_, tool, "tarvelin-map");
 }
 
