@@ -1,4 +1,4 @@
-# cmake -DIN=<text file> [-DMAN=<man pages>] -DOUT=<file> -P windows_text.cmake
+# cmake -DIN=<text file> [-DMAN=<man page>|<man page>...] -DOUT=<file> -P windows_text.cmake
 # Writes the text file, then each man page as plain text after a blank line,
 # as a text file for Windows: CR LF line ends, and UTF-8 behind a
 # byte-order mark, which every Notepad reads as UTF-8. The man page comes
@@ -15,7 +15,8 @@ function(split_first_line text first rest)
   set(${rest} "${others}" PARENT_SCOPE)
 endfunction()
 
-foreach(man ${MAN})
+string(REPLACE "|" ";" man_pages "${MAN}")
+foreach(man ${man_pages})
   # From the title line (.TH) on: no hyphenation, lines not stretched.
   file(READ ${man} page)
   split_first_line("${page}" title page)
