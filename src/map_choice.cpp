@@ -30,14 +30,16 @@ holders holders_of(std::span<const dir_table> archives) {
     return held;
 }
 
+// The last copy of the copies a name has, the others before it.
+texture_source taking_last(std::string name, texture_reason reason, const std::vector<pick>& copies) {
+    return {std::move(name), reason, copies.back(), {copies.begin(), copies.end() - 1}};
+}
+
 texture_source source_of(std::string name, texture_reason reason, const holders& held,
                          const std::string& key) {
-    texture_source texture{std::move(name), reason, std::nullopt, {}};
     const auto found = held.find(key);
-    if (found == held.end()) return texture;
-    texture.chosen = found->second.back();
-    texture.others.assign(found->second.begin(), found->second.end() - 1);
-    return texture;
+    if (found == held.end()) return {std::move(name), reason, std::nullopt, {}};
+    return taking_last(std::move(name), reason, found->second);
 }
 
 // "+0name" to "+9name" and "+aname" to "+jname" for an animated name the
@@ -84,20 +86,48 @@ std::vector<texture_source> choose_for_map(const std::vector<std::string>& textu
     return chosen;
 }
 
-std::vector<pick> merge_picks(std::span<const dir_table> archives, merge_rule rule) {
-    std::vector<pick> picks;
+std::vector<texture_source> choose_for_merge(std::span<const dir_table> archives, merge_rule rule) {
+    std::vector<texture_source> chosen;
     if (rule == merge_rule::compilers) {
-        for (const auto& [key, copies] : holders_of(archives)) picks.push_back(copies.back());
+        for (const auto& [key, copies] : holders_of(archives)) {
+            const pick last = copies.back();
+            chosen.push_back(taking_last(name_of(entry_at(archives[last.source], last.entry)),
+                                         texture_reason::used, copies));
+        }
     } else {
-        std::unordered_set<std::string> seen;
+        std::unordered_map<std::string, std::size_t> seen;
         for (std::uint32_t s = 0; s < archives.size(); ++s)
             for (std::uint32_t i = 0; i < archives[s].count; ++i) {
                 const dir_entry entry = entry_at(archives[s], i);
-                if (!is_invalid(entry) && seen.insert(name_of(entry)).second) picks.push_back({s, i});
+                if (is_invalid(entry)) continue;
+                const auto [at, fresh] = seen.try_emplace(name_of(entry), chosen.size());
+                if (fresh) {
+                    chosen.push_back({at->first, texture_reason::used, pick{s, i}, {}});
+                    continue;
+                }
+                texture_source& texture = chosen[at->second];
+                const bool held = texture.chosen->source == s || (!texture.others.empty() && texture.others.back().source == s);
+                if (!held) texture.others.push_back({s, i});
             }
     }
-    std::sort(picks.begin(), picks.end());
-    return picks;
+    std::sort(chosen.begin(), chosen.end(),
+              [](const texture_source& a, const texture_source& b) { return *a.chosen < *b.chosen; });
+    return chosen;
+}
+
+void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked) {
+    std::vector<pick> wanted(ticked.begin(), ticked.end());
+    std::sort(wanted.begin(), wanted.end());
+    for (texture_source& texture : textures) {
+        if (!texture.chosen) continue;
+        const auto other = std::find_if(texture.others.begin(), texture.others.end(), [&](const pick& p) {
+            return std::binary_search(wanted.begin(), wanted.end(), p);
+        });
+        if (other == texture.others.end()) continue;
+        std::swap(*other, *texture.chosen);
+        std::sort(texture.others.begin(), texture.others.end());
+        texture.ticked = true;
+    }
 }
 
 std::vector<pick> picks_of(const std::vector<texture_source>& textures) {

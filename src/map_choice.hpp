@@ -34,6 +34,8 @@ struct texture_source {
     std::optional<pick> chosen;
     // The last copy in each other archive that holds it, in their order.
     std::vector<pick> others;
+    // Whether the copy taken is the user's choice rather than the rule's.
+    bool ticked = false;
 };
 
 // The entry's name up to its terminator, or all 16 bytes.
@@ -45,12 +47,19 @@ std::string name_of(const dir_entry& entry);
 std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
                                            std::span<const dir_table> archives);
 
-// Every name once across the archives: the first archive's first copy of
-// each exact name, the tool's own rule over the archives in their order;
-// or, as a map compiler reads them, each name's last copy in the last
-// archive that holds it, compared case-blind.
+// Every name once across the archives, each with the copies the other
+// archives hold: the first archive's first copy of each exact name, the
+// tool's own rule over the archives in their order (the others each
+// archive's first copy of that name); or, as a map compiler reads them,
+// each name's last copy in the last archive that holds it, compared
+// case-blind (the others each archive's last copy). In the order of the
+// copies taken.
 enum class merge_rule { first, compilers };
-std::vector<pick> merge_picks(std::span<const dir_table> archives, merge_rule rule);
+std::vector<texture_source> choose_for_merge(std::span<const dir_table> archives, merge_rule rule);
+
+// The user's own choice of copies: each texture one of whose others is
+// ticked takes it, the copy it had going among its others.
+void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked);
 
 // The copies chosen, in the archives' order and each archive's own.
 std::vector<pick> picks_of(const std::vector<texture_source>& textures);

@@ -240,21 +240,32 @@ void print_archives(const map_summary& summary, const fs::path& map, const archi
     }
 }
 
+void print_merged(const open_archives& open, merge_rule rule) {
+    std::printf("Merging %s, every name once: %s\n", counted(open.paths.size(), "archive").c_str(),
+                rule == merge_rule::first ? "its first copy, as tarvelin keeps it"
+                                          : "its last copy in the last archive, letter case aside");
+    for (std::size_t k = 0; k < open.paths.size(); ++k) {
+        std::printf("  %s. ", std::to_string(k + 1).c_str());
+        print_quoted(open.paths[k]);
+        std::fputs("\n", stdout);
+    }
+}
+
 void print_name(std::string_view name) {
     std::fputs("  ", stdout);
     print_data(name);
 }
 
-void print_choice(const std::vector<texture_source>& textures, const open_archives& open) {
+void print_choice(const std::vector<texture_source>& textures, const open_archives& open, bool from_first) {
     bool headed = false;
     for (const texture_source& t : textures) {
         if (!t.chosen || t.others.empty()) continue;
         if (!std::exchange(headed, true))
-            std::fputs("In more than one archive, taken from the last:\n", stdout);
+            std::printf("In more than one archive, taken from the %s:\n", from_first ? "first" : "last");
         print_name(t.name);
         std::fputs(": ", stdout);
         print_quoted(open.paths[t.chosen->source]);
-        std::fputs(" (also in ", stdout);
+        std::fputs(t.ticked ? ", as chosen (also in " : " (also in ", stdout);
         for (std::size_t k = 0; k < t.others.size(); ++k) {
             if (k > 0) std::fputs(", ", stdout);
             print_quoted(open.paths[t.others[k].source]);
@@ -306,22 +317,48 @@ void write_archive(const paths& p, open_archives& open, std::span<const pick> pi
     if (ec) throw wad_error(fault::write, file_role::destination);
 }
 
-int build(const paths& p, std::span<const fs::path> given, open_archives& open) {
+// The archives of a map's wad key, or those given for a plain merge, each
+// open, and the textures they supply.
+std::vector<texture_source> choose(const paths& p, const merge_request& r, open_archives& open,
+                                   merge_report& report) {
+    if (!r.map) {
+        for (const fs::path& path : r.given) {
+            report.read.push_back(report.read.size());
+            open_archive(open, path);
+        }
+        print_merged(open, r.rule);
+        merged_magic(open.sources);
+        return choose_for_merge(open.tables, r.rule);
+    }
     const map_summary summary = read_map(read_whole(p.map));
-    const archives_found found = find_archives(summary, p.map, given);
+    const archives_found found = find_archives(summary, p.map, r.given);
     print_archives(summary, p.map, found);
-    for (const key_archive& a : found.named)
-        if (a.path) open_archive(open, *a.path);
+    for (const key_archive& a : found.named) {
+        if (!a.path) {
+            report.not_found.push_back(a.entry);
+            continue;
+        }
+        const auto given = std::find(r.given.begin(), r.given.end(), *a.path);
+        report.read.push_back(given == r.given.end() ? std::string::npos
+                                                     : static_cast<std::size_t>(given - r.given.begin()));
+        open_archive(open, *a.path);
+    }
     merged_magic(open.sources);
+    return choose_for_map(summary.textures, open.tables);
+}
+
+int build(const paths& p, const merge_request& r, open_archives& open, merge_report& report) {
+    report.textures = choose(p, r, open, report);
     // Not over the map, an archive read, or one given and not read.
     const auto is_destination = [&](const fs::path& a) { return same_file(p.destination, a); };
-    if (is_destination(p.map) || std::any_of(open.paths.begin(), open.paths.end(), is_destination) ||
-        std::any_of(given.begin(), given.end(), is_destination))
+    if ((r.map && is_destination(p.map)) || std::any_of(open.paths.begin(), open.paths.end(), is_destination) ||
+        std::any_of(r.given.begin(), r.given.end(), is_destination))
         throw wad_error(fault::same_file, file_role::destination);
     // The tables stay where they are once every archive is open.
     for (std::size_t k = 0; k < open.sources.size(); ++k) open.sources[k].table = &open.tables[k];
-    const std::vector<texture_source> textures = choose_for_map(summary.textures, open.tables);
-    print_choice(textures, open);
+    std::vector<texture_source>& textures = report.textures;
+    apply_ticks(textures, r.ticked);
+    print_choice(textures, open, !r.map && r.rule == merge_rule::first);
     const std::vector<pick> picks = picks_of(textures);
     std::vector<std::size_t> cut;
     write_archive(p, open, picks, cut);
@@ -343,7 +380,7 @@ int build(const paths& p, std::span<const fs::path> given, open_archives& open) 
 }
 
 // The message of a failure, the paths it names as data.
-void report(const wad_error& e, const paths& p, const open_archives& open) {
+void say_failure(const wad_error& e, const paths& p, const open_archives& open) {
     const fs::path& archive = e.source < open.paths.size() ? open.paths[e.source] : p.map;
     const fs::path& named = e.file == file_role::map           ? p.map
                             : e.file == file_role::destination ? p.destination
@@ -407,23 +444,34 @@ void report(const wad_error& e, const paths& p, const open_archives& open) {
 
 }  // namespace
 
-int run_map_command_line(const std::vector<fs::path>& args) {
+merge_report run_merge_request(const merge_request& request) {
     banner();
-    if (args.size() < 2) {
-        usage();
-        return 0;
-    }
-    paths p{args[0], args[1], args[1]};
+    paths p{request.map.value_or(fs::path()), request.destination, request.destination};
     p.partial += ".partial";
     open_archives open;
+    merge_report report;
     try {
-        return build(p, std::span(args).subspan(2), open);
+        report.status = build(p, request, open, report);
     } catch (const wad_error& e) {
         std::error_code ec;
         fs::remove(p.partial, ec);
-        report(e, p, open);
-        return 1;
+        say_failure(e, p, open);
+        report.status = 1;
     }
+    return report;
+}
+
+int run_map_command_line(const std::vector<fs::path>& args) {
+    if (args.size() < 2) {
+        banner();
+        usage();
+        return 0;
+    }
+    merge_request request;
+    request.map = args[0];
+    request.destination = args[1];
+    request.given.assign(args.begin() + 2, args.end());
+    return run_merge_request(request).status;
 }
 
 }  // namespace tarvelin

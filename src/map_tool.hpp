@@ -1,17 +1,48 @@
 // The front end of `tarvelin-map <map> <outwad> [<wad>...]`: one archive of
 // the textures a map uses, each the copy its compiler would embed, from the
-// archives its wad key names.
+// archives its wad key names; and of the page's plain merge of archives.
 #pragma once
 
+#include "map_choice.hpp"
+
+#include <cstddef>
 #include <filesystem>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace tarvelin {
 
-// One run with args as its arguments, the whole console text on standard
-// output; returns the exit status: 0 when every texture was found, 1 when
-// some were not (the archive written with the rest) and on any failure,
-// which leaves no file behind.
+// One archive from several: the textures of a map from the archives its
+// wad key names, or every name of the archives given.
+struct merge_request {
+    std::optional<std::filesystem::path> map;  // none: a plain merge of the archives given
+    std::filesystem::path destination;
+    std::vector<std::filesystem::path> given;
+    merge_rule rule = merge_rule::first;  // a plain merge's; a map's is its compiler's
+    // Copies taken in place of the rule's: the archive (from 0, in the
+    // order read) and the entry.
+    std::vector<pick> ticked;
+};
+
+// What a run read and chose, for a caller that shows it beside the
+// console text.
+struct merge_report {
+    int status = 1;
+    // Each archive read, in the order read: its place among those given,
+    // or npos for one found elsewhere.
+    std::vector<std::size_t> read;
+    // The wad key's entries for which no file was found.
+    std::vector<std::string> not_found;
+    std::vector<texture_source> textures;
+};
+
+// One run, its console text on standard output. The status is 0 when
+// every texture was found, 1 when some were not (the archive written with
+// the rest) and on any failure, which leaves no file behind.
+merge_report run_merge_request(const merge_request& request);
+
+// `tarvelin-map <map> <outwad> [<wad>...]` with args as its arguments.
 int run_map_command_line(const std::vector<std::filesystem::path>& args);
 
 }  // namespace tarvelin

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+#include <tuple>
+
 using namespace tarvelin;
 using wadtest::contents_of;
 using wadtest::packed_wad;
@@ -191,11 +194,29 @@ TEST(ChooseForMap, TheCopiesTheCompilerTakes) {
     }
 }
 
-TEST(MergePicks, EveryNameOnce) {
-    const archives read({wad_of({"a", "B", "", "a"}), wad_of({"A", "c", "b"})});
-    EXPECT_EQ(merge_picks(read.tables, merge_rule::first),
-              (std::vector<pick>{{0, 0}, {0, 1}, {1, 0}, {1, 1}, {1, 2}}));
-    EXPECT_EQ(merge_picks(read.tables, merge_rule::compilers), (std::vector<pick>{{1, 0}, {1, 1}, {1, 2}}));
+TEST(ChooseForMerge, EveryNameOnceWithTheOtherArchivesCopies) {
+    const archives read({wad_of({"a", "B", "", "a"}), wad_of({"A", "c", "b", "c"}), wad_of({"a", "c"})});
+    const auto chosen = [&](merge_rule rule, std::span<const pick> ticked = {}) {
+        std::vector<texture_source> textures = choose_for_merge(read.tables, rule);
+        apply_ticks(textures, ticked);
+        std::vector<std::tuple<std::string, pick, std::vector<pick>, bool>> seen;
+        for (const texture_source& t : textures) seen.emplace_back(t.name, *t.chosen, t.others, t.ticked);
+        return seen;
+    };
+    using seen = std::vector<std::tuple<std::string, pick, std::vector<pick>, bool>>;
+    EXPECT_EQ(chosen(merge_rule::first), (seen{{"a", {0, 0}, {{2, 0}}, false},
+                                               {"B", {0, 1}, {}, false},
+                                               {"A", {1, 0}, {}, false},
+                                               {"c", {1, 1}, {{2, 1}}, false},
+                                               {"b", {1, 2}, {}, false}}));
+    EXPECT_EQ(chosen(merge_rule::compilers), (seen{{"b", {1, 2}, {{0, 1}}, false},
+                                                   {"a", {2, 0}, {{0, 3}, {1, 0}}, false},
+                                                   {"c", {2, 1}, {{1, 3}}, false}}));
+    // A tick takes that copy; one that is no other copy of a name changes nothing.
+    const std::vector<pick> ticked{{0, 3}, {1, 1}, {0, 1}};
+    EXPECT_EQ(chosen(merge_rule::compilers, ticked), (seen{{"b", {0, 1}, {{1, 2}}, true},
+                                                           {"a", {0, 3}, {{1, 0}, {2, 0}}, true},
+                                                           {"c", {2, 1}, {{1, 3}}, false}}));
 }
 
 std::string merged(const archives& from, const std::vector<pick>& picks,
