@@ -33,9 +33,13 @@ function keepOf(archive) {
 /**
  * @param {BatchElements} elements
  * @param {{ session: import('./session.js').Session, runner: ReturnType<typeof import('./runner.js').toolRunner>,
- *     shown: ReturnType<typeof import('./shown.js').shownArchive> }} needs
+ *     shown: ReturnType<typeof import('./shown.js').shownArchive>, leaveMerge: () => void }} needs
+ *     leaveMerge hides a merge shown, as the user picks an archive
  */
-export function batchControl({ batchPart, batchStatus, archivesList, writeStatus }, { session, runner, shown }) {
+export function batchControl(
+    { batchPart, batchStatus, archivesList, writeStatus },
+    { session, runner, shown, leaveMerge },
+) {
     /** @type {ReturnType<typeof archiveList> | null} */
     let list = null;
 
@@ -143,6 +147,7 @@ export function batchControl({ batchPart, batchStatus, archivesList, writeStatus
      * @param {number} i
      */
     function pick(i) {
+        leaveMerge();
         pickItem(session.batch, i);
         shown.reset(false);
         list?.markShown();
@@ -187,6 +192,12 @@ export function batchControl({ batchPart, batchStatus, archivesList, writeStatus
             if (last.length === 0) return runNext();
             const run = session.latestRun;
             removeOutputs(last).then(() => run === session.latestRun && runNext());
+        },
+        /** No archive shown, none followed, until the user picks one: a merge takes their place. */
+        hideShown() {
+            pickItem(session.batch, -1);
+            shown.reset(false);
+            list?.markShown();
         },
         /**
          * Item i, already rebuilt by another rule, waits again for its turn.

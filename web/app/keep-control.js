@@ -15,9 +15,10 @@ import { archiveShown } from './session.js';
 /**
  * @param {KeepElements} elements
  * @param {{ session: import('./session.js').Session, shown: ReturnType<typeof import('./shown.js').shownArchive>,
- *     batch: ReturnType<typeof import('./batch-control.js').batchControl> }} needs
+ *     batch: ReturnType<typeof import('./batch-control.js').batchControl>,
+ *     merge: ReturnType<typeof import('./merge-control.js').mergeControl> }} needs
  */
-export function keepControl({ keepChoice, keepStatus, keepScopeLine }, { session, shown, batch }) {
+export function keepControl({ keepChoice, keepStatus, keepScopeLine }, { session, shown, batch, merge }) {
     /** The rule for the whole archive that select#keep names, where it names one. */
     const ruleChosen = () => (keepChoice.value === 'compilers' ? 'compilers' : 'first');
 
@@ -67,6 +68,8 @@ export function keepControl({ keepChoice, keepStatus, keepScopeLine }, { session
     function changeRule() {
         keepStatus.textContent = '';
         const rule = ruleChosen();
+        // Shown, a plain merge takes the rule across its archives.
+        if (merge.active()) return merge.changeRule(rule);
         session.archives.forEach((archive, i) => {
             if (i !== session.batch.shown && archive.rule === 'chosen') return;
             archive.rule = rule;

@@ -5,10 +5,12 @@
 // download, a summary and what became of every entry, with its picture;
 // the user chooses which copy of a repeated name stays, and the tool runs
 // again on that archive.
+import { isMapFile } from '../data/merged.js';
 import { updateWaiting } from '../data/texts.js';
 import { batchControl } from './batch-control.js';
 import { dropZone } from './drop-zone.js';
 import { keepControl } from './keep-control.js';
+import { mergeControl } from './merge-control.js';
 import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
 import { pictureSource } from './picture-source.js';
@@ -30,9 +32,11 @@ const writeAll = /** @type {HTMLButtonElement} */ (byId('write-all'));
 holdFolder();
 const runner = toolRunner();
 const session = makeSession();
-const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette')), byId('palette-status'), () =>
-    shown.redraw(),
-);
+const pictures = pictureSource();
+const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette')), byId('palette-status'), () => {
+    shown.redraw();
+    merge.redraw();
+});
 const shown = shownArchive(
     {
         consoleBox: byId('console'),
@@ -50,7 +54,7 @@ const shown = shownArchive(
     },
     {
         session,
-        pictures: pictureSource(),
+        pictures,
         chosenPalette: palette.chosen,
         change: (i, ticked) => keep.change(i, ticked),
     },
@@ -62,7 +66,35 @@ const batch = batchControl(
         archivesList: /** @type {HTMLOListElement} */ (byId('archives')),
         writeStatus: byId('write-status'),
     },
-    { session, runner, shown },
+    { session, runner, shown, leaveMerge: () => merge.leave() },
+);
+const merge = mergeControl(
+    {
+        consoleBox: byId('console'),
+        outcome: byId('outcome'),
+        download: /** @type {HTMLAnchorElement} */ (byId('download')),
+        chooseAgain,
+        part: byId('merge'),
+        heading: byId('merge-heading'),
+        about: byId('merge-about'),
+        sources: /** @type {HTMLOListElement} */ (byId('merge-sources')),
+        status: byId('merge-status'),
+        close: /** @type {HTMLButtonElement} */ (byId('merge-close')),
+        region: byId('merged-region'),
+        tbody: /** @type {HTMLTableElement} */ (byId('merged')).tBodies[0],
+        hiddenWhileShown: [
+            'summary',
+            'compare-status',
+            'view-line',
+            'filter-hint',
+            'view-status',
+            'entries-region',
+        ].map((id) => byId(id)),
+        keepLine: byId('keep-line'),
+        keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
+        larger: /** @type {HTMLDialogElement} */ (byId('larger')),
+    },
+    { runner, pictures, chosenPalette: palette.chosen },
 );
 const keep = keepControl(
     {
@@ -70,7 +102,7 @@ const keep = keepControl(
         keepStatus: byId('keep-status'),
         keepScopeLine: byId('keep-scope'),
     },
-    { session, shown, batch },
+    { session, shown, batch, merge },
 );
 
 /**
@@ -78,8 +110,24 @@ const keep = keepControl(
  * @param {File[]} files
  */
 function rebuildAll(files) {
+    merge.leave();
     batch.rebuildAll(files, keep.ruleForBatch());
     keep.sayScope();
+}
+
+/**
+ * Files dropped or chosen: a map with its archives makes the archive for
+ * that map, and archives given after it join it; archives alone are a
+ * batch of rebuilds.
+ * @param {File[]} files
+ */
+function take(files) {
+    const maps = files.filter((file) => isMapFile(file.name));
+    const archives = files.filter((file) => !isMapFile(file.name));
+    if (maps.length === 0 && !merge.takesArchives()) return rebuildAll(archives);
+    if (maps.length === 0) return merge.add(archives);
+    rebuildAll([]);
+    merge.start(maps[maps.length - 1], archives);
 }
 
 keepOffline(
@@ -97,7 +145,7 @@ keepOffline(
 /** @type {LaunchQueue | undefined} */
 const launchQueue = /** @type {any} */ (window).launchQueue;
 launchQueue?.setConsumer(async ({ files }) => {
-    if (files.length > 0) rebuildAll(await Promise.all(files.map((handle) => handle.getFile())));
+    if (files.length > 0) take(await Promise.all(files.map((handle) => handle.getFile())));
 });
 
 /**
@@ -113,14 +161,21 @@ function taken(input) {
 }
 chooser.addEventListener('change', () => {
     const files = taken(chooser);
-    if (files.length) rebuildAll(files);
+    if (files.length) take(files);
 });
 chooseAgain.addEventListener('click', () => againChooser.click());
 againChooser.addEventListener('change', () => {
     const [file] = taken(againChooser);
     if (file) keep.rebuildAgain(file);
 });
-dropZone(byId('drop'), (files) => rebuildAll(files));
+dropZone(byId('drop'), take);
+byId('merge-all').addEventListener('click', () => {
+    batch.hideShown();
+    merge.start(
+        null,
+        session.archives.map((archive) => archive.file),
+    );
+});
 // Where the browser cannot write into a folder the user picks, the button
 // stays hidden.
 writeAll.hidden = !('showDirectoryPicker' in window);

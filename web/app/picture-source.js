@@ -13,24 +13,31 @@ import { startWorker } from './workers.js';
 /**
  * On the page's thread.
  * @param {Entry[]} entries
- * @param {ReturnType<typeof readerOf>} read
+ * @param {ReturnType<typeof readerOf>[]} reads
  * @param {PictureOptions} options
  */
-const readHere = (entries, read, options) =>
-    Promise.all(entries.map((entry) => readPicture(entry, read, options).catch(() => null)));
+const readHere = (entries, reads, options) =>
+    Promise.all(entries.map((entry) => readPicture(entry, reads[entry.from ?? 0], options).catch(() => null)));
 
 /**
  * An entry's own fields, without what the row adds.
  * @param {Entry} entry
  * @returns {Entry}
  */
-const entryOnly = ({ offset, size, type, compression, name }) => ({ offset, size, type, compression, name });
+const entryOnly = ({ offset, size, type, compression, name, from }) => ({
+    offset,
+    size,
+    type,
+    compression,
+    name,
+    from,
+});
 
 /** Reads pictures for the page, in a worker where one starts. */
 export function pictureSource() {
     let worker = startWorker('picture-worker', new URL('../workers/picture-worker.js', import.meta.url));
-    /** @type {ReturnType<typeof readerOf>} */
-    let read = readerOf(new Uint8Array(0));
+    /** @type {ReturnType<typeof readerOf>[]} */
+    let reads = [];
     /** @type {Map<number, { entries: Entry[], options: PictureOptions, resolve: (p: (Picture | null)[]) => void }>} */
     const waiting = new Map();
     let next = 0;
@@ -38,7 +45,7 @@ export function pictureSource() {
     const giveUp = () => {
         worker?.terminate();
         worker = null;
-        for (const { entries, options, resolve } of waiting.values()) readHere(entries, read, options).then(resolve);
+        for (const { entries, options, resolve } of waiting.values()) readHere(entries, reads, options).then(resolve);
         waiting.clear();
     };
     if (worker) {
@@ -53,13 +60,14 @@ export function pictureSource() {
     }
     return {
         /**
-         * The archive the pictures come from: a File, or its bytes.
-         * @param {Blob | Uint8Array} source
+         * The archives the pictures come from, each a File or its bytes:
+         * an entry's from (0 where it has none) is its archive's place.
+         * @param {(Blob | Uint8Array)[]} sources
          */
-        use(source) {
-            read = readerOf(source);
+        use(...sources) {
+            reads = sources.map(readerOf);
             /** @type {import('../data/protocol.js').SourceMessage} */
-            const message = { type: kind.source, source };
+            const message = { type: kind.source, sources };
             worker?.postMessage(message);
         },
         /**
@@ -69,7 +77,7 @@ export function pictureSource() {
          * @returns {Promise<(Picture | null)[]>}
          */
         read(entries, options) {
-            if (!worker) return readHere(entries, read, options);
+            if (!worker) return readHere(entries, reads, options);
             const id = next++;
             /** @type {import('../data/protocol.js').PicturesWanted} */
             const message = { type: kind.pictures, id, entries: entries.map(entryOnly), options };

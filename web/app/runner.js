@@ -7,7 +7,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
-import { runTool } from '../workers/run.js';
+import { mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
 import { startWorker } from './workers.js';
@@ -60,6 +60,42 @@ async function runHere(file, keep) {
     const bytes = await wholeFile(file);
     const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {}, null, keep);
     return { result, compared: compareDuplicates(result.rows, readerOf(bytes)), stopComparing: () => {}, here: true };
+}
+
+/**
+ * A merge on the page's thread, each file read whole.
+ * @param {import('../data/protocol.js').MergeAsked} asked
+ */
+async function mergeHere({ map, archives, ...rest }) {
+    /** @param {File} file */
+    const whole = async (file) => ({ name: file.name, source: await wholeFile(file) });
+    const files = { map: map && (await whole(map)), archives: await Promise.all(archives.map(whole)) };
+    return mergeArchives(await loadProgram(createTarvelin), files, rest, () => {});
+}
+
+/**
+ * The merge in worker, once it is ready: resolves with its result,
+ * rejects with what failed in it.
+ * @param {Worker} worker
+ * @param {import('../data/protocol.js').MergeAsked} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {Promise<import('../data/protocol.js').MergeResult>}
+ */
+function mergeIn(worker, asked, onConsole) {
+    return new Promise((resolve, reject) => {
+        worker.onerror = (event) => {
+            event.preventDefault();
+            reject(new Error(event.message || 'the worker stopped'));
+        };
+        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
+            if (data.type === kind.console) onConsole(data.bytes);
+            if (data.type === kind.failed) reject(new Error(data.message));
+            if (data.type === kind.merged) resolve(data.result);
+        };
+        /** @type {import('../data/protocol.js').MergeMessage} */
+        const message = { type: kind.merge, asked };
+        worker.postMessage(message);
+    });
 }
 
 /**
@@ -144,7 +180,36 @@ export function toolRunner() {
     const comparing = new Set();
     /** @type {string[]} the files of the private folder that runs were given, since outputs() */
     let made = [];
+    /** @type {Worker | null} the merge going on, which goes beside the batch's runs */
+    let merging = null;
     return {
+        /**
+         * Ends the merge going on, if any, and merges the archives asked;
+         * onConsole hears the console text as it comes. here tells that it
+         * ran on the page's thread.
+         * @param {import('../data/protocol.js').MergeAsked} asked
+         * @param {(bytes: Uint8Array) => void} onConsole
+         * @returns {Promise<{ result: import('../data/protocol.js').MergeResult, here: boolean }>}
+         */
+        async merge(asked, onConsole) {
+            merging?.terminate();
+            const started = spare ?? spareWorker();
+            spare = null;
+            merging = started.worker;
+            if (!started.worker || !(await started.ready)) {
+                started.worker?.terminate();
+                spare = spareWorker();
+                return { result: await mergeHere(asked), here: true };
+            }
+            const ours = started.worker;
+            spare = spareWorker();
+            try {
+                return { result: await mergeIn(ours, asked, onConsole), here: false };
+            } finally {
+                ours.terminate();
+                if (merging === ours) merging = null;
+            }
+        },
         /**
          * Ends the run going on, if any, and runs the tool on file,
          * keeping what keep says; heard hears what it tells as it goes.
@@ -188,6 +253,8 @@ export function toolRunner() {
         /** Ends the run going on and every comparison, as a batch or the page goes. */
         stopAll() {
             this.stop();
+            merging?.terminate();
+            merging = null;
             for (const worker of comparing) worker.terminate();
             comparing.clear();
         },

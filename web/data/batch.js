@@ -25,7 +25,7 @@
  * @param {string} name
  * @param {string} suffix
  */
-function suffixed(name, suffix) {
+export function suffixed(name, suffix) {
     const dot = name.lastIndexOf('.');
     return dot > 0 ? `${name.slice(0, dot)}${suffix}${name.slice(dot)}` : `${name}${suffix}`;
 }

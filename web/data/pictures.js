@@ -212,18 +212,20 @@ export async function readPicture(entry, read, options) {
     return null;
 }
 
-// Whether two entries' hunks hold the same bytes, read a piece at a time.
+// Whether two entries' hunks hold the same bytes, read a piece at a time;
+// b's from readB where the two lie in different archives.
 /**
  * @param {Entry} a
  * @param {Entry} b
  * @param {Read} read
+ * @param {Read} [readB]
  */
-export async function sameBytes(a, b, read) {
+export async function sameBytes(a, b, read, readB = read) {
     if (a.size !== b.size) return false;
     const piece = 1 << 20;
     for (let done = 0; done < a.size; done += piece) {
         const length = Math.min(piece, a.size - done);
-        const [x, y] = await Promise.all([read(a.offset + done, length), read(b.offset + done, length)]);
+        const [x, y] = await Promise.all([read(a.offset + done, length), readB(b.offset + done, length)]);
         for (let i = 0; i < length; ++i) if (x[i] !== y[i]) return false;
     }
     return true;

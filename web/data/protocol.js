@@ -21,6 +21,10 @@ export const kind = /** @type {const} */ ({
     compared: 'compared',
     // The worker's own code failed.
     failed: 'failed',
+    // The page to the tool's worker: merge archives into one, for a map or not.
+    merge: 'merge',
+    // The merge's result.
+    merged: 'merged',
     // The page to the pictures' worker: the source to read pictures from.
     source: 'source',
     // Both ways: pictures asked for, and the pictures read.
@@ -63,7 +67,35 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * A merge's result. output is the archive written, also where some of a
+ * map's textures are missing; report what the run chose, null where it
+ * failed before choosing; listings every archive's entries, in the order
+ * given; differing, for each texture of the report, whether each of its
+ * other copies holds other bytes than the copy taken (undefined where
+ * they could not be read).
+ * @typedef {object} MergeResult
+ * @property {number} status
+ * @property {string} consoleText
+ * @property {boolean} unreadable
+ * @property {Blob | null} output
+ * @property {string} outputName
+ * @property {import('./merged.js').Report | null} report
+ * @property {(Entry[] | null)[]} listings
+ * @property {(boolean | undefined)[][]} differing
+ * @property {string[]} magics each archive's magic, in the order given ('' where unread)
+ */
+
+/**
+ * What the page asks of a merge: the map, if any, and the archives, in
+ * the order given; the rule of a plain merge; the copies ticked.
+ * @typedef {{ map: File | null, archives: File[], outputName: string, rule: 'first' | 'compilers',
+ *     ticked: Uint32Array }} MergeAsked
+ */
+
+/**
  * @typedef {{ type: 'ready' }} ReadyMessage
+ * @typedef {{ type: 'merge', asked: MergeAsked }} MergeMessage
+ * @typedef {{ type: 'merged', result: MergeResult }} MergedMessage
  * @typedef {{ type: 'run', name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
@@ -72,7 +104,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
  * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
- *     FailedMessage} FromToolWorker
+ *     FailedMessage | MergedMessage} FromToolWorker
  */
 
 /**
@@ -87,7 +119,7 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
- * @typedef {{ type: 'source', source: Blob | Uint8Array }} SourceMessage
+ * @typedef {{ type: 'source', sources: (Blob | Uint8Array)[] }} SourceMessage
  * @typedef {{ type: 'pictures', id: number, entries: Entry[], options: PictureOptions }} PicturesWanted
  * @typedef {{ type: 'pictures', id: number, pictures: (Picture | null)[] }} PicturesRead
  */

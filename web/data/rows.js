@@ -13,6 +13,7 @@
  * @property {number} type
  * @property {number} compression
  * @property {string} name up to its terminating zero, a character a byte
+ * @property {number} [from] where entries of several archives are read: the archive's place
  */
 
 /**

@@ -285,3 +285,35 @@ export const comparingLine = (done, total) =>
 export const stillComparing =
     'The duplicates are still being compared with the copies kept: those with other bytes are shown as ' +
     'the comparison ends.';
+
+// What the page says of one archive from several.
+export const merge = {
+    /** @param {string} mapName */
+    mapHeading: (mapName) => `The archive for ${mapName}`,
+    /** @param {number} n */
+    plainHeading: (n) => `One archive from ${plural(n, 'archive', 'archives')}`,
+    mapAbout:
+        "Each texture the map uses, from the last archive of its wad key that holds it, that archive's last copy " +
+        '(letter case ignored): the copy the map compiler takes. Pick another copy of a texture to take it instead.',
+    plainAbout:
+        'Every name once, by the copy of a repeated name to keep chosen below; the order of the archives decides ' +
+        'which copy that is, and the later archives of a map compiler win. Pick another copy of a name to take it instead.',
+    noKey: 'The map has no wad key: the archives given are read, in their order.',
+    /** @param {string} entry */
+    notGiven: (entry) => `${entry}: not given; drop or choose it with the map`,
+    /** @param {string} name */
+    notNamed: (name) => `${name}: not in the map's wad key, not read`,
+    running: 'Merging…',
+    /** @param {string} name */
+    up: (name) => `Move ${name} up`,
+    /** @param {string} name */
+    down: (name) => `Move ${name} down`,
+    missing: 'No archive holds it',
+    skip: 'skip: taken whenever an archive holds it',
+    frame: 'a frame of an animation the map uses',
+    /** @param {string} archive */
+    take: (archive) => `Take it from ${archive}`,
+    /** @param {string} archives */
+    same: (archives) => `The same bytes in ${archives}`,
+    noOther: 'In no other archive',
+};

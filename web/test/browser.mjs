@@ -15,6 +15,7 @@ import { wadBytes } from './lumps.mjs';
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..', '..');
 export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
 export const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
+export const nativeMapTool = path.join(path.dirname(nativeTool), 'tarvelin-map');
 
 function onPath(name) {
     for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
@@ -86,6 +87,26 @@ export function nativeRun(name, bytes) {
             status: run.status,
             seconds,
             output: run.status === 0 ? fs.readFileSync(output) : null,
+        };
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// tarvelin-map run as a user would, in a folder of its own holding the map
+// and the archives given (their names and bytes, in their order).
+export function nativeMap(map, archives) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
+    try {
+        for (const file of [map, ...archives]) fs.writeFileSync(path.join(folder, file.name), file.buffer);
+        const output = map.name.replace(/\.map$/i, '-textures.wad');
+        const args = [map.name, output, ...archives.map((a) => a.name)];
+        const run = spawnSync(nativeMapTool, args, { cwd: folder });
+        const written = path.join(folder, output);
+        return {
+            stdout: run.stdout.toString('utf8'),
+            status: run.status,
+            output: fs.existsSync(written) ? fs.readFileSync(written) : null,
         };
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });

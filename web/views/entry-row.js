@@ -149,7 +149,7 @@ export function rowElement(row, i, wad3, keep) {
  * @param {string} className
  * @param {(canvas: HTMLCanvasElement) => void} showLarger
  */
-function pictureButton(picture, text, className, showLarger) {
+export function pictureButton(picture, text, className, showLarger) {
     const canvas = document.createElement('canvas');
     canvas.className = className;
     canvas.width = picture.width;

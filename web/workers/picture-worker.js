@@ -7,18 +7,17 @@ import { kind } from '../data/protocol.js';
 
 /** @typedef {import('../data/protocol.js').SourceMessage | import('../data/protocol.js').PicturesWanted} ToPictureWorker */
 
-/** @type {ReturnType<typeof readerOf> | null} */
-let read = null;
+/** @type {ReturnType<typeof readerOf>[]} */
+let reads = [];
 
 self.onmessage = async (/** @type {MessageEvent<ToPictureWorker>} */ { data }) => {
     if (data.type === kind.source) {
-        read = readerOf(data.source);
+        reads = data.sources.map(readerOf);
         return;
     }
-    const reading = /** @type {ReturnType<typeof readerOf>} */ (read);
     // A source that can no longer be read (moved, deleted) shows none.
     const pictures = await Promise.all(
-        data.entries.map((entry) => readPicture(entry, reading, data.options).catch(() => null)),
+        data.entries.map((entry) => readPicture(entry, reads[entry.from ?? 0], data.options).catch(() => null)),
     );
     /** @type {import('../data/protocol.js').PicturesRead} */
     const answer = { type: kind.pictures, id: data.id, pictures };

@@ -203,27 +203,39 @@ function readsChecked(FS, workerfs) {
 }
 
 /**
- * Puts the source where the program opens it, as sourceName in the
+ * A file the program opens: the name it has in the current folder, and
+ * its bytes or, in a worker, its File.
+ * @typedef {{ name: string, source: Blob | Uint8Array }} Placed
+ */
+
+/**
+ * Puts each file where the program opens it, under its name in the
  * current folder. A File (in a worker) is mounted read-only, so that the
  * program reads only the directory and the hunks it copies, and the
  * archive is never copied whole; bytes are written to the in-memory file
- * system. Returns whether the browser has refused a read of the File.
+ * system. Returns whether the browser has refused a read of a File.
  * @param {any} FS
- * @param {string} sourceName
- * @param {Blob | Uint8Array} source
+ * @param {Placed[]} files
  * @returns {() => boolean}
  */
-function placeSource(FS, sourceName, source) {
-    if (source instanceof Uint8Array) {
-        FS.writeFile(sourceName, source);
-        return () => false;
-    }
+function placeFiles(FS, files) {
     const workerfs = FS.filesystems.WORKERFS;
-    FS.mkdir('/source');
-    FS.mount(workerfs, { files: [source] }, '/source');
-    readAhead(workerfs);
-    FS.symlink(`/source/${/** @type {File} */ (source).name}`, sourceName);
-    return readsChecked(FS, workerfs);
+    /** @type {(() => boolean) | null} */
+    let refused = null;
+    files.forEach(({ name, source }, k) => {
+        if (source instanceof Uint8Array) return FS.writeFile(name, source);
+        // A folder each: two files of one name are two archives.
+        const folder = `/source/${k}`;
+        FS.mkdirTree(folder);
+        FS.mount(workerfs, { files: [source] }, folder);
+        // The hooks once the first mount has made the file system's reader.
+        if (!refused) {
+            readAhead(workerfs);
+            refused = readsChecked(FS, workerfs);
+        }
+        FS.symlink(`${folder}/${/** @type {File} */ (source).name}`, name);
+    });
+    return refused ?? (() => false);
 }
 
 /**
@@ -465,7 +477,7 @@ export async function runProgram(
     FS.mkdir('/work');
     FS.chdir('/work');
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
-    const unreadable = placeSource(FS, sourceName, source);
+    const unreadable = placeFiles(FS, [{ name: sourceName, source }]);
     FS.writeFile(outputName, new Uint8Array(0));
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
@@ -498,5 +510,81 @@ export async function runProgram(
         reserved: reserved(),
         batched,
         heapBytes: program.HEAP8.length,
+    };
+}
+
+/**
+ * One archive from several, as `tarvelin-map` writes it: map's textures
+ * from the archives its wad key names among archives, or with map null a
+ * plain merge of archives by rule. ticked holds pairs (archive in the
+ * order read, entry) of copies taken in place of the rule's.
+ * @typedef {{ map: Placed | null, archives: Placed[], outputName: string, rule: 'first' | 'compilers',
+ *     ticked: Uint32Array }} MergeRequest
+ */
+
+/**
+ * What a merge's run gives: its status and console text, the report of
+ * what it chose (the bytes tarvelin_merge writes), every archive's listing
+ * in the order given, and the archive written, if any (also with textures
+ * missing).
+ * @typedef {object} MergeProgramRun
+ * @property {number} status
+ * @property {string} consoleText
+ * @property {boolean} unreadable
+ * @property {Uint8Array | null} report
+ * @property {(Listing | null)[]} listings
+ * @property {Blob | null} output
+ */
+
+const reportPath = '/merge-report';
+
+/**
+ * Runs the merge of request; onConsole gets the console text as it comes.
+ * @param {LoadedProgram} loaded
+ * @param {MergeRequest} request
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {MergeProgramRun}
+ */
+export function runMergeProgram({ program, output: programOutput }, request, onConsole) {
+    const { map, archives, outputName, rule, ticked } = request;
+    const sink = consoleSink(onConsole);
+    programOutput.sink = sink;
+    const { FS } = program;
+    takeWrites(FS, sink);
+    FS.mkdir('/work');
+    FS.chdir('/work');
+    const unreadable = placeFiles(FS, map ? [map, ...archives] : archives);
+    const at = program._malloc(Math.max(4, ticked.byteLength));
+    if (at === 0) throw new Error('no memory for the copies ticked');
+    let status;
+    try {
+        program.HEAPU32.set(ticked, at >>> 2);
+        status = program.ccall(
+            'tarvelin_merge',
+            'number',
+            ['string', 'string', 'string', 'number', 'number', 'number', 'string'],
+            [
+                map?.name ?? '',
+                outputName,
+                archives.map((a) => `${a.name}\n`).join(''),
+                rule === 'compilers' ? 1 : 0,
+                at,
+                ticked.length / 2,
+                reportPath,
+            ],
+        );
+    } finally {
+        program._free(at);
+    }
+    program._fflush(0);
+    sink.hand();
+    const written = FS.analyzePath(outputName).exists;
+    return {
+        status,
+        consoleText: sink.text(),
+        unreadable: unreadable(),
+        report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
+        listings: archives.map((a) => listArchive(program, a.name)),
+        output: written ? outputOf(FS, outputName) : null,
     };
 }

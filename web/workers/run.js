@@ -1,15 +1,19 @@
 // @ts-check
 // One run of the tool on an archive, as the page shows it: the program's
-// run, and a row for each source entry. The worker and the page, where no
-// worker can start, both call runTool.
-import { runProgram } from './program.js';
+// run, and a row for each source entry; and a merge of archives into one,
+// with what it chose and which other copies differ. The worker and the
+// page, where no worker can start, both call runTool and mergeArchives.
+import { runMergeProgram, runProgram } from './program.js';
 import { entryRows, progressOf } from '../data/rows.js';
 import { rebuiltName } from '../data/batch.js';
 import { keptList, makeChoice } from '../data/choice.js';
+import { placedNames, readReport } from '../data/merged.js';
+import { readerOf, sameBytes } from '../data/pictures.js';
 
 /** @typedef {import('./program.js').LoadedProgram} LoadedProgram */
 /** @typedef {import('./program.js').PrivateOutput} PrivateOutput */
 /** @typedef {import('../data/rows.js').Row} Row */
+/** @typedef {import('../data/rows.js').Entry} Entry */
 
 /** @typedef {import('../data/protocol.js').Keep} Keep */
 
@@ -59,5 +63,69 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         reserved: run.reserved,
         batched: run.batched,
         heapBytes: run.heapBytes,
+    };
+}
+
+/**
+ * For each texture, whether each of its other copies holds other bytes
+ * than the copy taken.
+ * @param {import('../data/merged.js').Report} report
+ * @param {(Blob | Uint8Array)[]} sources the archives, in the order given
+ * @param {(Entry[] | null)[]} listings
+ * @returns {Promise<(boolean | undefined)[][]>}
+ */
+function differingCopies(report, sources, listings) {
+    /** @param {import('../data/merged.js').Copy} copy */
+    const place = ({ source, entry }) => {
+        const given = report.read[source];
+        const found = listings[given]?.[entry];
+        return found ? { entry: found, read: readerOf(sources[given]) } : null;
+    };
+    return Promise.all(
+        report.textures.map(({ taken, others }) => {
+            const a = taken && place(taken);
+            return Promise.all(
+                others.map(async (other) => {
+                    const b = place(other);
+                    if (!a || !b) return undefined;
+                    return sameBytes(a.entry, b.entry, a.read, b.read).then(
+                        (same) => !same,
+                        () => undefined,
+                    );
+                }),
+            );
+        }),
+    );
+}
+
+/**
+ * Merges archives into one with the program loaded (loadProgram): a map's
+ * textures, or a plain merge; each source its bytes, or in a worker its
+ * File. onConsole gets the console text as it comes.
+ * @param {LoadedProgram} loaded
+ * @param {{ map: { name: string, source: Blob | Uint8Array } | null,
+ *     archives: { name: string, source: Blob | Uint8Array }[] }} files
+ * @param {Omit<import('../data/protocol.js').MergeAsked, 'map' | 'archives'>} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {Promise<import('../data/protocol.js').MergeResult>}
+ */
+export async function mergeArchives(loaded, files, asked, onConsole) {
+    const names = placedNames([...(files.map ? [files.map.name] : []), ...files.archives.map((a) => a.name)]);
+    const placed = files.archives.map(({ source }, k) => ({ name: names[k + (files.map ? 1 : 0)], source }));
+    const map = files.map && { name: names[0], source: files.map.source };
+    const run = runMergeProgram(loaded, { map, archives: placed, ...asked }, onConsole);
+    const report = run.report && readReport(run.report);
+    const listings = run.listings.map((listing) => listing?.entries ?? null);
+    const sources = files.archives.map((a) => a.source);
+    return {
+        status: run.status,
+        consoleText: run.consoleText,
+        unreadable: run.unreadable,
+        output: run.output,
+        outputName: asked.outputName,
+        report,
+        listings,
+        differing: report ? await differingCopies(report, sources, listings) : [],
+        magics: run.listings.map((listing) => listing?.magic ?? ''),
     };
 }

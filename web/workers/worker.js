@@ -5,7 +5,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
-import { runTool } from './run.js';
+import { mergeArchives, runTool } from './run.js';
 
 /** @param {import('../data/protocol.js').FromToolWorker} message */
 const tell = (message) => self.postMessage(message);
@@ -39,13 +39,28 @@ async function outputFile(output) {
     }
 }
 
+/**
+ * A merge of the Files asked, each read where it lies.
+ * @param {import('../data/protocol.js').MergeAsked} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+async function merge({ map, archives, ...rest }, onConsole) {
+    const files = {
+        map: map && { name: map.name, source: map },
+        archives: archives.map((file) => ({ name: file.name, source: file })),
+    };
+    return mergeArchives(await loading, files, rest, onConsole);
+}
+
 // The page sends the chosen File itself, which reaches the worker without
 // its contents being copied, and the place it chose for the output.
-self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').RunMessage>} */ { data }) => {
+/** @typedef {import('../data/protocol.js').RunMessage | import('../data/protocol.js').MergeMessage} ToToolWorker */
+self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
+    const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
     try {
+        if (data.type === kind.merge) return tell({ type: kind.merged, result: await merge(data.asked, onConsole) });
         const { name, file, output, keep } = data;
         const opfs = output ? await outputFile(output) : null;
-        const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
         self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });

@@ -1,0 +1,230 @@
+// @ts-check
+// One archive from several: a map dropped or chosen with its archives (in
+// one go or one after another), or the archives of a batch merged; each
+// change (an archive added or moved, a rule, a copy taken) merges them
+// again. While it is shown, it takes the place of the archive shown.
+import { isWad3 } from '../data/pictures.js';
+import { mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
+import { lowerAscii } from '../data/rows.js';
+import { merge as said, outcome } from '../data/texts.js';
+import { quakePalette } from '../quake-palette.js';
+import { showLarger } from '../views/larger.js';
+import { showMerged, showSources } from '../views/merged.js';
+import { runView } from '../views/run-view.js';
+import { failureText } from './session.js';
+
+/** @typedef {import('../data/merged.js').Copy} Copy */
+/** @typedef {import('../data/protocol.js').MergeResult} MergeResult */
+
+/**
+ * @typedef {import('../views/run-view.js').RunElements & { part: HTMLElement, heading: HTMLElement,
+ *     about: HTMLElement, sources: HTMLOListElement, status: HTMLElement, close: HTMLButtonElement,
+ *     region: HTMLElement, tbody: HTMLTableSectionElement, hiddenWhileShown: HTMLElement[],
+ *     keepLine: HTMLElement, keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
+ */
+
+/**
+ * @param {MergeElements} elements
+ * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
+ *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     chosenPalette: () => Uint8Array | null }} needs
+ */
+export function mergeControl(elements, { runner, pictures, chosenPalette }) {
+    const { part, heading, about, sources, status, close, region, tbody, hiddenWhileShown, keepLine, keepChoice } =
+        elements;
+    const view = runView(elements);
+    /** @type {File | null} */
+    let map = null;
+    /** @type {File[]} */
+    let archives = [];
+    /** @type {'first' | 'compilers'} */
+    let rule = 'first';
+    /** @type {Map<string, Copy>} the copies taken by hand, by name, letter case ignored */
+    const ticks = new Map();
+    let active = false;
+    let latest = 0;
+    /** @type {ReturnType<typeof showMerged> | null} */
+    let table = null;
+    /** @type {string | null} */
+    let url = null;
+    /** @type {MergeResult | null} the result whose table is shown */
+    let shownResult = null;
+
+    /** @param {boolean} shown */
+    function showPart(shown) {
+        active = shown;
+        part.hidden = !shown;
+        region.hidden = !shown;
+        for (const other of hiddenWhileShown) other.hidden = shown;
+        keepLine.hidden = shown && map !== null;
+    }
+
+    function clearTable() {
+        shownResult = null;
+        table?.stop();
+        table = null;
+        tbody.replaceChildren();
+    }
+
+    /** The texture's name whose copy holds the focus, if one does. */
+    function focusedTexture() {
+        const focused = document.activeElement;
+        return focused instanceof HTMLInputElement && tbody.contains(focused)
+            ? (focused.closest('tr')?.dataset.texture ?? null)
+            : null;
+    }
+
+    /**
+     * @param {MergeResult} result
+     * @param {boolean} here
+     */
+    function showResult(result, here) {
+        const names = archives.map((file) => file.name);
+        const report = result.report;
+        const read = new Set(report?.read ?? names.map((_, k) => k));
+        showSources(sources, {
+            names,
+            unread: new Set(names.flatMap((_, k) => (read.has(k) ? [] : [k]))),
+            notGiven: report?.notFound ?? [],
+            move: map ? null : move,
+        });
+        if (url) URL.revokeObjectURL(url);
+        url = result.output && URL.createObjectURL(result.output);
+        const shown = { ...result, keep: ticks.size ? 'chosen' : rule, outputSize: result.output?.size ?? 0 };
+        view.ended(/** @type {any} */ (shown), url ? { url, name: result.outputName } : null, null);
+        if (here) view.add(outcome.noWorker);
+        status.textContent = result.consoleText.trimEnd().split('\n').pop() ?? '';
+        showTable(result);
+    }
+
+    /** @param {MergeResult} result */
+    function showTable(result) {
+        const names = archives.map((file) => file.name);
+        const report = result.report;
+        const focused = focusedTexture();
+        clearTable();
+        shownResult = result;
+        if (!report) return;
+        pictures.use(...archives);
+        const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
+        table = showMerged(tbody, shownOrder(report), {
+            result,
+            names,
+            pictures,
+            options: () => ({ wad3, palette: chosenPalette() ?? quakePalette }),
+            take,
+            showLarger: (canvas) => showLarger(elements.larger, canvas),
+        });
+        if (focused)
+            /** @type {HTMLElement | null} */ (
+                tbody.querySelector(`tr[data-texture="${CSS.escape(focused)}"] input:checked`)
+            )?.focus();
+    }
+
+    /** Merges the archives as they stand now, ending the merge going on. */
+    function merge() {
+        const run = ++latest;
+        view.clear();
+        status.textContent = said.running;
+        const first = map ?? archives[0];
+        const outputName = map ? mapArchiveName(map.name) : mergedName(first?.name ?? 'archives.wad');
+        heading.textContent = map ? said.mapHeading(map.name) : said.plainHeading(archives.length);
+        about.textContent = map ? said.mapAbout : said.plainAbout;
+        keepChoice.value = ticks.size ? 'chosen' : rule;
+        const asked = { map, archives, outputName, rule, ticked: tickedPairs([...ticks.values()]) };
+        runner
+            .merge(asked, (bytes) => run === latest && view.grow(bytes))
+            .then(
+                ({ result, here }) => run === latest && showResult(result, here),
+                (error) => {
+                    if (run !== latest) return;
+                    clearTable();
+                    view.pageError(failureText(error), false);
+                    status.textContent = '';
+                },
+            );
+    }
+
+    /**
+     * Texture t of the last merge taken from copy instead.
+     * @param {number} t
+     * @param {Copy} copy
+     */
+    function take(t, copy) {
+        const name = tbody.querySelector(`input[name="take-${t}"]`)?.closest('tr')?.dataset.texture;
+        if (name === undefined) return;
+        ticks.set(lowerAscii(name), copy);
+        merge();
+    }
+
+    /**
+     * Archive k moves by places: the order decides, and the copies taken
+     * by hand, numbered by it, start anew.
+     * @param {number} k
+     * @param {number} by
+     */
+    function move(k, by) {
+        const moved = archives.slice();
+        [moved[k], moved[k + by]] = [moved[k + by], moved[k]];
+        archives = moved;
+        ticks.clear();
+        merge();
+        // The same archive's button keeps the focus, or its other one at an end.
+        const buttons = sources.children[k + by]?.querySelectorAll('button');
+        const button = buttons?.[by < 0 ? 0 : 1];
+        /** @type {HTMLButtonElement | undefined} */ (button?.disabled ? buttons?.[by < 0 ? 1 : 0] : button)?.focus();
+    }
+
+    close.addEventListener('click', () => leave());
+
+    /** The merge hidden, its run ended. */
+    function leave() {
+        if (!active) return;
+        ++latest;
+        clearTable();
+        showPart(false);
+        view.clear();
+        view.say('');
+    }
+
+    return {
+        /** Whether the merge is shown. */
+        active: () => active,
+        /**
+         * A new merge: of a map's textures from its archives, or with map
+         * null of the archives, in their order.
+         * @param {File | null} newMap
+         * @param {File[]} newArchives
+         */
+        start(newMap, newArchives) {
+            map = newMap;
+            archives = newArchives;
+            rule = keepChoice.value === 'compilers' ? 'compilers' : 'first';
+            ticks.clear();
+            showPart(true);
+            merge();
+        },
+        /**
+         * More archives for the map shown, after those it has.
+         * @param {File[]} more
+         */
+        add(more) {
+            archives = [...archives, ...more];
+            ticks.clear();
+            merge();
+        },
+        /** Whether the merge shown is a map's, which takes the archives dropped after it. */
+        takesArchives: () => active && map !== null,
+        /** @param {'first' | 'compilers'} newRule select#keep's rule, for a plain merge */
+        changeRule(newRule) {
+            rule = newRule;
+            ticks.clear();
+            merge();
+        },
+        leave,
+        /** Draws the pictures again, with the palette as it is now. */
+        redraw() {
+            if (active && shownResult) showTable(shownResult);
+        },
+    };
+}

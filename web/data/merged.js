@@ -1,0 +1,117 @@
+// @ts-check
+// One archive from several, as plain data with no DOM: which files of a
+// drop are maps, the names the program and the download give them, and
+// what a merge's run chose, read from the report the program writes.
+import { suffixed } from './batch.js';
+
+/**
+ * A copy of a texture: the archive (from 0, in the order the run read
+ * them) and its entry.
+ * @typedef {{ source: number, entry: number }} Copy
+ */
+
+/**
+ * A texture of the merged archive: its name; why it goes in (the map's
+ * faces use it, it is skip, or a frame of an animation the map uses); the
+ * copy taken (null where no archive holds it) and whether the user ticked
+ * it; the copies the other archives hold.
+ * @typedef {{ name: string, reason: 'used' | 'skip' | 'frame', ticked: boolean, taken: Copy | null,
+ *     others: Copy[] }} Texture
+ */
+
+/**
+ * What a merge's run chose: each archive read, in the order read, as its
+ * place among those given (-1 for one found elsewhere); the map's wad key
+ * entries found nowhere; and the textures, in the archive's order.
+ * @typedef {{ read: number[], notFound: string[], textures: Texture[] }} Report
+ */
+
+/** @param {string} name */
+export const isMapFile = (name) => /\.map$/i.test(name);
+
+/**
+ * "e1m1.map" -> "e1m1-textures.wad"
+ * @param {string} mapName
+ */
+export const mapArchiveName = (mapName) => `${mapName.replace(/\.map$/i, '')}-textures.wad`;
+
+/**
+ * "base.wad" -> "base-merged.wad"
+ * @param {string} firstName
+ */
+export const mergedName = (firstName) => suffixed(firstName, '-merged');
+
+/**
+ * The names files take where the program opens them, one folder for all:
+ * each its own, a line feed (which ends a name for the program) as a
+ * space, and from the second of a name on, its number ("base (2).wad").
+ * @param {string[]} names
+ */
+export function placedNames(names) {
+    const taken = new Set();
+    return names.map((name) => {
+        const plain = name.replace(/\n/g, ' ') || 'unnamed';
+        let placed = plain;
+        for (let n = 2; taken.has(placed); ++n) placed = suffixed(plain, ` (${n})`);
+        taken.add(placed);
+        return placed;
+    });
+}
+
+const reasons = /** @type {const} */ (['used', 'skip', 'frame']);
+const none = 0xffffffff;
+
+/**
+ * The report that tarvelin_merge writes, read: little-endian 32-bit
+ * counts and fields, names a character a byte.
+ * @param {Uint8Array} bytes
+ * @returns {Report}
+ */
+export function readReport(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let at = 0;
+    const u32 = () => {
+        const value = view.getUint32(at, true);
+        at += 4;
+        return value;
+    };
+    const text = () => {
+        const length = u32();
+        at += length;
+        return String.fromCharCode(...bytes.subarray(at - length, at));
+    };
+    /** @type {() => Copy} */
+    const copy = () => ({ source: u32(), entry: u32() });
+    /** @type {<T>(each: () => T) => T[]} */
+    const list = (each) => Array.from({ length: u32() }, each);
+    const read = list(() => {
+        const k = u32();
+        return k === none ? -1 : k;
+    });
+    const notFound = list(text);
+    const textures = list(() => {
+        const name = text();
+        const reason = reasons[bytes[at++]];
+        const ticked = bytes[at++] === 1;
+        const taken = copy();
+        return { name, reason, ticked, taken: taken.source === none ? null : taken, others: list(copy) };
+    });
+    return { read, notFound, textures };
+}
+
+/**
+ * The textures as the page lists them: those no archive holds first, then
+ * the others in the archive's order; each as its place in the report.
+ * @param {Report} report
+ */
+export function shownOrder(report) {
+    const order = report.textures.map((_, t) => t);
+    return [...order.filter((t) => !report.textures[t].taken), ...order.filter((t) => report.textures[t].taken)];
+}
+
+/**
+ * The copies the run is asked to take in place of the rule's, as the
+ * program reads them: pairs (archive in the order read, entry).
+ * @param {Copy[]} copies
+ */
+export const tickedPairs = (copies) => Uint32Array.from(copies.flatMap(({ source, entry }) => [source, entry]));

@@ -1,0 +1,106 @@
+// One archive from several, in Chromium: a map with its archives, given at
+// once and one after another, against tarvelin-map's own run; a copy taken
+// by hand, with the keyboard alone; a plain merge of a batch by each rule
+// and order; and axe-core's rules with the merge shown.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { nativeMap, root, until, withBrowser } from './browser.mjs';
+import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
+
+const shared = withBrowser();
+
+const texture = (name, edit) => ({
+    name,
+    type: 0x44,
+    data: miptex(
+        16,
+        16,
+        indices(256).map((v) => (v + 29 * edit) % 256),
+    ),
+});
+const given = (name, buffer) => ({ name, mimeType: 'application/octet-stream', buffer });
+// Two archives that disagree on WALL1 (named in other letter case in the
+// later one) and agree on SKY1; a map whose key names them as a Windows
+// editor writes them, and uses a texture neither holds.
+const base = given('base.wad', wadBytes('WAD2', [texture('WALL1', 0), texture('SKY1', 1), texture('OLD', 2)]));
+const later = given('later.wad', wadBytes('WAD2', [texture('wall1', 5), texture('FLOOR', 6), texture('SKY1', 1)]));
+const face = (name) => `( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ${name} 0 0 0 1 1`;
+const mapText = (key) =>
+    `{\n"classname" "worldspawn"\n"wad" "${key}"\n{\n${['WALL1', 'SKY1', 'FLOOR', 'GONE'].map(face).join('\n')}\n}\n}\n`;
+const map = given('e1m1.map', Buffer.from(mapText('C:/Quake/id1/wads/BASE.WAD;C:/Quake/id1/wads/Later.wad;gone.wad')));
+
+async function onPage(body, { bypassCSP = false, scheme = 'light' } = {}) {
+    const context = await shared.browser.newContext({
+        viewport: { width: 1200, height: 2000 },
+        acceptDownloads: true,
+        bypassCSP,
+        colorScheme: scheme,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(`${shared.served.origin}/index.html`);
+    try {
+        await body(page);
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
+    }
+}
+
+// The merge shown has ended, and the pictures of its rows are drawn.
+async function merged(page) {
+    await until(page, () => !/Merging/.test(document.getElementById('merge-status').textContent));
+    await until(page, () => [...document.querySelectorAll('#merged tbody tr')].every((tr) => tr.dataset.picture));
+}
+
+const rowsOf = (page) =>
+    page.$$eval('#merged tbody tr', (trs) =>
+        trs.map((tr) => [...tr.querySelectorAll('td')].slice(2, 5).map((td) => td.textContent.trim())),
+    );
+
+async function downloadOf(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+// The hunk the archive holds under name.
+function hunkOf(wad, name) {
+    const entry = entriesOf(wad).find((e) => e.name.toLowerCase() === name.toLowerCase());
+    return entry && wad.subarray(entry.offset, entry.offset + entry.size);
+}
+
+test("a map with its archives, given at once or one after another, is tarvelin-map's archive", async () => {
+    const native = nativeMap(map, [base, later]);
+    // The archives as given, in their order; the key decides the order read.
+    const ways = [
+        { steps: [[map, base, later]], listed: ['base.wad', 'later.wad'] },
+        { steps: [[later, map], [base]], listed: ['later.wad', 'base.wad'] },
+    ];
+    for (const { steps, listed } of ways)
+        await onPage(async (page) => {
+            for (const files of steps) {
+                await page.setInputFiles('input#source', files);
+                await merged(page);
+            }
+            assert.equal(await page.textContent('#console'), native.stdout);
+            assert.equal(await page.getAttribute('#console', 'data-status'), '1');
+            assert.equal(await page.isVisible('#entries'), false);
+            assert.equal(await page.isVisible('#keep'), false);
+            const sources = await page.$$eval('#merge-sources li', (lis) => lis.map((li) => li.textContent));
+            assert.deepEqual(sources, [...listed, 'gone.wad: not given; drop or choose it with the map']);
+            // Those no archive holds first; the later archive's copy, the
+            // earlier one's that differs offered beside it.
+            assert.deepEqual(await rowsOf(page), [
+                ['GONE', 'No archive holds it', ''],
+                ['WALL1', 'later.wad', 'Take it from later.wadTake it from base.wad'],
+                ['SKY1', 'later.wad', 'The same bytes in base.wad'],
+                ['FLOOR', 'later.wad', 'In no other archive'],
+            ]);
+            const { name, bytes } = await downloadOf(page);
+            assert.equal(name, 'e1m1-textures.wad');
+            assert.deepEqual(bytes, native.output);
+        });
+});

@@ -1,0 +1,92 @@
+// For the web page: one archive from several, a map's textures or a plain
+// merge, run as tarvelin-map runs, and what the run chose, written for the
+// page to show beside the console text.
+#include "map_tool.hpp"
+#include "stream.hpp"
+#include "tarvelin.hpp"
+
+#include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <limits>
+#include <sstream>
+#include <string>
+
+using namespace tarvelin;
+
+namespace {
+
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void put_count(std::string& out, std::size_t n) { put_u32(out, static_cast<std::uint32_t>(n)); }
+
+void put_text(std::string& out, const std::string& text) {
+    put_count(out, text.size());
+    out += text;
+}
+
+void put_pick(std::string& out, const pick& p) {
+    put_u32(out, p.source);
+    put_u32(out, p.entry);
+}
+
+// Little-endian 32-bit fields: the archives read (each its place among
+// those given, or none), the key's entries not found (each its length and
+// bytes), then each texture: its name (length, bytes), a byte for why it
+// goes in (0 used, 1 skip, 2 an animation's frame), a byte for a copy
+// ticked, the copy taken (archive and entry, the archive none where no
+// archive holds it), and the count of other copies with each.
+std::string report_bytes(const merge_report& report) {
+    std::string out;
+    put_count(out, report.read.size());
+    for (const std::size_t k : report.read) put_u32(out, k == std::string::npos ? none : static_cast<std::uint32_t>(k));
+    put_count(out, report.not_found.size());
+    for (const std::string& entry : report.not_found) put_text(out, entry);
+    put_count(out, report.textures.size());
+    for (const texture_source& t : report.textures) {
+        put_text(out, t.name);
+        out.push_back(static_cast<char>(t.reason));
+        out.push_back(static_cast<char>(t.ticked));
+        put_pick(out, t.chosen.value_or(pick{none, 0}));
+        put_count(out, t.others.size());
+        for (const pick& p : t.others) put_pick(out, p);
+    }
+    return out;
+}
+
+}  // namespace
+
+// Writes destination from the archives given (their paths, each ended by
+// a line feed) as `tarvelin-map <map> <destination> <given>...` does, the
+// whole console text on standard output; with map empty, a plain merge of
+// them by rule (0 the first copy of each exact name, 1 the last copy in
+// the last archive, letter case aside). ticked holds ticked_count pairs of
+// (archive in the order read, entry): copies taken in place of the rule's.
+// Writes what was chosen into report_path and returns the run's status,
+// or 2 where the report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* destination, const char* given,
+                                                   int rule, const std::uint32_t* ticked, std::uint32_t ticked_count,
+                                                   const char* report_path) {
+    merge_request request;
+    if (*map != '\0') request.map = map;
+    request.destination = destination;
+    std::istringstream lines(given);
+    for (std::string line; std::getline(lines, line);) request.given.emplace_back(line);
+    request.rule = rule == 1 ? merge_rule::compilers : merge_rule::first;
+    for (std::uint32_t k = 0; k < ticked_count; ++k) request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
+    const merge_report report = run_merge_request(request);
+    try {
+        const std::string bytes = report_bytes(report);
+        output_stream out{open_for_writing(report_path)};
+        if (!out.file) return 2;
+        write_all(out, bytes.data(), bytes.size());
+        close_destination(out);
+    } catch (const wad_error&) {
+        return 2;
+    }
+    return report.status;
+}
