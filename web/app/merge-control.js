@@ -20,7 +20,7 @@ import { failureText } from './session.js';
  * @typedef {import('../views/run-view.js').RunElements & { part: HTMLElement, heading: HTMLElement,
  *     about: HTMLElement, sources: HTMLOListElement, status: HTMLElement, close: HTMLButtonElement,
  *     region: HTMLElement, tbody: HTMLTableSectionElement, hiddenWhileShown: HTMLElement[],
- *     keepLine: HTMLElement, keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
+ *     keepLines: HTMLElement[], keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
  */
 
 /**
@@ -30,7 +30,7 @@ import { failureText } from './session.js';
  *     chosenPalette: () => Uint8Array | null }} needs
  */
 export function mergeControl(elements, { runner, pictures, chosenPalette }) {
-    const { part, heading, about, sources, status, close, region, tbody, hiddenWhileShown, keepLine, keepChoice } =
+    const { part, heading, about, sources, status, close, region, tbody, hiddenWhileShown, keepLines, keepChoice } =
         elements;
     const view = runView(elements);
     /** @type {File | null} */
@@ -56,7 +56,7 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
         part.hidden = !shown;
         region.hidden = !shown;
         for (const other of hiddenWhileShown) other.hidden = shown;
-        keepLine.hidden = shown && map !== null;
+        for (const line of keepLines) line.hidden = shown && map !== null;
     }
 
     function clearTable() {

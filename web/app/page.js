@@ -90,7 +90,7 @@ const merge = mergeControl(
             'view-status',
             'entries-region',
         ].map((id) => byId(id)),
-        keepLine: byId('keep-line'),
+        keepLines: ['keep-line', 'keep-hint'].map((id) => byId(id)),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
     },

@@ -104,3 +104,84 @@ test("a map with its archives, given at once or one after another, is tarvelin-m
             assert.deepEqual(bytes, native.output);
         });
 });
+
+test('a copy taken by hand, with the keyboard alone, is the one the download holds', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [map, base, later]);
+        await merged(page);
+        // From the download's link, on through the page to WALL1's other copy.
+        await page.focus('a#download');
+        for (let k = 0; k < 40; ++k) {
+            await page.keyboard.press('Tab');
+            if (await page.evaluate(() => document.activeElement?.classList.contains('take-copy'))) break;
+        }
+        assert.equal(await page.evaluate(() => document.activeElement.closest('tr').dataset.texture), 'WALL1');
+        await page.keyboard.press('ArrowRight');
+        await until(page, () => document.querySelector('#merged tr[data-ticked="yes"]'));
+        await merged(page);
+        assert.deepEqual((await rowsOf(page))[1], ['WALL1', 'base.wad', 'Take it from base.wadTake it from later.wad']);
+        // The focus stays on the texture's copies, on the one taken.
+        assert.equal(await page.evaluate(() => document.activeElement.closest('tr')?.dataset.texture), 'WALL1');
+        assert.match(await page.textContent('#console'), /WALL1: "base.wad", as chosen \(also in "later.wad"\)/);
+        const { bytes } = await downloadOf(page);
+        assert.deepEqual(hunkOf(bytes, 'WALL1'), hunkOf(base.buffer, 'WALL1'));
+        assert.deepEqual(hunkOf(bytes, 'FLOOR'), hunkOf(later.buffer, 'FLOOR'));
+    });
+});
+
+test('a plain merge of a batch takes every name once, by the rule and the order of its archives', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base, later]);
+        await until(page, () =>
+            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
+        );
+        await page.click('#merge-all');
+        await merged(page);
+        const names = async () => entriesOf((await downloadOf(page)).bytes).map((e) => e.name);
+        // The tool's rule: each exact name's first copy, the archives in order.
+        const first = await downloadOf(page);
+        assert.equal(first.name, 'base-merged.wad');
+        assert.deepEqual(await names(), ['WALL1', 'SKY1', 'OLD', 'wall1', 'FLOOR']);
+        assert.deepEqual(hunkOf(first.bytes, 'SKY1'), hunkOf(base.buffer, 'SKY1'));
+        // The compilers': the last archive's copy, letter case ignored.
+        await page.selectOption('#keep', 'compilers');
+        await merged(page);
+        assert.deepEqual(await names(), ['OLD', 'wall1', 'FLOOR', 'SKY1']);
+        // The order decides: later first, base's copies win.
+        await page.click('#merge-sources li:nth-child(2) button[aria-label="Move later.wad up"]');
+        await merged(page);
+        assert.deepEqual(await page.$$eval('#merge-sources li', (lis) => lis.map((li) => li.firstChild.textContent)), [
+            'later.wad',
+            'base.wad',
+        ]);
+        const swapped = await downloadOf(page);
+        assert.equal(swapped.name, 'later-merged.wad');
+        assert.deepEqual(hunkOf(swapped.bytes, 'WALL1'), hunkOf(base.buffer, 'WALL1'));
+        // Picking an archive of the batch shows it again, the merge gone.
+        await page.click('#archives li:nth-child(1) button');
+        assert.equal(await page.isVisible('#merge'), false);
+        assert.equal(await page.isVisible('#entries'), true);
+    });
+});
+
+for (const scheme of ['light', 'dark'])
+    test(`axe-core finds no violation with a map's archive shown (${scheme})`, async () => {
+        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+        await onPage(
+            async (page) => {
+                await page.setInputFiles('input#source', [map, base, later]);
+                await merged(page);
+                await page.addScriptTag({ content: axe });
+                const violations = await page.evaluate(async () => {
+                    const result = await window.axe.run(document, {
+                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+                    });
+                    return result.violations.map(
+                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+                    );
+                });
+                assert.deepEqual(violations, []);
+            },
+            { scheme, bypassCSP: true },
+        );
+    });

@@ -93,7 +93,7 @@ export function showMerged(tbody, order, context) {
         const tr = target.closest('tr');
         if (!place) return tr?.setAttribute('data-picture', 'none');
         pictures.read([place.entry], options()).then(([picture]) => {
-            if (picture) target.prepend(pictureButton(picture, text, 'picture', showLarger));
+            if (picture) target.append(pictureButton(picture, text, 'picture', showLarger));
             if (target.classList.contains('pictures')) tr?.setAttribute('data-picture', picture ? 'drawn' : 'none');
         });
     }
@@ -122,7 +122,8 @@ export function showMerged(tbody, order, context) {
                 radio.checked = copy === texture.taken;
                 radio.addEventListener('change', () => radio.checked && take(t, copy));
                 const words = element('span', said.take(archiveOf(copy)));
-                label.append(radio, words);
+                words.prepend(radio);
+                label.append(words);
                 if (copy !== texture.taken) drawInto(label, copy, `${visibleName(texture.name)} in ${archiveOf(copy)}`);
                 td.append(label);
             }
