@@ -198,8 +198,9 @@ function realSizedArchive() {
 
 // Before the page's own scripts: the time from the chooser's change to the
 // outcome said and every picture in view drawn, on the page's own clock,
-// as the document holds them (the browser paints them within the frame).
-function watchDrop() {
+// as the document holds them (the browser paints them within the frame);
+// with merge, to the merged archive's table instead.
+function watchDrop(merge) {
     window.dropTimes = [];
     let chosen = null;
     addEventListener(
@@ -210,10 +211,13 @@ function watchDrop() {
         true,
     );
     const inView = (tr) => tr.getBoundingClientRect().top < innerHeight && tr.getBoundingClientRect().bottom > 0;
+    const table = merge ? '#merged' : '#entries';
     const ready = () =>
         /^Rebuilt/.test(document.getElementById('outcome')?.textContent ?? '') &&
-        document.querySelector('#entries tbody tr') !== null &&
-        ![...document.querySelectorAll('#entries tr[data-picture="pending"]')].some(inView);
+        document.querySelector(`${table} tbody tr`) !== null &&
+        ![...document.querySelectorAll(`${table} tbody tr`)].some(
+            (tr) => inView(tr) && (tr.dataset.picture ?? 'pending') === 'pending',
+        );
     new MutationObserver(() => {
         if (chosen === null || !ready()) return;
         window.dropTimes.push(performance.now() - chosen);
@@ -223,10 +227,10 @@ function watchDrop() {
 
 // Each archive chosen on a page just opened, after a second to settle,
 // then a second archive on the same page: milliseconds to its result.
-async function dropRun(profile, origin, first, second) {
+async function dropRun(profile, origin, first, second, merge = false) {
     const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
     try {
-        await page.addInitScript(watchDrop);
+        await page.addInitScript(watchDrop, merge);
         await page.goto(`${origin}/index.html`);
         await new Promise((resolve) => setTimeout(resolve, 1000));
         const times = [];
@@ -240,6 +244,34 @@ async function dropRun(profile, origin, first, second) {
     } finally {
         await page.close();
     }
+}
+
+// A map of 2,000 faces using 200 textures, and the 12 archives its key
+// names, each 500 textures of 64 x 64 (300 of them in two archives).
+function mapWithArchives() {
+    const archives = Array.from({ length: 12 }, (_, a) => {
+        const file = path.join(folder, `set${a}.wad`);
+        const lumps = Array.from({ length: 500 }, (_, k) => ({
+            name: `tex${a * 200 + k}`,
+            type: 0x44,
+            data: miptex(
+                64,
+                64,
+                indices(64 * 64).map((x) => (x + a + k) % 256),
+            ),
+        }));
+        fs.writeFileSync(file, wadBytes('WAD2', lumps));
+        return file;
+    });
+    const face = (i) => `( 0 0 ${i} ) ( 1 0 ${i} ) ( 0 1 ${i} ) tex${(i % 200) * 12} 0 0 0 1 1\n`;
+    const brushes = Array.from(
+        { length: 2000 / 6 + 1 },
+        (_, b) => `{\n${Array.from({ length: 6 }, (_, f) => face(b * 6 + f)).join('')}}\n`,
+    );
+    const key = archives.map((file) => `C:/Quake/wads/${path.basename(file)}`).join(';');
+    const map = path.join(folder, 'big.map');
+    fs.writeFileSync(map, `{\n"classname" "worldspawn"\n"wad" "${key}"\n${brushes.join('')}}\n`);
+    return [map, ...archives];
 }
 
 // 16,384 textures of 64 x 64 pixels, each of its own pixels, scrolled
@@ -327,6 +359,16 @@ try {
                     `${ms(1)} ms for the next archive (medians of 7 pages; goal <= 50)`,
             );
         }
+    }
+    if ("a map's archive after the drop".includes(process.argv[2] ?? '')) {
+        const files = mapWithArchives();
+        const runs = [];
+        for (let i = 0; i < 7; ++i) runs.push(await dropRun(profile, served.origin, files, files, true));
+        const ms = (k) => median(runs.map((r) => r[k])).toFixed(0);
+        console.log(
+            `a map's archive after the drop, 2,000 faces and 12 archives of 500 textures: ${ms(0)} ms on a page ` +
+                `just opened, ${ms(1)} ms dropped again (medians of 7 pages; goal <= 100)`,
+        );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
         const file = texturesArchive();

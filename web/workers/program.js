@@ -133,8 +133,12 @@ function reserveRoom(FS, path, bytes) {
  * 16 MiB: the header and a far hunk cost no large block, and a run through
  * the hunks soon reads 16 MiB at a time. (At 1 GiB, blocks of 4 MiB took
  * the program 3.6 s, 16 MiB 2.8 s and 64 MiB 2.5 s, which holds four times
- * the memory.) Two blocks are held, the directory's and the hunks': with
- * one, the directory's read dropped the block the hunks were read from.
+ * the memory.) Two blocks are held for each file, the directory's and the
+ * hunks': with one, the directory's read dropped the block the hunks were
+ * read from. A merge reads several files in turn, each forward with gaps
+ * between the hunks it takes, so a read on from a block's start, up to a
+ * block past its end, grows the next block too: 200 hunks of 12 archives
+ * took 249 reads of the Files, a block each, and now take 109.
  * The hook is WORKERFS.stream_ops.read.
  * @param {any} workerfs
  */
@@ -144,17 +148,22 @@ function readAhead(workerfs) {
     const ops = workerfs.stream_ops;
     const direct = ops.read;
     if (typeof direct !== 'function' || !workerfs.reader) return;
-    /** @typedef {{ node: any, start: number, bytes: Uint8Array }} Block */
-    /** @type {Block[]} the most recently read first */
-    let held = [];
+    /** @typedef {{ start: number, bytes: Uint8Array }} Block */
+    /** @type {Map<any, Block[]>} each file's blocks, the most recently read first */
+    const heldBy = new Map();
     /** @type {(node: any, position: number, end: number) => Block} */
     const blockFor = (node, position, end) => {
+        const held = heldBy.get(node) ?? [];
         const last = held[0];
-        const onward = last?.node === node && position === last.start + last.bytes.length;
+        // Onward: on from the block's start up to a block past its end, as
+        // a merge reads the hunks it takes from an archive, skipping the
+        // others, each read a buffer's length from its hunk.
+        const lastEnd = last ? last.start + last.bytes.length : -1;
+        const onward = last && position >= last.start && position < lastEnd + last.bytes.length;
         const size = Math.max(end - position, onward ? Math.min(2 * last.bytes.length, largest) : smallest);
         const slice = node.contents.slice(position, Math.min(position + size, node.size));
-        const block = { node, start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
-        held = [block, held[0]].filter(Boolean);
+        const block = { start: position, bytes: new Uint8Array(workerfs.reader.readAsArrayBuffer(slice)) };
+        heldBy.set(node, [block, held[0]].filter(Boolean));
         return block;
     };
     ops.read = (
@@ -169,7 +178,7 @@ function readAhead(workerfs) {
         if (position >= end) return 0;
         if (end - position > largest) return direct(stream, buffer, offset, length, position);
         const found =
-            held.find((b) => b.node === node && b.start <= position && end <= b.start + b.bytes.length) ??
+            heldBy.get(node)?.find((b) => b.start <= position && end <= b.start + b.bytes.length) ??
             blockFor(node, position, end);
         buffer.set(found.bytes.subarray(position - found.start, end - found.start), offset);
         return end - position;
