@@ -232,7 +232,8 @@ function placeFiles(FS, files) {
     /** @type {(() => boolean) | null} */
     let refused = null;
     files.forEach(({ name, source }, k) => {
-        if (source instanceof Uint8Array) return FS.writeFile(name, source);
+        // The file system keeps the bytes given, which the program only reads.
+        if (source instanceof Uint8Array) return FS.writeFile(name, source, { canOwn: true });
         // A folder each: two files of one name are two archives.
         const folder = `/source/${k}`;
         FS.mkdirTree(folder);

@@ -39,21 +39,39 @@ async function outputFile(output) {
     }
 }
 
+// A merge reads a few hunks scattered through each archive, and each read
+// of a File costs the browser a round trip of about a millisecond: 200
+// hunks of 12 archives took 250 ms so, against 60 ms for reading the 33 MB
+// of archives whole, all at once. Archives up to this much in all are read
+// whole; larger ones are read where they lie.
+const wholeUpTo = 256 << 20;
+
 /**
- * A merge of the Files asked, each read where it lies.
+ * A File's bytes, or where the browser refuses to read it (moved, changed
+ * or removed since it was chosen) the File itself, whose reads then fail
+ * in the program as a console run's would.
+ * @param {File} file
+ * @returns {Promise<Blob | Uint8Array>}
+ */
+const bytesOf = (file) =>
+    file.arrayBuffer().then(
+        (bytes) => new Uint8Array(bytes),
+        () => file,
+    );
+
+/**
+ * A merge of the Files asked.
  * @param {import('../data/protocol.js').MergeAsked} asked
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 async function merge({ map, archives, ...rest }, onConsole) {
-    const files = {
-        map: map && { name: map.name, source: map },
-        archives: archives.map((file) => ({ name: file.name, source: file })),
-    };
+    const whole = [map, ...archives].reduce((total, file) => total + (file?.size ?? 0), 0) <= wholeUpTo;
+    /** @param {File} file */
+    const placed = async (file) => ({ name: file.name, source: whole ? await bytesOf(file) : file });
+    const files = { map: map && (await placed(map)), archives: await Promise.all(archives.map(placed)) };
     return mergeArchives(await loading, files, rest, onConsole);
 }
 
-// The page sends the chosen File itself, which reaches the worker without
-// its contents being copied, and the place it chose for the output.
 /** @typedef {import('../data/protocol.js').RunMessage | import('../data/protocol.js').MergeMessage} ToToolWorker */
 self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
     const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
