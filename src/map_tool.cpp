@@ -24,9 +24,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
-void banner() {
+void banner(bool for_map) {
     std::printf("TARVELIN-MAP v1.0\n");
-    std::printf("Writes one WAD2 archive of the textures a map uses, from the archives it names.\n");
+    std::printf(for_map ? "Writes one WAD2 archive of the textures a map uses, from the archives it names.\n"
+                        : "Writes one archive of every name the archives given hold, each once.\n");
     std::printf("\n");
 }
 
@@ -445,7 +446,7 @@ void say_failure(const wad_error& e, const paths& p, const open_archives& open) 
 }  // namespace
 
 merge_report run_merge_request(const merge_request& request) {
-    banner();
+    banner(request.map.has_value());
     paths p{request.map.value_or(fs::path()), request.destination, request.destination};
     p.partial += ".partial";
     open_archives open;
@@ -463,7 +464,7 @@ merge_report run_merge_request(const merge_request& request) {
 
 int run_map_command_line(const std::vector<fs::path>& args) {
     if (args.size() < 2) {
-        banner();
+        banner(true);
         usage();
         return 0;
     }

@@ -143,6 +143,22 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
         assert.equal(first.name, 'base-merged.wad');
         assert.deepEqual(await names(), ['WALL1', 'SKY1', 'OLD', 'wall1', 'FLOOR']);
         assert.deepEqual(hunkOf(first.bytes, 'SKY1'), hunkOf(base.buffer, 'SKY1'));
+        assert.equal(
+            await page.textContent('#console'),
+            [
+                'TARVELIN-MAP v1.0',
+                'Writes one archive of every name the archives given hold, each once.',
+                '',
+                'Merging 2 archives, every name once: its first copy, as tarvelin keeps it',
+                '  1. "base.wad"',
+                '  2. "later.wad"',
+                'In more than one archive, taken from the first:',
+                '  SKY1: "base.wad" (also in "later.wad")',
+                '',
+                'Finished: 5 textures from 2 archives in "base-merged.wad"',
+                '',
+            ].join('\n'),
+        );
         // The compilers': the last archive's copy, letter case ignored.
         await page.selectOption('#keep', 'compilers');
         await merged(page);
