@@ -106,7 +106,8 @@ std::vector<texture_source> choose_for_merge(std::span<const dir_table> archives
                     continue;
                 }
                 texture_source& texture = chosen[at->second];
-                const bool held = texture.chosen->source == s || (!texture.others.empty() && texture.others.back().source == s);
+                const bool held = texture.chosen->source == s ||
+                                  (!texture.others.empty() && texture.others.back().source == s);
                 if (!held) texture.others.push_back({s, i});
             }
     }

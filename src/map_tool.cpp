@@ -352,7 +352,8 @@ int build(const paths& p, const merge_request& r, open_archives& open, merge_rep
     report.textures = choose(p, r, open, report);
     // Not over the map, an archive read, or one given and not read.
     const auto is_destination = [&](const fs::path& a) { return same_file(p.destination, a); };
-    if ((r.map && is_destination(p.map)) || std::any_of(open.paths.begin(), open.paths.end(), is_destination) ||
+    if ((r.map && is_destination(p.map)) ||
+        std::any_of(open.paths.begin(), open.paths.end(), is_destination) ||
         std::any_of(r.given.begin(), r.given.end(), is_destination))
         throw wad_error(fault::same_file, file_role::destination);
     // The tables stay where they are once every archive is open.

@@ -43,7 +43,8 @@ void put_pick(std::string& out, const pick& p) {
 std::string report_bytes(const merge_report& report) {
     std::string out;
     put_count(out, report.read.size());
-    for (const std::size_t k : report.read) put_u32(out, k == std::string::npos ? none : static_cast<std::uint32_t>(k));
+    for (const std::size_t k : report.read)
+        put_u32(out, k == std::string::npos ? none : static_cast<std::uint32_t>(k));
     put_count(out, report.not_found.size());
     for (const std::string& entry : report.not_found) put_text(out, entry);
     put_count(out, report.textures.size());
@@ -68,16 +69,17 @@ std::string report_bytes(const merge_report& report) {
 // (archive in the order read, entry): copies taken in place of the rule's.
 // Writes what was chosen into report_path and returns the run's status,
 // or 2 where the report could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* destination, const char* given,
-                                                   int rule, const std::uint32_t* ticked, std::uint32_t ticked_count,
-                                                   const char* report_path) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* destination,
+                                                   const char* given, int rule, const std::uint32_t* ticked,
+                                                   std::uint32_t ticked_count, const char* report_path) {
     merge_request request;
     if (*map != '\0') request.map = map;
     request.destination = destination;
     std::istringstream lines(given);
     for (std::string line; std::getline(lines, line);) request.given.emplace_back(line);
     request.rule = rule == 1 ? merge_rule::compilers : merge_rule::first;
-    for (std::uint32_t k = 0; k < ticked_count; ++k) request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
+    for (std::uint32_t k = 0; k < ticked_count; ++k)
+        request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
     const merge_report report = run_merge_request(request);
     try {
         const std::string bytes = report_bytes(report);
