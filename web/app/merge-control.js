@@ -55,7 +55,8 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
         active = shown;
         part.hidden = !shown;
         region.hidden = !shown;
-        for (const other of hiddenWhileShown) other.hidden = shown;
+        // Marked, not hidden: each keeps its own hidden for when the merge goes.
+        for (const other of hiddenWhileShown) other.toggleAttribute('data-under-merge', shown);
         for (const line of keepLines) line.hidden = shown && map !== null;
     }
 

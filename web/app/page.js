@@ -13,6 +13,7 @@ import { keepControl } from './keep-control.js';
 import { mergeControl } from './merge-control.js';
 import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
+import { pictureFiles } from './picture-files.js';
 import { pictureSource } from './picture-source.js';
 import { toolRunner } from './runner.js';
 import { makeSession } from './session.js';
@@ -33,6 +34,7 @@ holdFolder();
 const runner = toolRunner();
 const session = makeSession();
 const pictures = pictureSource();
+const files = pictureFiles();
 const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette')), byId('palette-status'), () => {
     shown.redraw();
     merge.redraw();
@@ -51,10 +53,14 @@ const shown = shownArchive(
         showChoice: /** @type {HTMLSelectElement} */ (byId('show')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
+        saveLine: byId('save-line'),
+        saveButton: /** @type {HTMLButtonElement} */ (byId('save-pictures')),
+        saveStatus: byId('save-status'),
     },
     {
         session,
         pictures,
+        files,
         chosenPalette: palette.chosen,
         change: (i, ticked) => keep.change(i, ticked),
     },
@@ -89,6 +95,8 @@ const merge = mergeControl(
             'filter-hint',
             'view-status',
             'entries-region',
+            'save-line',
+            'png-hint',
         ].map((id) => byId(id)),
         keepLines: ['keep-line', 'keep-hint'].map((id) => byId(id)),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),

@@ -5,10 +5,11 @@
 // new run makes.
 import { makeChoice } from '../data/choice.js';
 import { defaultPalette, isWad3, readerOf } from '../data/pictures.js';
-import { comparingLine, outcome as said, stillComparing } from '../data/texts.js';
+import { comparingLine, label, pictureFiles, outcome as said, stillComparing } from '../data/texts.js';
 import { quakePalette } from '../quake-palette.js';
 import { showEntries } from '../views/entries.js';
-import { showCopies, showLarger } from '../views/larger.js';
+import { offerPng, saveAs, showCopies, showLarger } from '../views/larger.js';
+import { safeName } from '../data/png.js';
 import { runView } from '../views/run-view.js';
 import { showSummary } from '../views/summary.js';
 import { Unreadable } from './runner.js';
@@ -18,7 +19,8 @@ import { archiveShown, failureText } from './session.js';
  * @typedef {import('../views/run-view.js').RunElements & {
  *     tbody: HTMLTableSectionElement, summary: HTMLElement, compareStatus: HTMLElement,
  *     viewStatus: HTMLElement, filterText: HTMLInputElement, showChoice: HTMLSelectElement,
- *     larger: HTMLDialogElement, keepChoice: HTMLSelectElement }} ShownElements
+ *     larger: HTMLDialogElement, keepChoice: HTMLSelectElement, saveLine: HTMLElement,
+ *     saveButton: HTMLButtonElement, saveStatus: HTMLElement }} ShownElements
  */
 
 /**
@@ -26,6 +28,7 @@ import { archiveShown, failureText } from './session.js';
  * pictures' reader, the palette the user chose, and what a tick asks.
  * @typedef {{ session: import('./session.js').Session,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     files: ReturnType<typeof import('./picture-files.js').pictureFiles>,
  *     chosenPalette: () => Uint8Array | null, change: (i: number, ticked: boolean) => void }} ShownNeeds
  */
 
@@ -33,8 +36,9 @@ import { archiveShown, failureText } from './session.js';
  * @param {ShownElements} elements
  * @param {ShownNeeds} needs
  */
-export function shownArchive(elements, { session, pictures, chosenPalette, change }) {
+export function shownArchive(elements, { session, pictures, files, chosenPalette, change }) {
     const { tbody, summary, compareStatus, viewStatus, filterText, showChoice, larger, keepChoice } = elements;
+    const { saveLine, saveButton, saveStatus } = elements;
     const run = runView(elements);
     /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
     let table = null;
@@ -48,6 +52,10 @@ export function shownArchive(elements, { session, pictures, chosenPalette, chang
     // Showings are numbered: an archive picked while another's table is
     // being made.
     let latestShowing = 0;
+    /** @type {(() => import('../data/protocol.js').PictureOptions) | null} how the table shown draws its pictures */
+    let drawnWith = null;
+    // The zip of every picture being made, for the showing it was asked in.
+    let zipping = 0;
 
     /**
      * Clears what the last run showed. A run for a change of choice keeps
@@ -65,6 +73,9 @@ export function shownArchive(elements, { session, pictures, chosenPalette, chang
         if (larger.open) larger.close();
         table?.stop();
         table = null;
+        drawnWith = null;
+        saveLine.hidden = true;
+        saveStatus.textContent = '';
         tbody.replaceChildren();
         summary.hidden = true;
         summary.replaceChildren();
@@ -109,14 +120,38 @@ export function shownArchive(elements, { session, pictures, chosenPalette, chang
      * @param {boolean} wad3
      */
     async function showPicture(canvas, i, palette, wad3) {
-        const choice = archiveShown(session)?.choice ?? null;
+        const archive = archiveShown(session);
+        const choice = archive?.choice ?? null;
         const g = choice?.groupOf[i] ?? -1;
         dialogRow = i;
-        if (!choice || g < 0) return showLarger(larger, canvas);
         const rows = shownRows;
+        /**
+         * Row j's PNG offered through link, once made.
+         * @param {Element | null} link
+         * @param {number} j
+         */
+        const offer = (link, j) =>
+            archive &&
+            files.png(archive.file, rows[j], { wad3, palette }).then(
+                (png) =>
+                    offerPng(
+                        /** @type {HTMLAnchorElement} */ (link),
+                        png,
+                        `${safeName(rows[j].name)}.png`,
+                        label(rows[j]),
+                    ),
+                () => {},
+            );
+        if (!choice || g < 0) {
+            showLarger(larger, canvas);
+            return offer(larger.querySelector('a.save-picture'), i);
+        }
         const group = choice.groups[g].map((j) => rows[j]);
         const read = await pictures.read(group, { wad3, palette });
-        if (rows === shownRows) dialogCopies = showCopies(larger, choice, g, rows, read, change);
+        if (rows !== shownRows) return;
+        dialogCopies = showCopies(larger, choice, g, rows, read, change);
+        for (const j of choice.groups[g])
+            offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j);
     }
 
     /**
@@ -160,6 +195,8 @@ export function shownArchive(elements, { session, pictures, chosenPalette, chang
         shownRows = result.rows;
         const wad3 = isWad3(result.header?.magic ?? '');
         const palette = () => chosenPalette() ?? archivePalette;
+        drawnWith = () => ({ wad3, palette: palette() });
+        saveLine.hidden = result.rows.length === 0;
         table = showEntries({
             rows: result.rows,
             tbody,
@@ -175,6 +212,43 @@ export function shownArchive(elements, { session, pictures, chosenPalette, chang
         if (filterText.value !== '' || showChoice.value !== 'all') applyFilter();
         if (focused) table.focus(focused.row, focused.control);
     }
+
+    /**
+     * Every picture of the archive shown, as PNGs in a zip made off the
+     * page's thread, how far it is said as it goes, saved as
+     * <archive>-pictures.zip.
+     */
+    async function saveEveryPicture() {
+        const archive = archiveShown(session);
+        if (!archive || !drawnWith || saveButton.ariaDisabled === 'true') return;
+        const asked = ++zipping;
+        const rows = shownRows;
+        const name = `${archive.file.name.replace(/\.wad$/i, '')}-pictures.zip`;
+        const entries = rows.map(({ offset, size, type, compression, name }, index) => ({
+            offset,
+            size,
+            type,
+            compression,
+            name,
+            index,
+        }));
+        const say = (/** @type {string} */ text) => asked === zipping && (saveStatus.textContent = text);
+        saveButton.ariaDisabled = 'true';
+        try {
+            const progress = (/** @type {number} */ done, /** @type {number} */ total) =>
+                say(pictureFiles.zipping(done, total));
+            const { zip, count } = await files.zip(archive.file, entries, drawnWith(), progress);
+            if (asked !== zipping || rows !== shownRows) return;
+            if (count === 0) return say(pictureFiles.none);
+            saveAs(zip, name);
+            say(pictureFiles.zipped(count, name));
+        } catch (error) {
+            say(pictureFiles.failed(String(/** @type {Error} */ (error)?.message ?? error)));
+        } finally {
+            saveButton.ariaDisabled = null;
+        }
+    }
+    saveButton.addEventListener('click', saveEveryPicture);
 
     filterText.addEventListener('input', applyFilter);
     showChoice.addEventListener('change', applyFilter);

@@ -12,7 +12,11 @@
 // (app/service-worker.js) at the page folder's top, whose scope is the
 // page, with the list of every file the page needs offline and a cache
 // name of the version and those files' contents. Modules are named by
-// their path in the web folder, which is theirs in the page folder too.
+// their path in the web folder, which is theirs in the page folder too; a
+// package's (PNG, zip) lie in node_modules/ there, and an import of one by
+// its name goes to its module for the browser, the copy in the page
+// folder importing it by its path. Each package's licence goes with it:
+// beside its modules, and into tarvelin.html.
 'use strict';
 const acorn = require('acorn');
 const crypto = require('node:crypto');
@@ -20,7 +24,12 @@ const fs = require('node:fs');
 const path = require('node:path');
 
 const [sources, pageFolder, programFile, htmlFile, version] = process.argv.slice(2);
-const entries = { page: 'app/page.js', worker: 'workers/worker.js', 'picture-worker': 'workers/picture-worker.js' };
+const entries = {
+    page: 'app/page.js',
+    worker: 'workers/worker.js',
+    'picture-worker': 'workers/picture-worker.js',
+    'files-worker': 'workers/files-worker.js',
+};
 // The program, which the inlined page defines as a global of its script.
 const program = 'tarvelin.js';
 
@@ -29,9 +38,22 @@ function fail(message) {
     process.exit(1);
 }
 
+// A package's module for the browser, by the package's name: the import
+// condition of its exports, else its module field.
+function packageEntry(name, importer) {
+    const manifest = path.join(sources, 'node_modules', name, 'package.json');
+    if (!fs.existsSync(manifest)) fail(`${importer} imports ${name}, which is not installed: run npm ci in web/`);
+    const pkg = JSON.parse(fs.readFileSync(manifest, 'utf8'));
+    let entry = pkg.exports?.['.'] ?? pkg.module;
+    while (typeof entry === 'object' && entry !== null) entry = entry.import ?? entry.default;
+    if (typeof entry !== 'string') fail(`${name} names no module for the browser`);
+    return path.posix.normalize(path.posix.join('node_modules', name, entry));
+}
+
 // The path in the web folder of the module that importer (a path there)
 // imports as specifier.
 function resolved(specifier, importer) {
+    if (/^[a-z@][\w./@-]*$/i.test(specifier) && !specifier.includes('/')) return packageEntry(specifier, importer);
     if (!/^\.\.?\//.test(specifier)) fail(`${importer} imports ${specifier}, which is no module of the page`);
     const key = path.posix.normalize(path.posix.join(path.posix.dirname(importer), specifier));
     if (key.startsWith('../')) fail(`${importer} imports ${specifier}, which is outside the page`);
@@ -44,7 +66,8 @@ function fileOf(key, importer) {
         const file = path.join(folder, key);
         if (fs.existsSync(file)) return file;
     }
-    return fail(`${importer} imports ${key}, which is missing`);
+    const hint = key.startsWith('node_modules/') ? ': run npm ci in web/' : '';
+    return fail(`${importer} imports ${key}, which is missing${hint}`);
 }
 
 // The names a declaration exports.
@@ -62,11 +85,22 @@ function parsed(key, importer) {
     const tree = acorn.parse(text, { ecmaVersion: 'latest', sourceType: 'module' });
     const imports = [],
         exports = new Map(),
-        cuts = [];
+        cuts = [],
+        paths = [];
     for (const node of tree.body) {
         if (node.type === 'ImportDeclaration') {
-            imports.push({ from: resolved(node.source.value, key), specifiers: node.specifiers });
+            const from = resolved(node.source.value, key);
+            imports.push({ from, specifiers: node.specifiers });
             cuts.push([node.start, node.end, '']);
+            // A package imported by its name, by its path in the copy.
+            if (!node.source.value.startsWith('.')) {
+                const relative = path.posix.relative(path.posix.dirname(key), from);
+                paths.push([
+                    node.source.start,
+                    node.source.end,
+                    JSON.stringify(relative.startsWith('.') ? relative : `./${relative}`),
+                ]);
+            }
         } else if (node.type === 'ExportNamedDeclaration') {
             if (node.source) fail(`${key} re-exports from ${node.source.value}`);
             if (node.declaration) {
@@ -84,10 +118,13 @@ function parsed(key, importer) {
             fail(`${key} re-exports all of ${node.source.value}`);
         }
     }
-    let body = text;
-    for (const [start, end, put] of cuts.sort((a, b) => b[0] - a[0]))
-        body = body.slice(0, start) + put + body.slice(end);
-    return { key, file, imports, exports, body };
+    const cut = (edits) => {
+        let result = text;
+        for (const [start, end, put] of edits.sort((a, b) => b[0] - a[0]))
+            result = result.slice(0, start) + put + result.slice(end);
+        return result;
+    };
+    return { key, file, imports, exports, body: cut(cuts), copy: paths.length ? cut(paths) : null };
 }
 
 // The modules reachable from entry, each after those it imports.
@@ -143,13 +180,25 @@ const graphs = Object.fromEntries(Object.entries(entries).map(([name, entry]) =>
 const modules = new Map(
     Object.values(graphs)
         .flat()
-        .map((m) => [m.key, m.file]),
+        .map((m) => [m.key, m]),
 );
-for (const [key, file] of modules)
+for (const [key, { file, copy }] of modules)
     if (file === path.join(sources, key)) {
         fs.mkdirSync(path.dirname(path.join(pageFolder, key)), { recursive: true });
-        fs.copyFileSync(file, path.join(pageFolder, key));
+        if (copy) fs.writeFileSync(path.join(pageFolder, key), copy);
+        else fs.copyFileSync(file, path.join(pageFolder, key));
     }
+// The packages' licences: each beside its modules, and all in the one file.
+const packages = [
+    ...new Set([...modules.keys()].filter((k) => k.startsWith('node_modules/')).map((k) => k.split('/')[1])),
+];
+const licences = packages.sort().map((name) => {
+    const licence = path.join('node_modules', name, 'LICENSE');
+    if (!fs.existsSync(path.join(sources, licence))) fail(`the package ${name} holds no LICENSE`);
+    fs.copyFileSync(path.join(sources, licence), path.join(pageFolder, licence));
+    const { version } = JSON.parse(fs.readFileSync(path.join(sources, 'node_modules', name, 'package.json'), 'utf8'));
+    return `${name} ${version}:\n${fs.readFileSync(path.join(sources, licence), 'utf8').replaceAll('--', '- -')}`;
+});
 
 // The files of the page beside its modules, for the service worker to cache.
 const pageFiles = [
@@ -182,10 +231,17 @@ const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
 const inlined = [
     `<script id="program">\n${scriptText(fs.readFileSync(programFile, 'utf8'))}</script>`,
     `<script type="text/plain" id="worker-code" data-program="program">\n${scriptText(joined(graphs.worker))}</script>`,
-    `<script type="text/plain" id="picture-worker-code">\n${scriptText(joined(graphs['picture-worker']))}</script>`,
+    ...['picture-worker', 'files-worker'].map(
+        (name) => `<script type="text/plain" id="${name}-code">\n${scriptText(joined(graphs[name]))}</script>`,
+    ),
     `<script type="module">\n${scriptText(joined(graphs.page))}</script>`,
 ].join('\n');
 let html = fs.readFileSync(path.join(sources, 'index.html'), 'utf8');
+if (licences.length)
+    html = html.replace(
+        '<html lang="en">\n',
+        (tag) => `${tag}<!--\nThe packages this page carries, and their licences.\n\n${licences.join('\n')}-->\n`,
+    );
 const replaced = (from, to) => {
     if (!html.includes(from)) fail(`index.html holds no ${from}`);
     html = html.replace(from, () => to);

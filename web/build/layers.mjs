@@ -12,10 +12,15 @@ import ts from 'typescript';
 // What each folder may import, and the globals it may not use: plain data
 // runs in the page, its workers and Node; the workers have no document.
 const noDocument = ['document', 'window', 'HTMLElement', 'Element', 'Node', 'customElements', 'getComputedStyle'];
+// The packages (node_modules/: PNG and zip) serve plain data and the
+// workers alone.
 export const rules = {
-    data: { imports: ['data'], without: [...noDocument, 'self', 'navigator', 'postMessage', 'localStorage'] },
+    data: {
+        imports: ['data', 'packages'],
+        without: [...noDocument, 'self', 'navigator', 'postMessage', 'localStorage'],
+    },
     views: { imports: ['views', 'data'], without: [] },
-    workers: { imports: ['workers', 'data', 'program'], without: noDocument },
+    workers: { imports: ['workers', 'data', 'program', 'packages'], without: noDocument },
     app: { imports: ['app', 'views', 'data', 'program'], without: [] },
 };
 // The modules the build writes beside the page: the program, and the
@@ -26,7 +31,13 @@ const built = { 'tarvelin.js': 'program', 'quake-palette.js': 'data' };
 const allowed = new Set(['app/runner.js -> workers/run.js', 'app/runner.js -> workers/program.js']);
 
 /** The layer of a module, by its path in the web folder. */
-const layerOf = (key) => built[key] ?? (key.includes('/') && key.split('/')[0] in rules ? key.split('/')[0] : null);
+const layerOf = (key) =>
+    built[key] ??
+    (key.startsWith('node_modules/')
+        ? 'packages'
+        : key.includes('/') && key.split('/')[0] in rules
+          ? key.split('/')[0]
+          : null);
 
 /** The names a module's code uses as globals it reads, with their lines. */
 function namesUsed(source) {

@@ -1,6 +1,7 @@
 // @ts-check
-// Reads the pictures that an archive's hunks hold, for display: plain
-// functions from bytes to RGBA, with no DOM, so that Node can test them.
+// Reads the pictures that an archive's hunks hold: plain functions from
+// bytes to palette indices and colours, and to RGBA for display, with no
+// DOM, so that Node can test them.
 // This is the page's only reading of what is inside a hunk; the directory
 // and what became of each entry come from the tool's own reader.
 //
@@ -82,19 +83,20 @@ export async function defaultPalette(entries, read, quake) {
  */
 const inside = (start, length, size) => start >= 0 && length >= 0 && start + length <= size;
 
-// width x height palette indices drawn through colours (count RGB
-// triples): indices at or past count are black, and transparent (alpha 0)
-// is the one index given, or none.
 /**
- * @param {number} width
- * @param {number} height
- * @param {Uint8Array} indices
- * @param {Uint8Array} colours
- * @param {number} count
- * @param {number} transparent
+ * A picture as its hunk holds it: width x height palette indices, the
+ * colours they are drawn through (count RGB triples; an index at or past
+ * count is black), and the one index drawn transparent, or -1.
+ * @typedef {{ width: number, height: number, indices: Uint8Array, colours: Uint8Array, count: number,
+ *     transparent: number }} Indexed
+ */
+
+/**
+ * An indexed picture as drawn, RGBA.
+ * @param {Indexed} picture
  * @returns {Picture}
  */
-function paint(width, height, indices, colours, count, transparent) {
+function paint({ width, height, indices, colours, count, transparent }) {
     const rgba = new Uint8ClampedArray(width * height * 4);
     for (let i = 0; i < width * height; ++i) {
         const index = indices[i];
@@ -152,7 +154,7 @@ async function miptex(entry, read, options) {
         if (!palette) return null;
     }
     const indices = await read(entry.offset + level0, width * height);
-    return paint(width, height, indices, palette.colours, palette.count, transparent);
+    return { width, height, indices, colours: palette.colours, count: palette.count, transparent };
 }
 
 /**
@@ -173,7 +175,8 @@ async function qpic(entry, read, options) {
         if (!palette) return null;
     }
     const indices = await read(entry.offset + 8, width * height);
-    return paint(width, height, indices, palette.colours, palette.count, options.wad3 ? -1 : 255);
+    const transparent = options.wad3 ? -1 : 255;
+    return { width, height, indices, colours: palette.colours, count: palette.count, transparent };
 }
 
 // A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i
@@ -184,32 +187,65 @@ async function qpic(entry, read, options) {
  */
 async function swatch(entry, read) {
     const colours = await read(entry.offset, paletteSize);
-    return paint(
-        16,
-        16,
-        Uint8Array.from({ length: 256 }, (_, i) => i),
+    return {
+        width: 16,
+        height: 16,
+        indices: Uint8Array.from({ length: 256 }, (_, i) => i),
         colours,
-        256,
-        -1,
-    );
+        count: 256,
+        transparent: -1,
+    };
 }
 
-// The picture an entry holds, { width, height, rgba }, or null when it
-// holds none that can be drawn: an unknown type, a compressed lump, a
-// damaged header. entry: { offset, size, type, compression, name };
-// options: { wad3, palette } (the palette for WAD2 pictures, 768 bytes).
+// Quake's console characters: a lump named conchars of 128 x 128 indices
+// and nothing else, 16 x 16 characters of 8 x 8, index 0 transparent, as
+// the engine draws them.
+const conchars = { name: 'conchars', side: 128 };
+/** @param {Entry} entry */
+const isConchars = (entry) => entry.name.toLowerCase() === conchars.name && entry.size === conchars.side ** 2;
+
 /**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {PictureOptions} options
+ * @returns {Promise<Indexed>}
+ */
+async function consoleCharacters(entry, read, options) {
+    const { side } = conchars;
+    const indices = await read(entry.offset, side * side);
+    return { width: side, height: side, indices, colours: options.palette, count: 256, transparent: 0 };
+}
+
+// The picture an entry holds, indexed or as drawn ({ width, height, rgba }),
+// or null when it holds none that can be drawn: an unknown type, a
+// compressed lump, a damaged header. entry: { offset, size, type,
+// compression, name }; options: { wad3, palette } (the palette for WAD2
+// pictures, 768 bytes).
+/**
+ * @param {Entry} entry
+ * @param {Read} read
+ * @param {PictureOptions} options
+ * @returns {Promise<Indexed | null>}
+ */
+export async function readIndexed(entry, read, options) {
+    if (entry.compression !== 0) return null;
+    if (!options.wad3 && isConchars(entry)) return consoleCharacters(entry, read, options);
+    if (entry.type === (options.wad3 ? 0x43 : 0x44)) return miptex(entry, read, options);
+    if (entry.type === 0x42) return qpic(entry, read, options);
+    if (entry.type === 0x40 && entry.size === paletteSize) return swatch(entry, read);
+    return null;
+}
+
+/**
+ * The picture as the page draws it.
  * @param {Entry} entry
  * @param {Read} read
  * @param {PictureOptions} options
  * @returns {Promise<Picture | null>}
  */
 export async function readPicture(entry, read, options) {
-    if (entry.compression !== 0) return null;
-    if (entry.type === (options.wad3 ? 0x43 : 0x44)) return miptex(entry, read, options);
-    if (entry.type === 0x42) return qpic(entry, read, options);
-    if (entry.type === 0x40 && entry.size === paletteSize) return swatch(entry, read);
-    return null;
+    const indexed = await readIndexed(entry, read, options);
+    return indexed && paint(indexed);
 }
 
 // Whether two entries' hunks hold the same bytes, read a piece at a time;

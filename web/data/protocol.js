@@ -25,6 +25,14 @@ export const kind = /** @type {const} */ ({
     merge: 'merge',
     // The merge's result.
     merged: 'merged',
+    // Both ways with the files' worker: a picture as a PNG.
+    png: 'png',
+    // The page to the files' worker: every picture in a zip.
+    zip: 'zip',
+    // How far the zip is.
+    zipping: 'zipping',
+    // The zip made.
+    zipped: 'zipped',
     // The page to the pictures' worker: the source to read pictures from.
     source: 'source',
     // Both ways: pictures asked for, and the pictures read.
@@ -220,3 +228,18 @@ export function unpackRows(packed) {
     for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;
     return rows;
 }
+
+/**
+ * What the page asks of the files' worker, and what it answers; id ties
+ * an answer to its question. The source is the archive's File, or its
+ * bytes.
+ * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, entry: Entry, options: PictureOptions }} PngWanted
+ * @typedef {{ type: 'zip', id: number, source: Blob, entries: import('./png.js').Placed[],
+ *     options: PictureOptions }} ZipWanted
+ * @typedef {PngWanted | ZipWanted} ToFilesWorker
+ * @typedef {{ type: 'png', id: number, png: Uint8Array | null }} PngMade
+ * @typedef {{ type: 'zipping', id: number, done: number, total: number }} ZipGoing
+ * @typedef {{ type: 'zipped', id: number, zip: Blob, count: number }} ZipMade
+ * @typedef {{ type: 'failed', id: number, message: string }} FilesFailed
+ * @typedef {PngMade | ZipGoing | ZipMade | FilesFailed} FromFilesWorker
+ */

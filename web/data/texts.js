@@ -317,3 +317,22 @@ export const merge = {
     same: (archives) => `The same bytes in ${archives}`,
     noOther: 'In no other archive',
 };
+
+// What the page says of pictures saved as files.
+export const pictureFiles = {
+    /** @param {string} what the picture's label */
+    save: (what) => `Save ${what} as a PNG`,
+    /**
+     * @param {number} done
+     * @param {number} total
+     */
+    zipping: (done, total) => `Making the PNGs: ${number(done)} of ${plural(total, 'entry', 'entries')}…`,
+    /**
+     * @param {number} count
+     * @param {string} name
+     */
+    zipped: (count, name) => `${plural(count, 'picture', 'pictures')} saved in ${name}.`,
+    none: 'The archive holds no picture that the page draws: nothing was saved.',
+    /** @param {string} message */
+    failed: (message) => `The pictures could not be saved (${message}).`,
+};

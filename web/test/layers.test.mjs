@@ -19,6 +19,12 @@ test('an import up the layers, or a document where there is none, is a fault', (
         ['data/a.js', "import { table } from '../views/table.js';", 'data/a.js imports views/table.js'],
         ['data/a.js', 'export const title = () => document.title;', 'data/a.js:1 uses document'],
         ['data/a.js', 'export const title = (row) => row.document;', null],
+        ['data/a.js', "import { zipSync } from '../node_modules/fflate/esm/browser.js';", null],
+        [
+            'views/a.js',
+            "import { zipSync } from '../node_modules/fflate/esm/browser.js';",
+            'views/a.js imports node_modules/fflate',
+        ],
         ['views/a.js', "/** @typedef {import('../workers/run.js').Keep} Keep */", 'views/a.js imports workers/run.js'],
         ['views/a.js', 'export const add = () => document.body;', null],
         ['workers/a.js', "import createTarvelin from '../tarvelin.js';", null],

@@ -2,7 +2,7 @@
 // The larger view of a picture, in the page's dialog; for a repeated name,
 // every copy of it side by side, each with a checkbox to keep it.
 import { keepBox } from './entry-row.js';
-import { copiesCaption, copyCaption, keepLabel } from '../data/texts.js';
+import { copiesCaption, copyCaption, keepLabel, pictureFiles } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 /** @typedef {import('../data/protocol.js').Picture} Picture */
@@ -32,7 +32,50 @@ export function showLarger(dialog, canvas) {
     big.setAttribute('role', 'img');
     big.setAttribute('aria-label', text);
     /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren();
+    withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
     openWith(dialog, text);
+}
+
+/**
+ * A link's file withdrawn: hidden, its URL let go.
+ * @param {HTMLAnchorElement} link
+ */
+function withdraw(link) {
+    if (link.href) URL.revokeObjectURL(link.href);
+    link.removeAttribute('href');
+    link.hidden = true;
+}
+
+/**
+ * Saves blob as a file named name, as a download does.
+ * @param {Blob} blob
+ * @param {string} name
+ */
+export function saveAs(blob, name) {
+    const link = document.createElement('a');
+    link.href = URL.createObjectURL(blob);
+    link.download = name;
+    link.click();
+    // The download has taken the file once the click's task is over.
+    setTimeout(() => URL.revokeObjectURL(link.href), 0);
+}
+
+/**
+ * Offers a picture's PNG through link (the dialog's own, or a copy's), as
+ * fileName; none where png is null. The URL goes when the dialog closes.
+ * @param {HTMLAnchorElement} link
+ * @param {Blob | null} png
+ * @param {string} fileName
+ * @param {string} what the picture's label
+ */
+export function offerPng(link, png, fileName, what) {
+    withdraw(link);
+    if (!png || !link.isConnected) return;
+    link.href = URL.createObjectURL(png);
+    link.download = fileName;
+    link.textContent = pictureFiles.save(what);
+    link.hidden = false;
+    link.closest('dialog')?.addEventListener('close', () => withdraw(link), { once: true });
 }
 
 /**
@@ -61,7 +104,10 @@ function copyFigure(row, i, picture, change) {
     label.append(keepBox(i, change), ` ${keepLabel(row, i)}`);
     const refusal = document.createElement('span');
     refusal.className = 'keep-refusal';
-    caption.append(document.createElement('span'), label, refusal);
+    const save = document.createElement('a');
+    save.className = 'save-picture';
+    save.hidden = true;
+    caption.append(document.createElement('span'), label, refusal, save);
     figure.append(caption);
     return figure;
 }
@@ -103,6 +149,7 @@ function markCopies(dialog, choice, rows, pictures) {
  */
 export function showCopies(dialog, choice, g, rows, pictures, change) {
     /** @type {HTMLElement} */ (dialog.querySelector('canvas')).hidden = true;
+    withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
     const copies = choice.groups[g].map((i, k) => copyFigure(rows[i], i, pictures[k], change));
     /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren(...copies);
     const mark = () => markCopies(dialog, choice, rows, pictures);

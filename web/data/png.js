@@ -1,0 +1,136 @@
+// @ts-check
+// Pictures as files: an indexed picture as an indexed PNG that keeps its
+// palette indices, the names those files take, safe on every system, and
+// every picture of an archive in one zip.
+import PngEncoder from '../node_modules/fast-png/lib/png_encoder.js';
+import { writeCrc } from '../node_modules/fast-png/lib/helpers/crc.js';
+import { Zip, ZipPassThrough } from '../node_modules/fflate/esm/browser.js';
+import { readIndexed } from './pictures.js';
+
+/** @typedef {import('./pictures.js').Indexed} Indexed */
+
+// The palette's 256 entries: the picture's colours, and black for an
+// index past them, as the page draws it.
+/** @param {Indexed} picture */
+function paletteOf({ colours, count }) {
+    return Array.from({ length: 256 }, (_, i) =>
+        i < count ? [colours[3 * i], colours[3 * i + 1], colours[3 * i + 2]] : [0, 0, 0],
+    );
+}
+
+/**
+ * The picture as a PNG of colour type 3, 8 bits: its indices as they are,
+ * its palette, and a tRNS chunk where an index is drawn transparent.
+ * @param {Indexed} picture
+ * @returns {Uint8Array}
+ */
+export function pngOf(picture) {
+    const { width, height, indices, transparent } = picture;
+    const palette = paletteOf(picture);
+    const encoder = new PngEncoder({ width, height, data: indices, depth: 8, channels: 1, palette });
+    // fast-png 8.0.0 writes the alphas of the entries not opaque alone, so
+    // that a reader gives the first of them, index 0, the alpha meant for
+    // index 255. tRNS holds an alpha for every entry up to the last not
+    // opaque, those after it opaque.
+    if (transparent >= 0) {
+        const trns = /** @type {any} */ (encoder);
+        palette.forEach((colour) => colour.push(255));
+        palette[transparent][3] = 0;
+        trns.encodeTRNS = () => {
+            encoder.writeUint32(transparent + 1);
+            encoder.writeChars('tRNS');
+            for (let i = 0; i <= transparent; ++i) encoder.writeByte(palette[i][3]);
+            writeCrc(encoder, 4 + transparent + 1);
+        };
+    }
+    return encoder.encode();
+}
+
+// What stands for a character some file system refuses in a name: the
+// characters Windows refuses, control characters, and bytes past ASCII,
+// which a name's bytes give no one way to read.
+export const standIn = '_';
+// Names Windows keeps for its devices, whatever follows their dot.
+const devices = /^(con|prn|aux|nul|com[0-9]|lpt[0-9])$/i;
+
+/**
+ * An entry's name made a file's name, without its extension: each refused
+ * character, and each space or dot at the end (which Windows drops), as the
+ * stand-in; a device's name or an empty one followed by it. Nothing is left
+ * of a path: no separator, no "." or "..".
+ * @param {string} name
+ */
+export function safeName(name) {
+    let safe = name.replace(/[\x00-\x1f\x7f-\uffff<>:"/\\|?*]/g, standIn);
+    safe = safe.replace(/[. ]+$/, (end) => standIn.repeat(end.length));
+    return devices.test(safe) || safe === '' ? safe + standIn : safe;
+}
+
+/**
+ * The PNG's name for each entry (its name and its place in the archive,
+ * from 0), every one unique with letter case ignored, as Windows and macOS
+ * ignore it: a name that more than one entry would take gets each one's
+ * number (its place from 1, as the page shows it), "sky1-3.png".
+ * @param {{ name: string, index: number }[]} entries
+ * @returns {string[]}
+ */
+export function pngNames(entries) {
+    const safe = entries.map(({ name }) => safeName(name));
+    /** @type {Map<string, number>} */
+    const uses = new Map();
+    for (const name of safe) uses.set(name.toLowerCase(), (uses.get(name.toLowerCase()) ?? 0) + 1);
+    const taken = new Set();
+    return entries.map(({ index }, k) => {
+        let name = uses.get(safe[k].toLowerCase()) === 1 ? safe[k] : `${safe[k]}-${index + 1}`;
+        // A name that is itself another's numbered form ("a-2" beside two "a").
+        while (taken.has(name.toLowerCase())) name = `${name}-${index + 1}`;
+        taken.add(name.toLowerCase());
+        return `${name}.png`;
+    });
+}
+
+/**
+ * An entry whose picture may go into the zip, with its place in the
+ * archive (from 0).
+ * @typedef {import('./rows.js').Entry & { index: number }} Placed
+ */
+
+/**
+ * Every picture of entries as a PNG, in a zip whose members are stored as
+ * they are (a PNG is compressed already): one for each entry the page
+ * draws a picture for, in their order, named by pngNames. progress(done,
+ * total) hears after each few entries. Holds the zip's bytes once, as
+ * they are made.
+ * @param {Placed[]} entries
+ * @param {import('./pictures.js').Read} read
+ * @param {import('./protocol.js').PictureOptions} options
+ * @param {(done: number, total: number) => void} [progress]
+ * @returns {Promise<{ zip: Blob, count: number }>}
+ */
+export async function zipOfPictures(entries, read, options, progress = () => {}) {
+    /** @type {{ entry: Placed, png: Uint8Array }[]} */
+    const made = [];
+    for (let k = 0; k < entries.length; ++k) {
+        if (k % 16 === 0) progress(k, entries.length);
+        const picture = await readIndexed(entries[k], read, options).catch(() => null);
+        if (picture) made.push({ entry: entries[k], png: pngOf(picture) });
+    }
+    const names = pngNames(made.map(({ entry }) => entry));
+    /** @type {Uint8Array[]} */
+    const chunks = [];
+    const zip = await new Promise((resolve, reject) => {
+        const writer = new Zip((error, chunk, final) => {
+            if (error) return reject(error);
+            chunks.push(chunk);
+            if (final) resolve(new Blob(/** @type {BlobPart[]} */ (chunks), { type: 'application/zip' }));
+        });
+        made.forEach(({ png }, k) => {
+            const member = new ZipPassThrough(names[k]);
+            writer.add(member);
+            member.push(png, true);
+        });
+        writer.end();
+    });
+    progress(entries.length, entries.length);
+    return { zip, count: made.length };
+}

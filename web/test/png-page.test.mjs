@@ -1,0 +1,127 @@
+// Pictures saved as PNG files from the page, in Chromium: one from the
+// larger view and one from the copies side by side, every picture in a
+// zip, with the keyboard alone, and axe-core's rules with the links shown.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import { test } from 'node:test';
+import { unzipSync } from 'fflate';
+import UPNG from 'upng-js';
+import { root, until, withBrowser } from './browser.mjs';
+import { indices, miptex, wadBytes } from './lumps.mjs';
+
+const shared = withBrowser();
+
+const pixels = (edit) => indices(16 * 16).map((v) => (v + 29 * edit) % 256);
+// WALL1 once, SKY1 twice with other pixels, and a lump with no picture.
+const archive = wadBytes('WAD2', [
+    { name: 'WALL1', type: 0x44, data: miptex(16, 16, pixels(0)) },
+    { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(1)) },
+    { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(2)) },
+    { name: 'NOTES', type: 0x45, data: [1, 2, 3] },
+]);
+const given = { name: 'textures.wad', mimeType: 'application/octet-stream', buffer: archive };
+
+// The palette indices a PNG holds, read with an independent reader.
+function indicesOf(png) {
+    const decoded = UPNG.decode(png);
+    assert.equal(decoded.ctype, 3);
+    return [...new Uint8Array(decoded.data).subarray(0, decoded.width * decoded.height)];
+}
+
+async function onPage(body, { bypassCSP = false, scheme = 'light' } = {}) {
+    const context = await shared.browser.newContext({
+        viewport: { width: 1200, height: 2000 },
+        acceptDownloads: true,
+        bypassCSP,
+        colorScheme: scheme,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(`${shared.served.origin}/index.html`);
+    try {
+        await page.setInputFiles('input#source', given);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 3);
+        await body(page);
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
+    }
+}
+
+async function downloaded(page, act) {
+    const [download] = await Promise.all([page.waitForEvent('download'), act()]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+test('one picture saved from the larger view, and a copy from the copies side by side', async () => {
+    await onPage(async (page) => {
+        await page.click('#entries tbody tr:nth-child(1) .picture-button');
+        await page.waitForSelector('dialog#larger[open] > p > a.save-picture:not([hidden])');
+        const one = await downloaded(page, () => page.click('dialog#larger a.save-picture'));
+        assert.equal(one.name, 'WALL1.png');
+        assert.deepEqual(indicesOf(one.bytes), pixels(0));
+        await page.keyboard.press('Escape');
+        await page.click('#entries tbody tr:nth-child(2) .picture-button >> nth=0');
+        await page.waitForSelector('dialog#larger[open] figure.copy[data-entry="2"] a.save-picture:not([hidden])');
+        assert.equal(await page.isVisible('dialog#larger > p > a.save-picture'), false);
+        const copy = await downloaded(page, () => page.click('figure.copy[data-entry="2"] a.save-picture'));
+        assert.equal(copy.name, 'SKY1.png');
+        assert.deepEqual(indicesOf(copy.bytes), pixels(2));
+    });
+});
+
+test('every picture saved in a zip, with the keyboard alone', async () => {
+    await onPage(async (page) => {
+        await page.focus('#palette');
+        for (let k = 0; k < 20 && !(await page.evaluate(() => document.activeElement?.id === 'save-pictures')); ++k)
+            await page.keyboard.press('Tab');
+        const { name, bytes } = await downloaded(page, () => page.keyboard.press('Enter'));
+        assert.equal(name, 'textures-pictures.zip');
+        const members = unzipSync(bytes);
+        assert.deepEqual(Object.keys(members), ['WALL1.png', 'SKY1-2.png', 'SKY1-3.png']);
+        assert.deepEqual(indicesOf(members['SKY1-3.png']), pixels(2));
+        // Stored as they are: a PNG is compressed already (method 0 in each
+        // local header).
+        for (let at = bytes.indexOf('PK\x03\x04'); at >= 0; at = bytes.indexOf('PK\x03\x04', at + 4))
+            assert.equal(bytes.readUInt16LE(at + 8), 0);
+        assert.match(await page.textContent('#save-status'), /^3 pictures saved in textures-pictures\.zip\.$/);
+        // The larger view's link, from the keyboard too.
+        await page.focus('#entries tbody tr:nth-child(1) .picture-button');
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('dialog#larger[open] > p > a.save-picture:not([hidden])');
+        // The link comes once its PNG is made, after the dialog took the focus.
+        for (
+            let k = 0;
+            k < 5 && !(await page.evaluate(() => document.activeElement?.className === 'save-picture'));
+            ++k
+        )
+            await page.keyboard.press('Shift+Tab');
+        assert.equal(await page.evaluate(() => document.activeElement?.className), 'save-picture');
+        const one = await downloaded(page, () => page.keyboard.press('Enter'));
+        assert.equal(one.name, 'WALL1.png');
+    });
+});
+
+for (const scheme of ['light', 'dark'])
+    test(`axe-core finds no violation with the pictures' links shown (${scheme})`, async () => {
+        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+        await onPage(
+            async (page) => {
+                await page.click('#entries tbody tr:nth-child(2) .picture-button >> nth=0');
+                await page.waitForSelector('figure.copy a.save-picture:not([hidden])');
+                await page.addScriptTag({ content: axe });
+                const violations = await page.evaluate(async () => {
+                    const result = await window.axe.run(document, {
+                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+                    });
+                    return result.violations.map(
+                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
+                    );
+                });
+                assert.deepEqual(violations, []);
+            },
+            { scheme, bypassCSP: true },
+        );
+    });
