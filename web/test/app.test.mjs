@@ -107,7 +107,7 @@ test('the manifest and the icons it names are served', async () => {
                 handlers: [
                     {
                         action: './index.html',
-                        accept: { 'application/octet-stream': ['.wad'] },
+                        accept: { 'application/octet-stream': ['.wad', '.map'] },
                         launch_type: 'single-client',
                     },
                 ],
