@@ -274,6 +274,64 @@ function mapWithArchives() {
     return [map, ...archives];
 }
 
+// Before the page's own scripts: the longest task on the page's thread
+// from the click on #save-pictures, and the time from the click to the
+// zip saved, on the page's own clock.
+function watchZip() {
+    window.zipLongest = 0;
+    window.zipClicked = null;
+    window.zipSaved = null;
+    addEventListener(
+        'click',
+        (event) => {
+            if (event.target.id === 'save-pictures') window.zipClicked = performance.now();
+        },
+        true,
+    );
+    const click = HTMLAnchorElement.prototype.click;
+    HTMLAnchorElement.prototype.click = function () {
+        if (this.download.endsWith('-pictures.zip')) window.zipSaved = performance.now();
+        click.call(this);
+    };
+    new PerformanceObserver((list) => {
+        for (const task of list.getEntries())
+            if (window.zipClicked !== null) window.zipLongest = Math.max(window.zipLongest, task.duration);
+    }).observe({ type: 'longtask' });
+}
+
+// The zip of every picture of file, on a page that shows it: ms from the
+// click to the zip saved, the longest task on the page's thread, the
+// browser's memory added at its peak, and the zip's size.
+async function zipRun(profile, origin, file) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+        await page.addInitScript(watchZip);
+        await page.goto(`${origin}/index.html`);
+        await page.setInputFiles('input#source', file);
+        await page.waitForSelector('#save-line:not([hidden])', { timeout: 600000 });
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const before = browserResident();
+        let peak = before;
+        const sampler = setInterval(() => {
+            peak = Math.max(peak, browserResident());
+        }, 20);
+        const [download] = await Promise.all([
+            page.waitForEvent('download', { timeout: 600000 }),
+            page.click('#save-pictures'),
+        ]);
+        clearInterval(sampler);
+        const size = fs.statSync(await download.path()).size;
+        const { ms, longest } = await page.evaluate(() => ({
+            ms: window.zipSaved - window.zipClicked,
+            longest: window.zipLongest,
+        }));
+        await download.delete();
+        return { ms, longest, added: peak - before, size };
+    } finally {
+        await page.close();
+    }
+}
+
 // 16,384 textures of 64 x 64 pixels, each of its own pixels, scrolled
 // through from the first row to the last a step of 1,500 pixels a frame:
 // the time between one frame and the next as the page sees it, its median,
@@ -369,6 +427,23 @@ try {
             `a map's archive after the drop, 2,000 faces and 12 archives of 500 textures: ${ms(0)} ms on a page ` +
                 `just opened, ${ms(1)} ms dropped again (medians of 7 pages; goal <= 100)`,
         );
+    }
+    if ("the pictures' zip".includes(process.argv[2] ?? '')) {
+        for (const [what, file, goal] of [
+            ['453 textures (4.5 MB)', realSizedArchive(), 500],
+            ['16,384 textures of 64 x 64', texturesArchive(), null],
+        ]) {
+            const runs = [];
+            for (let i = 0; i < 3; ++i) runs.push(await zipRun(profile, served.origin, file));
+            const mib = (bytes) => `${(bytes / 2 ** 20).toFixed(1)} MiB`;
+            const ms = median(runs.map((r) => r.ms));
+            const goals = goal ? ` (goal <= ${goal}: ${ms <= goal ? 'met' : 'MISSED'})` : '';
+            console.log(
+                `the pictures' zip, ${what}: ${ms.toFixed(0)} ms from the click${goals}; longest task on the page's ` +
+                    `thread ${Math.max(...runs.map((r) => r.longest)).toFixed(0)} ms (goal <= 50); memory added ` +
+                    `${mib(Math.max(...runs.map((r) => r.added)))} for a zip of ${mib(runs[0].size)} (goal <= twice)`,
+            );
+        }
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
         const file = texturesArchive();

@@ -3,7 +3,7 @@
 // picture of an archive in a zip, made off the page's thread; where the
 // worker cannot start, or fails, made on the page's thread with the same
 // code.
-import { readerOf, readIndexed } from '../data/pictures.js';
+import { blockReader, readerOf, readIndexed } from '../data/pictures.js';
 import { pngOf, zipOfPictures } from '../data/png.js';
 import { kind } from '../data/protocol.js';
 import { startWorker } from './workers.js';
@@ -65,6 +65,13 @@ export function pictureFiles() {
 
     return {
         /**
+         * Starts the worker, for files asked soon: as an archive is shown,
+         * not at each click.
+         */
+        prepare() {
+            started();
+        },
+        /**
          * The picture of entry, in source (a File or its bytes), as a PNG;
          * null where the page draws none.
          * @param {Blob | Uint8Array} source
@@ -100,7 +107,7 @@ export function pictureFiles() {
          */
         zip(source, entries, options, progress) {
             return new Promise((resolve, reject) => {
-                const here = () => zipOfPictures(entries, readerOf(source), options, progress).then(resolve, reject);
+                const here = () => zipOfPictures(entries, blockReader(source), options, progress).then(resolve, reject);
                 ask(
                     (id) => ({ type: kind.zip, id, source, entries, options }),
                     (data) => {

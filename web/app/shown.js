@@ -196,6 +196,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         const wad3 = isWad3(result.header?.magic ?? '');
         const palette = () => chosenPalette() ?? archivePalette;
         drawnWith = () => ({ wad3, palette: palette() });
+        files.prepare();
         saveLine.hidden = result.rows.length === 0;
         table = showEntries({
             rows: result.rows,

@@ -293,6 +293,29 @@ export async function compareDuplicates(rows, read, progress = () => {}) {
     return judged;
 }
 
+// read(start, length) over a File through one block of it at a time, for
+// reads that go through an archive in order: each read of a File costs a
+// round trip (a zip of 16,384 pictures read hunk by hunk took four times
+// as long), and the archive whole would cost its size in memory. A read
+// past the block loads the block from its start; one larger than a block
+// goes to the File.
+/**
+ * @param {Blob | Uint8Array} source
+ * @param {number} [size] the block's
+ * @returns {Read}
+ */
+export function blockReader(source, size = 4 << 20) {
+    const direct = readerOf(source);
+    /** @type {{ start: number, bytes: Uint8Array }} */
+    let block = { start: 0, bytes: new Uint8Array(0) };
+    return async (start, length) => {
+        if (length > size) return direct(start, length);
+        if (start < block.start || start + length > block.start + block.bytes.length)
+            block = { start, bytes: await direct(start, size) };
+        return block.bytes.slice(start - block.start, start - block.start + length);
+    };
+}
+
 // read(start, length) over a Blob (a File) or bytes in memory: exactly
 // length bytes, zeros past the end.
 /**

@@ -95,12 +95,18 @@ export function pngNames(entries) {
  * @typedef {import('./rows.js').Entry & { index: number }} Placed
  */
 
+// The zip's bytes gathered into a Blob a few MiB at a time: the browser
+// holds a Blob's bytes outside the worker's heap.
+const gathered = 4 << 20;
+
 /**
  * Every picture of entries as a PNG, in a zip whose members are stored as
  * they are (a PNG is compressed already): one for each entry the page
- * draws a picture for, in their order, named by pngNames. progress(done,
- * total) hears after each few entries. Holds the zip's bytes once, as
- * they are made.
+ * draws a picture for, in their order, named by pngNames over every entry
+ * (so that the copies of a repeated name are told apart whether or not
+ * each holds a picture). progress(done, total) hears after each few
+ * entries. Holds one picture and its PNG at a time, and the zip made so
+ * far as a Blob; read is best a blockReader.
  * @param {Placed[]} entries
  * @param {import('./pictures.js').Read} read
  * @param {import('./protocol.js').PictureOptions} options
@@ -108,29 +114,37 @@ export function pngNames(entries) {
  * @returns {Promise<{ zip: Blob, count: number }>}
  */
 export async function zipOfPictures(entries, read, options, progress = () => {}) {
-    /** @type {{ entry: Placed, png: Uint8Array }[]} */
-    const made = [];
+    const names = pngNames(entries);
+    let zip = new Blob([]);
+    /** @type {Uint8Array[]} */
+    let pending = [];
+    let pendingBytes = 0;
+    const gather = () => {
+        zip = new Blob([zip, .../** @type {BlobPart[]} */ (pending)], { type: 'application/zip' });
+        pending = [];
+        pendingBytes = 0;
+    };
+    /** @type {unknown} */
+    let failure = null;
+    const writer = new Zip((error, chunk) => {
+        if (error) failure = error;
+        pending.push(chunk);
+        pendingBytes += chunk.length;
+        if (pendingBytes >= gathered) gather();
+    });
+    let count = 0;
     for (let k = 0; k < entries.length; ++k) {
         if (k % 16 === 0) progress(k, entries.length);
         const picture = await readIndexed(entries[k], read, options).catch(() => null);
-        if (picture) made.push({ entry: entries[k], png: pngOf(picture) });
+        if (!picture) continue;
+        const member = new ZipPassThrough(names[k]);
+        writer.add(member);
+        member.push(pngOf(picture), true);
+        ++count;
     }
-    const names = pngNames(made.map(({ entry }) => entry));
-    /** @type {Uint8Array[]} */
-    const chunks = [];
-    const zip = await new Promise((resolve, reject) => {
-        const writer = new Zip((error, chunk, final) => {
-            if (error) return reject(error);
-            chunks.push(chunk);
-            if (final) resolve(new Blob(/** @type {BlobPart[]} */ (chunks), { type: 'application/zip' }));
-        });
-        made.forEach(({ png }, k) => {
-            const member = new ZipPassThrough(names[k]);
-            writer.add(member);
-            member.push(png, true);
-        });
-        writer.end();
-    });
+    writer.end();
+    if (failure) throw failure;
+    gather();
     progress(entries.length, entries.length);
-    return { zip, count: made.length };
+    return { zip, count };
 }

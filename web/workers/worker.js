@@ -6,7 +6,6 @@ import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
 import { mergeArchives, runTool } from './run.js';
-import { bytesOf, wholeUpTo } from './whole.js';
 
 /** @param {import('../data/protocol.js').FromToolWorker} message */
 const tell = (message) => self.postMessage(message);
@@ -39,6 +38,26 @@ async function outputFile(output) {
         return null;
     }
 }
+
+// A merge reads a few hunks scattered through each archive, and each read
+// of a File costs the browser a round trip of about a millisecond: 200
+// hunks of 12 archives took 250 ms so, against 60 ms for reading their 33
+// MB whole, all at once. Archives up to this much in all are read whole;
+// larger ones where they lie.
+const wholeUpTo = 256 << 20;
+
+/**
+ * A File's bytes, or where the browser refuses to read it (moved, changed
+ * or removed since it was chosen) the File itself, whose reads then fail
+ * in the program as a console run's would.
+ * @param {Blob} file
+ * @returns {Promise<Blob | Uint8Array>}
+ */
+const bytesOf = (file) =>
+    file.arrayBuffer().then(
+        (bytes) => new Uint8Array(bytes),
+        () => file,
+    );
 
 /**
  * A merge of the Files asked.
