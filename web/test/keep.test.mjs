@@ -183,7 +183,11 @@ test('a repeated name shows every copy side by side, and a copy is chosen there'
         await page.waitForSelector('dialog#larger[open] figure.copy');
         const copies = () =>
             page.$$eval('dialog#larger figure.copy', (figures) =>
-                figures.map((f) => [f.dataset.stays, f.querySelector('input').checked, f.textContent]),
+                figures.map((f) => [
+                    f.dataset.stays,
+                    f.querySelector('input').checked,
+                    f.querySelector('figcaption').textContent,
+                ]),
             );
         assert.equal(await page.textContent('dialog#larger .caption'), 'Every copy of SKY1, side by side');
         assert.deepEqual(await copies(), [
@@ -249,8 +253,11 @@ test('the rule, the checkboxes and the copies side by side work from the keyboar
         await page.keyboard.press('Shift+Tab');
         await page.keyboard.press('Enter');
         await page.waitForSelector('dialog#larger[open] figure.copy');
-        await page.keyboard.press('Tab');
-        assert.equal(await page.evaluate(() => document.activeElement.closest('figure')?.dataset.entry), '5');
+        // On past the first copy's file, once it is offered.
+        const inFigure = () => page.evaluate(() => document.activeElement.closest('figure')?.dataset.entry);
+        for (let i = 0; i < 3 && (await inFigure()) !== '5'; ++i) await page.keyboard.press('Tab');
+        assert.equal(await inFigure(), '5');
+        assert.equal(await page.evaluate(() => document.activeElement.type), 'checkbox');
         await page.keyboard.press('Space');
         await page.keyboard.press('Escape');
         assert.equal(await page.getAttribute('dialog#larger', 'open'), null);

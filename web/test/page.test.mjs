@@ -106,7 +106,7 @@ const pages = [
         what: 'index.html from 127.0.0.1',
         url: () => `${shared.served.origin}/index.html`,
         origin: () => shared.served.origin,
-        worker: /\/(picture-)?worker\.js$/,
+        worker: /\/(picture-|files-)?worker\.js$/,
     },
     {
         what: 'tarvelin.html from disk',

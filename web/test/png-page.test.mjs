@@ -5,9 +5,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { test } from 'node:test';
+import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import UPNG from 'upng-js';
-import { root, until, withBrowser } from './browser.mjs';
+import { pageFolder, root, until, withBrowser } from './browser.mjs';
 import { indices, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -29,7 +30,7 @@ function indicesOf(png) {
     return [...new Uint8Array(decoded.data).subarray(0, decoded.width * decoded.height)];
 }
 
-async function onPage(body, { bypassCSP = false, scheme = 'light' } = {}) {
+async function onPage(body, { bypassCSP = false, scheme = 'light', url = `${shared.served.origin}/index.html` } = {}) {
     const context = await shared.browser.newContext({
         viewport: { width: 1200, height: 2000 },
         acceptDownloads: true,
@@ -39,7 +40,7 @@ async function onPage(body, { bypassCSP = false, scheme = 'light' } = {}) {
     const page = await context.newPage();
     const errors = [];
     page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(`${shared.served.origin}/index.html`);
+    await page.goto(url);
     try {
         await page.setInputFiles('input#source', given);
         await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 3);
@@ -102,6 +103,16 @@ test('every picture saved in a zip, with the keyboard alone', async () => {
         const one = await downloaded(page, () => page.keyboard.press('Enter'));
         assert.equal(one.name, 'WALL1.png');
     });
+});
+
+test('every picture saved from the page opened from disk, its workers inlined', async () => {
+    await onPage(
+        async (page) => {
+            const { bytes } = await downloaded(page, () => page.click('#save-pictures'));
+            assert.deepEqual(Object.keys(unzipSync(bytes)), ['WALL1.png', 'SKY1-2.png', 'SKY1-3.png']);
+        },
+        { url: pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href },
+    );
 });
 
 for (const scheme of ['light', 'dark'])

@@ -290,7 +290,14 @@ test('after the copies side by side, the focus goes back to the picture that ope
         await page.focus('#entries tbody tr:nth-child(2) .picture-button');
         await page.keyboard.press('Enter');
         await page.waitForSelector('dialog#larger[open] figure.copy');
-        await page.keyboard.press('Tab');
+        // To the second copy's checkbox, past the first copy's file once it is offered.
+        const onSecondBox = () =>
+            page.evaluate(
+                () =>
+                    document.activeElement.type === 'checkbox' &&
+                    document.activeElement.closest('figure') === document.querySelectorAll('figure.copy')[1],
+            );
+        for (let i = 0; i < 3 && !(await onSecondBox()); ++i) await page.keyboard.press('Tab');
         await page.keyboard.press('Space');
         await page.keyboard.press('Escape');
         await settled(page);

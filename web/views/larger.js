@@ -104,11 +104,12 @@ function copyFigure(row, i, picture, change) {
     label.append(keepBox(i, change), ` ${keepLabel(row, i)}`);
     const refusal = document.createElement('span');
     refusal.className = 'keep-refusal';
+    caption.append(document.createElement('span'), label, refusal);
+    // After its checkbox: the keyboard reaches a copy's box, then its file.
     const save = document.createElement('a');
     save.className = 'save-picture';
     save.hidden = true;
-    caption.append(document.createElement('span'), label, refusal, save);
-    figure.append(caption);
+    figure.append(caption, save);
     return figure;
 }
 
