@@ -129,8 +129,9 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
          * Row j's PNG offered through link, once made.
          * @param {Element | null} link
          * @param {number} j
+         * @param {string} [number] the row's number, for a copy among others
          */
-        const offer = (link, j) =>
+        const offer = (link, j, number = '') =>
             archive &&
             files.png(archive.file, rows[j], { wad3, palette }).then(
                 (png) =>
@@ -138,7 +139,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
                         /** @type {HTMLAnchorElement} */ (link),
                         png,
                         `${safeName(rows[j].name)}.png`,
-                        label(rows[j]),
+                        number + label(rows[j]),
                     ),
                 () => {},
             );
@@ -151,7 +152,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         if (rows !== shownRows) return;
         dialogCopies = showCopies(larger, choice, g, rows, read, change);
         for (const j of choice.groups[g])
-            offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j);
+            offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j, `#${j + 1} `);
     }
 
     /**
