@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, nativeRun, pageFolder, root, servePage, until } from './browser.mjs';
+import { axeViolations, launchChromium, nativeRun, pageFolder, root, servePage, until } from './browser.mjs';
 import { indices, miptex, wadBytes } from './lumps.mjs';
 
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
@@ -302,23 +302,11 @@ test('every rebuilt archive is written into a folder, an existing file replaced 
 
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with the list of archives shown (${scheme})`, async () => {
-        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-        // The check is injected as a script of its own, which the page's
-        // policy would refuse.
         await onPage(
             async (page) => {
                 await page.setInputFiles('input#source', batch);
                 await batchDone(page);
-                await page.addScriptTag({ content: axe });
-                const violations = await page.evaluate(async () => {
-                    const result = await window.axe.run(document, {
-                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-                    });
-                    return result.violations.map(
-                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
-                    );
-                });
-                assert.deepEqual(violations, []);
+                assert.deepEqual(await axeViolations(page), []);
             },
             { scheme, bypassCSP: true },
         );

@@ -2,6 +2,7 @@
 // native tool and Chromium are, a server for the page on 127.0.0.1, a
 // native run of the tool to compare with, and a sparse archive.
 import { spawnSync } from 'node:child_process';
+import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -148,5 +149,41 @@ export async function until(page, predicate, arg) {
     for (const started = Date.now(); !(await page.evaluate(predicate, arg));) {
         if (Date.now() - started > 20000) throw new Error(`timed out waiting for ${predicate}`);
         await new Promise((resolve) => setTimeout(resolve, 20));
+    }
+}
+
+const axe = () => fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+// axe-core's WCAG 2.1 A and AA rules over the page as it is, each
+// violation as "rule: elements". The check is injected as a script of its
+// own, which the page's policy refuses unless its context bypasses it.
+export async function axeViolations(page) {
+    if (!(await page.evaluate(() => 'axe' in window))) await page.addScriptTag({ content: axe() });
+    return page.evaluate(async () => {
+        const result = await window.axe.run(document, {
+            runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
+        });
+        return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
+    });
+}
+
+// body on the page (the served index.html, or url) in a context of its
+// own, 1,200 x 2,000, downloads taken; fails on any error the page throws.
+export async function onNewPage(shared, { url, scheme = 'light', bypassCSP = false } = {}, body) {
+    const context = await shared.browser.newContext({
+        viewport: { width: 1200, height: 2000 },
+        colorScheme: scheme,
+        bypassCSP,
+        acceptDownloads: true,
+    });
+    const page = await context.newPage();
+    const errors = [];
+    page.on('pageerror', (error) => errors.push(String(error)));
+    await page.goto(url ?? `${shared.served.origin}/index.html`);
+    try {
+        await body(page);
+        assert.deepEqual(errors, []);
+    } finally {
+        await context.close();
     }
 }

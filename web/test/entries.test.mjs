@@ -8,7 +8,7 @@ import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
 import { defaultPalette, isWad3, readerOf, readPicture } from '../data/pictures.js';
-import { nativeRun, root, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeRun, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, pastTheEnd, qpic, wadBytes } from './lumps.mjs';
 
 const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
@@ -652,17 +652,7 @@ test('the choosers, the filter and the larger view work from the keyboard', asyn
 });
 
 describe('axe-core finds no violation of WCAG 2.1 A and AA', () => {
-    const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-    const check = async (page, when) => {
-        await page.addScriptTag({ content: axe });
-        const violations = await page.evaluate(async () => {
-            const result = await window.axe.run(document, {
-                runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-            });
-            return result.violations.map((v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`);
-        });
-        assert.deepEqual(violations, [], when);
-    };
+    const check = async (page, when) => assert.deepEqual(await axeViolations(page), [], when);
     for (const scheme of ['light', 'dark']) {
         test(scheme, async () => {
             // The check is injected as a script of its own, which the page's

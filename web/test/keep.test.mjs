@@ -4,10 +4,9 @@
 // a change during a run; the keyboard; and axe-core in both schemes.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
 import { lowerAscii } from '../data/rows.js';
-import { nativeRun, root, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeRun, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
 
 // A texture archive as texture tools leave it: edited textures appended
@@ -268,22 +267,10 @@ test('the rule, the checkboxes and the copies side by side work from the keyboar
 
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with the checkboxes and the copies shown (${scheme})`, async () => {
-        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-        // The check is injected as a script of its own, which the page's
-        // policy would refuse.
         await onPage({ scheme, bypassCSP: true }, async (page) => {
             await chooseArchive(page);
             await rebuiltBy(page, 'first');
-            await page.addScriptTag({ content: axe });
-            const violations = () =>
-                page.evaluate(async () => {
-                    const result = await window.axe.run(document, {
-                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-                    });
-                    return result.violations.map(
-                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
-                    );
-                });
+            const violations = () => axeViolations(page);
             assert.deepEqual(await violations(), [], 'the table');
             await page.click('#entries tbody tr:nth-child(1) .picture-button >> nth=0');
             await page.waitForSelector('dialog#larger[open] figure.copy');

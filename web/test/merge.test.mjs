@@ -4,9 +4,8 @@
 // and order; and axe-core's rules with the merge shown.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
-import path from 'node:path';
 import { test } from 'node:test';
-import { nativeMap, root, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -31,24 +30,7 @@ const mapText = (key) =>
     `{\n"classname" "worldspawn"\n"wad" "${key}"\n{\n${['WALL1', 'SKY1', 'FLOOR', 'GONE'].map(face).join('\n')}\n}\n}\n`;
 const map = given('e1m1.map', Buffer.from(mapText('C:/Quake/id1/wads/BASE.WAD;C:/Quake/id1/wads/Later.wad;gone.wad')));
 
-async function onPage(body, { bypassCSP = false, scheme = 'light' } = {}) {
-    const context = await shared.browser.newContext({
-        viewport: { width: 1200, height: 2000 },
-        acceptDownloads: true,
-        bypassCSP,
-        colorScheme: scheme,
-    });
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(`${shared.served.origin}/index.html`);
-    try {
-        await body(page);
-        assert.deepEqual(errors, []);
-    } finally {
-        await context.close();
-    }
-}
+const onPage = (body, options) => onNewPage(shared, options, body);
 
 // The merge shown has ended, and the pictures of its rows are drawn.
 async function merged(page) {
@@ -182,21 +164,11 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
 
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with a map's archive shown (${scheme})`, async () => {
-        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
         await onPage(
             async (page) => {
                 await page.setInputFiles('input#source', [map, base, later]);
                 await merged(page);
-                await page.addScriptTag({ content: axe });
-                const violations = await page.evaluate(async () => {
-                    const result = await window.axe.run(document, {
-                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-                    });
-                    return result.violations.map(
-                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
-                    );
-                });
-                assert.deepEqual(violations, []);
+                assert.deepEqual(await axeViolations(page), []);
             },
             { scheme, bypassCSP: true },
         );

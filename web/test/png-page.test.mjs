@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import UPNG from 'upng-js';
-import { pageFolder, root, until, withBrowser } from './browser.mjs';
+import { axeViolations, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
 import { indices, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -30,26 +30,13 @@ function indicesOf(png) {
     return [...new Uint8Array(decoded.data).subarray(0, decoded.width * decoded.height)];
 }
 
-async function onPage(body, { bypassCSP = false, scheme = 'light', url = `${shared.served.origin}/index.html` } = {}) {
-    const context = await shared.browser.newContext({
-        viewport: { width: 1200, height: 2000 },
-        acceptDownloads: true,
-        bypassCSP,
-        colorScheme: scheme,
-    });
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(url);
-    try {
+// body on a page showing the archive, its pictures drawn.
+const onPage = (body, options) =>
+    onNewPage(shared, options, async (page) => {
         await page.setInputFiles('input#source', given);
         await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 3);
         await body(page);
-        assert.deepEqual(errors, []);
-    } finally {
-        await context.close();
-    }
-}
+    });
 
 async function downloaded(page, act) {
     const [download] = await Promise.all([page.waitForEvent('download'), act()]);
@@ -117,21 +104,11 @@ test('every picture saved from the page opened from disk, its workers inlined', 
 
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with the pictures' links shown (${scheme})`, async () => {
-        const axe = fs.readFileSync(path.join(root, 'web', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
         await onPage(
             async (page) => {
                 await page.click('#entries tbody tr:nth-child(2) .picture-button >> nth=0');
                 await page.waitForSelector('figure.copy a.save-picture:not([hidden])');
-                await page.addScriptTag({ content: axe });
-                const violations = await page.evaluate(async () => {
-                    const result = await window.axe.run(document, {
-                        runOnly: { type: 'tag', values: ['wcag2a', 'wcag2aa', 'wcag21a', 'wcag21aa'] },
-                    });
-                    return result.violations.map(
-                        (v) => `${v.id}: ${v.nodes.map((n) => n.target.join(' ')).join(', ')}`,
-                    );
-                });
-                assert.deepEqual(violations, []);
+                assert.deepEqual(await axeViolations(page), []);
             },
             { scheme, bypassCSP: true },
         );
