@@ -6,21 +6,12 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
 import { lowerAscii } from '../data/rows.js';
-import { axeViolations, nativeRun, until, withBrowser } from './browser.mjs';
-import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
+import { axeViolations, nativeRun, onNewPage, until, withBrowser } from './browser.mjs';
+import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
 
 // A texture archive as texture tools leave it: edited textures appended
 // under their old names, one of them in another letter case, and an entry
 // with no name. Each copy's pixels are its own.
-const texture = (name, edit) => ({
-    name,
-    type: 0x44,
-    data: miptex(
-        16,
-        16,
-        indices(256).map((v) => (v + 29 * edit) % 256),
-    ),
-});
 const lumps = [
     texture('WALL1', 0),
     texture('{trigger', 1),
@@ -37,24 +28,8 @@ const native = nativeRun('textures.wad', archive);
 
 const shared = withBrowser();
 
-async function onPage({ scheme = 'light', bypassCSP = false } = {}, body) {
-    const context = await shared.browser.newContext({
-        viewport: { width: 1200, height: 3000 },
-        colorScheme: scheme,
-        bypassCSP,
-        acceptDownloads: true,
-    });
-    const page = await context.newPage();
-    const errors = [];
-    page.on('pageerror', (error) => errors.push(String(error)));
-    await page.goto(`${shared.served.origin}/index.html`);
-    try {
-        await body(page);
-        assert.deepEqual(errors, []);
-    } finally {
-        await context.close();
-    }
-}
+// A table tall enough for every row of the archive.
+const onPage = (options, body) => onNewPage(shared, { ...options, height: 3000 }, body);
 
 // Waits for the run that rule made: its download, its comparison, its
 // pictures.

@@ -24,6 +24,12 @@ export function miptex(width, height, level0, colours) {
     return withPalette(bytes, colours);
 }
 
+// The pixels of a 16 x 16 texture, other ones for each edit.
+export const editedPixels = (edit) => indices(16 * 16).map((v) => (v + 29 * edit) % 256);
+
+// A WAD2 texture of 16 x 16 whose pixels are the edit's own.
+export const editedTexture = (name, edit, type = 0x44) => ({ name, type, data: miptex(16, 16, editedPixels(edit)) });
+
 export const qpic = (width, height, pixels, colours) =>
     withPalette([...le32(width), ...le32(height), ...pixels], colours);
 

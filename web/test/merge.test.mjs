@@ -6,19 +6,10 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
 import { axeViolations, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
-import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
+import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
 
-const texture = (name, edit) => ({
-    name,
-    type: 0x44,
-    data: miptex(
-        16,
-        16,
-        indices(256).map((v) => (v + 29 * edit) % 256),
-    ),
-});
 const given = (name, buffer) => ({ name, mimeType: 'application/octet-stream', buffer });
 // Two archives that disagree on WALL1 (named in other letter case in the
 // later one) and agree on SKY1; a map whose key names them as a Windows

@@ -9,11 +9,10 @@ import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import UPNG from 'upng-js';
 import { axeViolations, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
-import { indices, miptex, wadBytes } from './lumps.mjs';
+import { editedPixels as pixels, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
 
-const pixels = (edit) => indices(16 * 16).map((v) => (v + 29 * edit) % 256);
 // WALL1 once, SKY1 twice with other pixels, and a lump with no picture.
 const archive = wadBytes('WAD2', [
     { name: 'WALL1', type: 0x44, data: miptex(16, 16, pixels(0)) },

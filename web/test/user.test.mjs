@@ -9,22 +9,12 @@ import path from 'node:path';
 import { after, test } from 'node:test';
 import { lowerAscii } from '../data/rows.js';
 import { nativeRun, until, withBrowser } from './browser.mjs';
-import { entriesOf, indices, miptex, wadBytes } from './lumps.mjs';
+import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
 const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-user-'));
 after(() => fs.rmSync(folder, { recursive: true, force: true }));
 
-// A texture of its own pixels.
-const texture = (name, edit, type = 0x44) => ({
-    name,
-    type,
-    data: miptex(
-        16,
-        16,
-        indices(256).map((v) => (v + 29 * edit) % 256),
-    ),
-});
 // An archive whose SKY1 is repeated, each copy other pixels; edit makes
 // another archive of the same names.
 const texturesWad = (edit = 0) =>
