@@ -310,7 +310,7 @@ if (process.env.TARVELIN_SCREENSHOT) {
     test('screenshot', async () => {
         const { context, page } = await open(`${shared.served.origin}/index.html`);
         try {
-            await page.setViewportSize({ width: 1100, height: 1900 });
+            await page.setViewportSize({ width: 1100, height: 2100 });
             await give(page, 'choose', archives[0]);
             await page.waitForSelector('#summary[data-differing]');
             await page.waitForSelector('#entries tr:last-child[data-picture="drawn"]');
