@@ -91,6 +91,7 @@ const merge = mergeControl(
         hiddenWhileShown: [
             'summary',
             'compare-status',
+            'keep-scope',
             'view-line',
             'filter-hint',
             'view-status',
