@@ -110,6 +110,9 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
         );
         await page.click('#merge-all');
         await merged(page);
+        // The batch's own lines make way for the merge.
+        for (const selector of ['#entries', '#keep-scope', '#summary', '#save-pictures'])
+            assert.equal(await page.isVisible(selector), false, selector);
         const names = async () => entriesOf((await downloadOf(page)).bytes).map((e) => e.name);
         // The tool's rule: each exact name's first copy, the archives in order.
         const first = await downloadOf(page);
@@ -150,6 +153,7 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
         await page.click('#archives li:nth-child(1) button');
         assert.equal(await page.isVisible('#merge'), false);
         assert.equal(await page.isVisible('#entries'), true);
+        await page.waitForSelector('#summary:not([hidden])');
     });
 });
 
