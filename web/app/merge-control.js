@@ -91,8 +91,10 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
         });
         if (url) URL.revokeObjectURL(url);
         url = result.output && URL.createObjectURL(result.output);
-        const shown = { ...result, keep: ticks.size ? 'chosen' : rule, outputSize: result.output?.size ?? 0 };
-        view.ended(/** @type {any} */ (shown), url ? { url, name: result.outputName } : null, null);
+        /** @type {import('../data/choice.js').Rule} */
+        const keep = ticks.size ? 'chosen' : rule;
+        const shown = { ...result, keep, outputSize: result.output?.size ?? 0 };
+        view.ended(shown, url ? { url, name: result.outputName } : null, null);
         if (here) view.add(outcome.noWorker);
         status.textContent = result.consoleText.trimEnd().split('\n').pop() ?? '';
         showTable(result);
@@ -152,9 +154,9 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
      * @param {Copy} copy
      */
     function take(t, copy) {
-        const name = tbody.querySelector(`input[name="take-${t}"]`)?.closest('tr')?.dataset.texture;
-        if (name === undefined) return;
-        ticks.set(lowerAscii(name), copy);
+        const texture = shownResult?.report?.textures[t];
+        if (!texture) return;
+        ticks.set(lowerAscii(texture.name), copy);
         merge();
     }
 

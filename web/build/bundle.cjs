@@ -53,8 +53,7 @@ function packageEntry(name, importer) {
 // The path in the web folder of the module that importer (a path there)
 // imports as specifier.
 function resolved(specifier, importer) {
-    if (/^[a-z@][\w./@-]*$/i.test(specifier) && !specifier.includes('/')) return packageEntry(specifier, importer);
-    if (!/^\.\.?\//.test(specifier)) fail(`${importer} imports ${specifier}, which is no module of the page`);
+    if (!/^\.\.?\//.test(specifier)) return packageEntry(specifier, importer);
     const key = path.posix.normalize(path.posix.join(path.posix.dirname(importer), specifier));
     if (key.startsWith('../')) fail(`${importer} imports ${specifier}, which is outside the page`);
     return key;

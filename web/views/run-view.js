@@ -72,7 +72,7 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
          * How a run ended: its console text and status, and the rebuilt
          * archive to download, if any; unreadable names a source the
          * browser no longer reads, which the user may choose again.
-         * @param {import('../data/protocol.js').Result<unknown>} result
+         * @param {Pick<import('../data/protocol.js').Result<unknown>, 'status' | 'consoleText' | 'keep' | 'outputSize'>} result
          * @param {{ url: string, name: string } | null} rebuilt
          * @param {string | null} unreadable
          */

@@ -439,20 +439,49 @@ function takeWrites(FS, sink) {
  */
 function callTool(program, sourceName, outputName, list) {
     if (!list) return program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
-    const at = program._malloc(Math.max(4, list.byteLength));
-    if (at === 0) throw new Error('no memory for the list of entries to keep');
-    try {
-        // The heap's view is taken after the allocation, which may grow it.
-        program.HEAPU32.set(list, at >>> 2);
-        return program.ccall(
+    return withHeapCopy(program, list, 'the list of entries to keep', (at) =>
+        program.ccall(
             'tarvelin_run_keeping',
             'number',
             ['string', 'string', 'number', 'number'],
             [sourceName, outputName, at, list.length],
-        );
+        ),
+    );
+}
+
+/**
+ * call(at) with values copied into the program's heap at at, freed after.
+ * @param {TarvelinModule} program
+ * @param {Uint32Array} values
+ * @param {string} what they are, for the error where there is no room
+ * @param {(at: number) => number} call
+ */
+function withHeapCopy(program, values, what, call) {
+    const at = program._malloc(Math.max(4, values.byteLength));
+    if (at === 0) throw new Error(`no memory for ${what}`);
+    try {
+        // The heap's view is taken after the allocation, which may grow it.
+        program.HEAPU32.set(values, at >>> 2);
+        return call(at);
     } finally {
         program._free(at);
     }
+}
+
+/**
+ * A run's start: the program's standard output to a new sink for
+ * onConsole, and its folder /work. Returns the sink, and whether the
+ * writes are taken whole.
+ * @param {LoadedProgram} loaded
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+function startRun({ program, output }, onConsole) {
+    const sink = consoleSink(onConsole);
+    output.sink = sink;
+    const batched = takeWrites(program.FS, sink);
+    program.FS.mkdir('/work');
+    program.FS.chdir('/work');
+    return { sink, batched };
 }
 
 /**
@@ -471,21 +500,10 @@ function callTool(program, sourceName, outputName, list) {
  * @param {(listed: Listing | null) => Uint32Array | null} keep
  * @returns {Promise<ProgramRun>}
  */
-export async function runProgram(
-    { program, output: programOutput },
-    sourceName,
-    outputName,
-    source,
-    onConsole,
-    opfs,
-    keep,
-) {
-    const sink = consoleSink(onConsole);
-    programOutput.sink = sink;
+export async function runProgram(loaded, sourceName, outputName, source, onConsole, opfs, keep) {
+    const { program } = loaded;
     const { FS } = program;
-    const batched = takeWrites(FS, sink);
-    FS.mkdir('/work');
-    FS.chdir('/work');
+    const { sink, batched } = startRun(loaded, onConsole);
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const unreadable = placeFiles(FS, [{ name: sourceName, source }]);
     FS.writeFile(outputName, new Uint8Array(0));
@@ -555,21 +573,14 @@ const reportPath = '/merge-report';
  * @param {(bytes: Uint8Array) => void} onConsole
  * @returns {MergeProgramRun}
  */
-export function runMergeProgram({ program, output: programOutput }, request, onConsole) {
+export function runMergeProgram(loaded, request, onConsole) {
     const { map, archives, outputName, rule, ticked } = request;
-    const sink = consoleSink(onConsole);
-    programOutput.sink = sink;
+    const { program } = loaded;
     const { FS } = program;
-    takeWrites(FS, sink);
-    FS.mkdir('/work');
-    FS.chdir('/work');
+    const { sink } = startRun(loaded, onConsole);
     const unreadable = placeFiles(FS, map ? [map, ...archives] : archives);
-    const at = program._malloc(Math.max(4, ticked.byteLength));
-    if (at === 0) throw new Error('no memory for the copies ticked');
-    let status;
-    try {
-        program.HEAPU32.set(ticked, at >>> 2);
-        status = program.ccall(
+    const status = withHeapCopy(program, ticked, 'the copies ticked', (at) =>
+        program.ccall(
             'tarvelin_merge',
             'number',
             ['string', 'string', 'string', 'number', 'number', 'number', 'string'],
@@ -582,10 +593,8 @@ export function runMergeProgram({ program, output: programOutput }, request, onC
                 ticked.length / 2,
                 reportPath,
             ],
-        );
-    } finally {
-        program._free(at);
-    }
+        ),
+    );
     program._fflush(0);
     sink.hand();
     const written = FS.analyzePath(outputName).exists;
