@@ -128,9 +128,11 @@ std::optional<fs::path> as_written(const std::string& entry) {
     return std::nullopt;
 }
 
+// A file given matches by its own name's last part too: a name that holds
+// a Windows path, as a folder unpacked on another system can hold it.
 std::optional<fs::path> among_given(const std::string& base, std::span<const fs::path> given) {
     for (const fs::path& path : given)
-        if (folded(utf8_of(path.filename())) == base) return path;
+        if (folded(base_name_of(utf8_of(path.filename()))) == base) return path;
     return std::nullopt;
 }
 
@@ -323,7 +325,9 @@ void write_archive(const paths& p, open_archives& open, std::span<const pick> pi
 std::vector<texture_source> choose(const paths& p, const merge_request& r, open_archives& open,
                                    merge_report& report) {
     if (!r.map) {
+        report.names_known = true;
         for (const fs::path& path : r.given) {
+            report.named.push_back({utf8_of(path), report.read.size()});
             report.read.push_back(report.read.size());
             open_archive(open, path);
         }
@@ -334,11 +338,10 @@ std::vector<texture_source> choose(const paths& p, const merge_request& r, open_
     const map_summary summary = read_map(read_whole(p.map));
     const archives_found found = find_archives(summary, p.map, r.given);
     print_archives(summary, p.map, found);
+    report.names_known = true;
     for (const key_archive& a : found.named) {
-        if (!a.path) {
-            report.not_found.push_back(a.entry);
-            continue;
-        }
+        report.named.push_back({a.entry, a.path ? report.read.size() : std::string::npos});
+        if (!a.path) continue;
         const auto given = std::find(r.given.begin(), r.given.end(), *a.path);
         report.read.push_back(given == r.given.end() ? std::string::npos
                                                      : static_cast<std::size_t>(given - r.given.begin()));

@@ -25,6 +25,11 @@ struct merge_request {
     std::vector<pick> ticked;
 };
 
+struct named_archive {
+    std::string entry;
+    std::size_t read = std::string::npos;
+};
+
 // What a run read and chose, for a caller that shows it beside the
 // console text.
 struct merge_report {
@@ -32,8 +37,13 @@ struct merge_report {
     // Each archive read, in the order read: its place among those given,
     // or npos for one found elsewhere.
     std::vector<std::size_t> read;
-    // The wad key's entries for which no file was found.
-    std::vector<std::string> not_found;
+    // The archives the console lists, in its order: each entry of the
+    // map's wad key (or each archive given, where there is no key) and
+    // its place among those read, npos where no file was found.
+    std::vector<named_archive> named;
+    // Whether the map was read, so that the archives given and not named
+    // are known; always so for a plain merge.
+    bool names_known = false;
     std::vector<texture_source> textures;
 };
 

@@ -533,7 +533,9 @@ struct folder_case {
     std::string output;                                       // the whole console text; "{dir}" as in args
     int status;
     std::vector<std::pair<std::string, std::string>> made;  // the files the run adds
-    bool case_sensitive_names = false;                      // needs two names that differ only in case
+    // Needs names that Windows takes otherwise: two that differ only in
+    // case, or one that holds a backslash.
+    bool posix_names = false;
 };
 
 void PrintTo(const folder_case& c, std::ostream* os) { *os << c.name; }
@@ -712,6 +714,13 @@ const folder_case map_cases[] = {
          "  1. \"Nature.wad\": \"maps/Nature.wad\" (beside the map)\n"
          "\nFinished: 2 textures from 1 archive in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({{"SKY1", "b-sky"}, {"skip", "b-skip"}})}}, true},
+    // A given file's own name is matched by its last part, as the key's entries are.
+    {"a_given_name_holding_a_windows_path", {"m.map", "out.wad", "I:\\Quake\\A.wad"},
+     {{"m.map", map_text({"wall"}, "C:/Games/a.wad")}, {"I:\\Quake\\A.wad", a_wad}},
+     map_banner + "Map \"m.map\": 1 texture; its wad key names 1 archive\n"
+         "  1. \"C:/Games/a.wad\": \"I:\\Quake\\A.wad\"\n"
+         "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"wall", "a-wall"}})}}, true},
     {"missing_map", {"nosuch.map", "out.wad"}, {}, map_banner + "Error:  Map \"nosuch.map\" does not exist\n", 1, {}},
     {"an_archive_is_no_map", {"a.wad", "out.wad"}, {{"a.wad", a_wad}},
      map_banner + "Error:  Line 1 of \"a.wad\": not a map: a word outside an entity, or no entity\n", 1, {}},
@@ -735,7 +744,7 @@ class MapArchive : public WorkFolder, public testing::WithParamInterface<folder_
 TEST_P(MapArchive, MatchesExpectedRun) {
     const tool_command tool = tool_under_test();
     if (tool.wasm) GTEST_SKIP() << "the map's archive is a native program";
-    if (GetParam().case_sensitive_names && tool.windows) GTEST_SKIP() << "names that Windows takes as one";
+    if (GetParam().posix_names && tool.windows) GTEST_SKIP() << "names that Windows takes otherwise";
     expect_run(GetParam(), root_, tool, "tarvelin-map");
 }
 

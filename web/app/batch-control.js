@@ -42,6 +42,8 @@ export function batchControl(
 ) {
     /** @type {ReturnType<typeof archiveList> | null} */
     let list = null;
+    /** @type {{ shown: number, picked: boolean } | null} what was shown when a merge took its place */
+    let hidden = null;
 
     /**
      * How archive i's run ended, for its item in the list.
@@ -143,18 +145,28 @@ export function batchControl(
     }
 
     /**
+     * Archive i shown from now on: its table and choices once its run has
+     * ended; none shown for -1.
+     * @param {number} i
+     */
+    function showItem(i) {
+        shown.reset(false);
+        list?.markShown();
+        if (i < 0) return;
+        shown.keepRule(session.archives[i].rule);
+        const status = session.batch.items[i].status;
+        if (status === 'done' || status === 'failed') showArchive(i);
+        else if (status === 'waiting') shown.say(said.waiting);
+    }
+
+    /**
      * The user picks archive i: its table and choices are shown from now on.
      * @param {number} i
      */
     function pick(i) {
         leaveMerge();
         pickItem(session.batch, i);
-        shown.reset(false);
-        list?.markShown();
-        shown.keepRule(session.archives[i].rule);
-        const status = session.batch.items[i].status;
-        if (status === 'done' || status === 'failed') showArchive(i);
-        else if (status === 'waiting') shown.say(said.waiting);
+        showItem(i);
     }
 
     return {
@@ -167,6 +179,7 @@ export function batchControl(
         rebuildAll(files, rule) {
             runner.stopAll();
             ++session.latestRun;
+            hidden = null;
             for (const archive of session.archives) if (archive.url) URL.revokeObjectURL(archive.url);
             session.archives = files.map((file) => ({
                 file,
@@ -195,9 +208,18 @@ export function batchControl(
         },
         /** No archive shown, none followed, until the user picks one: a merge takes their place. */
         hideShown() {
+            hidden = { shown: session.batch.shown, picked: session.batch.picked };
             pickItem(session.batch, -1);
             shown.reset(false);
             list?.markShown();
+        },
+        /** The archive shown before a merge took its place, shown again as it was. */
+        showHidden() {
+            if (!hidden) return;
+            session.batch.shown = hidden.shown;
+            session.batch.picked = hidden.picked;
+            hidden = null;
+            showItem(session.batch.shown);
         },
         /**
          * Item i, already rebuilt by another rule, waits again for its turn.

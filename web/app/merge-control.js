@@ -4,7 +4,7 @@
 // change (an archive added or moved, a rule, a copy taken) merges them
 // again. While it is shown, it takes the place of the archive shown.
 import { isWad3 } from '../data/pictures.js';
-import { mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
+import { listedSources, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
 import { lowerAscii } from '../data/rows.js';
 import { merge as said, outcome } from '../data/texts.js';
 import { quakePalette } from '../quake-palette.js';
@@ -18,7 +18,8 @@ import { failureText } from './session.js';
 
 /**
  * @typedef {import('../views/run-view.js').RunElements & { part: HTMLElement, heading: HTMLElement,
- *     about: HTMLElement, sources: HTMLOListElement, status: HTMLElement, close: HTMLButtonElement,
+ *     about: HTMLElement, sources: HTMLOListElement, unread: HTMLElement, status: HTMLElement,
+ *     close: HTMLButtonElement,
  *     region: HTMLElement, tbody: HTMLTableSectionElement, hiddenWhileShown: HTMLElement[],
  *     keepLines: HTMLElement[], keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
  */
@@ -27,11 +28,13 @@ import { failureText } from './session.js';
  * @param {MergeElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
- *     chosenPalette: () => Uint8Array | null }} needs
+ *     chosenPalette: () => Uint8Array | null, closed: (map: boolean) => void }} needs
+ *     closed: the user closed the merge (a map's, or a plain one), and goes back to what was before
  */
-export function mergeControl(elements, { runner, pictures, chosenPalette }) {
-    const { part, heading, about, sources, status, close, region, tbody, hiddenWhileShown, keepLines, keepChoice } =
+export function mergeControl(elements, { runner, pictures, chosenPalette, closed }) {
+    const { part, heading, about, sources, unread, status, close, region, tbody, hiddenWhileShown, keepLines } =
         elements;
+    const { keepChoice } = elements;
     const view = runView(elements);
     /** @type {File | null} */
     let map = null;
@@ -49,6 +52,8 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
     let url = null;
     /** @type {MergeResult | null} the result whose table is shown */
     let shownResult = null;
+    /** @type {{ given: number, by: number } | null} the archive just moved, whose button takes the focus */
+    let moved = null;
 
     /** @param {boolean} shown */
     function showPart(shown) {
@@ -75,26 +80,41 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
             : null;
     }
 
+    /** The button of the archive just moved, once its list is made anew: the same way, or the other at an end. */
+    function focusMoved() {
+        if (!moved) return;
+        const buttons = sources.querySelectorAll(`li[data-given="${moved.given}"] button`);
+        const button = /** @type {HTMLButtonElement | undefined} */ (buttons[moved.by < 0 ? 0 : 1]);
+        /** @type {HTMLButtonElement | undefined} */ (
+            button?.disabled ? buttons[moved.by < 0 ? 1 : 0] : button
+        )?.focus();
+        moved = null;
+    }
+
+    /**
+     * What the outcome line says of a run that wrote its archive: whether
+     * textures are missing from it, the first thing a user reads.
+     * @param {MergeResult} result
+     */
+    function writtenLine(result) {
+        const missing = result.report?.textures.filter((t) => !t.taken).length ?? 0;
+        return missing ? said.writtenWithout(missing) : map ? said.written : said.merged;
+    }
+
     /**
      * @param {MergeResult} result
      * @param {boolean} here
      */
     function showResult(result, here) {
-        const names = archives.map((file) => file.name);
-        const report = result.report;
-        const read = new Set(report?.read ?? names.map((_, k) => k));
-        showSources(sources, {
-            names,
-            unread: new Set(names.flatMap((_, k) => (read.has(k) ? [] : [k]))),
-            notGiven: report?.notFound ?? [],
-            move: map ? null : move,
-        });
+        showSources(sources, unread, listedSources(result.report, result.names), map ? null : move);
+        focusMoved();
         if (url) URL.revokeObjectURL(url);
         url = result.output && URL.createObjectURL(result.output);
         /** @type {import('../data/choice.js').Rule} */
         const keep = ticks.size ? 'chosen' : rule;
         const shown = { ...result, keep, outputSize: result.output?.size ?? 0 };
         view.ended(shown, url ? { url, name: result.outputName } : null, null);
+        if (url) view.say(writtenLine(result));
         if (here) view.add(outcome.noWorker);
         status.textContent = result.consoleText.trimEnd().split('\n').pop() ?? '';
         showTable(result);
@@ -102,7 +122,6 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
 
     /** @param {MergeResult} result */
     function showTable(result) {
-        const names = archives.map((file) => file.name);
         const report = result.report;
         const focused = focusedTexture();
         clearTable();
@@ -112,7 +131,6 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
         const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
         table = showMerged(tbody, shownOrder(report), {
             result,
-            names,
             pictures,
             options: () => ({ wad3, palette: chosenPalette() ?? quakePalette }),
             take,
@@ -167,18 +185,21 @@ export function mergeControl(elements, { runner, pictures, chosenPalette }) {
      * @param {number} by
      */
     function move(k, by) {
-        const moved = archives.slice();
-        [moved[k], moved[k + by]] = [moved[k + by], moved[k]];
-        archives = moved;
+        const reordered = archives.slice();
+        [reordered[k], reordered[k + by]] = [reordered[k + by], reordered[k]];
+        archives = reordered;
         ticks.clear();
+        // The list is made anew once the merge ends: until then the focus
+        // stays on the button pressed, and then on the same archive's.
+        moved = { given: k + by, by };
         merge();
-        // The same archive's button keeps the focus, or its other one at an end.
-        const buttons = sources.children[k + by]?.querySelectorAll('button');
-        const button = buttons?.[by < 0 ? 0 : 1];
-        /** @type {HTMLButtonElement | undefined} */ (button?.disabled ? buttons?.[by < 0 ? 1 : 0] : button)?.focus();
     }
 
-    close.addEventListener('click', () => leave());
+    close.addEventListener('click', () => {
+        const wasMap = map !== null;
+        leave();
+        closed(wasMap);
+    });
 
     /** The merge hidden, its run ended. */
     function leave() {

@@ -84,6 +84,7 @@ const merge = mergeControl(
         heading: byId('merge-heading'),
         about: byId('merge-about'),
         sources: /** @type {HTMLOListElement} */ (byId('merge-sources')),
+        unread: byId('merge-unread'),
         status: byId('merge-status'),
         close: /** @type {HTMLButtonElement} */ (byId('merge-close')),
         region: byId('merged-region'),
@@ -103,7 +104,7 @@ const merge = mergeControl(
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
     },
-    { runner, pictures, chosenPalette: palette.chosen },
+    { runner, pictures, chosenPalette: palette.chosen, closed: backFromMerge },
 );
 const keep = keepControl(
     {
@@ -113,6 +114,17 @@ const keep = keepControl(
     },
     { session, shown, batch, merge },
 );
+
+/**
+ * The user closed a merge: a batch's goes back to the archive it showed,
+ * the focus on the button that made it; a map's to choosing files.
+ * @param {boolean} wasMap
+ */
+function backFromMerge(wasMap) {
+    if (wasMap) return chooser.focus();
+    batch.showHidden();
+    byId('merge-all').focus();
+}
 
 /**
  * A new batch of the files given.

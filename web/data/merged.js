@@ -20,10 +20,19 @@ import { suffixed } from './batch.js';
  */
 
 /**
+ * An archive as the console lists it: the map's wad key entry (or the
+ * archive given, where there is no key) and its place among those read,
+ * -1 where no file was found for it.
+ * @typedef {{ entry: string, read: number }} Named
+ */
+
+/**
  * What a merge's run chose: each archive read, in the order read, as its
- * place among those given (-1 for one found elsewhere); the map's wad key
- * entries found nowhere; and the textures, in the archive's order.
- * @typedef {{ read: number[], notFound: string[], textures: Texture[] }} Report
+ * place among those given (-1 for one found elsewhere); the archives the
+ * console lists, in its order; whether those given and not read are known
+ * (not where the map could not be read); and the textures, in the
+ * archive's order.
+ * @typedef {{ read: number[], named: Named[], namesKnown: boolean, textures: Texture[] }} Report
  */
 
 /** @param {string} name */
@@ -84,11 +93,13 @@ export function readReport(bytes) {
     const copy = () => ({ source: u32(), entry: u32() });
     /** @type {<T>(each: () => T) => T[]} */
     const list = (each) => Array.from({ length: u32() }, each);
-    const read = list(() => {
+    const place = () => {
         const k = u32();
         return k === none ? -1 : k;
-    });
-    const notFound = list(text);
+    };
+    const read = list(place);
+    const named = list(() => ({ entry: text(), read: place() }));
+    const namesKnown = bytes[at++] === 1;
     const textures = list(() => {
         const name = text();
         const reason = reasons[bytes[at++]];
@@ -96,7 +107,27 @@ export function readReport(bytes) {
         const taken = copy();
         return { name, reason, ticked, taken: taken.source === none ? null : taken, others: list(copy) };
     });
-    return { read, notFound, textures };
+    return { read, named, namesKnown, textures };
+}
+
+/**
+ * The archives as the page lists them, in the console's order and so
+ * numbered as it numbers them: each archive read by its name (with its
+ * place among those given, which the buttons that move it need), each of
+ * the wad key's entries not given as written; then the names of those
+ * given and not read, where they are known. Without a report, those given.
+ * @param {Report | null} report
+ * @param {string[]} names the archives' names, in the order given, as the program has them
+ */
+export function listedSources(report, names) {
+    if (!report) return { listed: names.map((text, given) => ({ text, given, found: true })), unread: [] };
+    const listed = report.named.map(({ entry, read }) => {
+        const given = read < 0 ? -1 : report.read[read];
+        return { text: given < 0 ? entry : names[given], given, found: read >= 0 };
+    });
+    const read = new Set(report.read);
+    const unread = report.namesKnown ? names.filter((_, k) => !read.has(k)) : [];
+    return { listed, unread };
 }
 
 /**

@@ -87,6 +87,8 @@ export const kind = /** @type {const} */ ({
  * @property {boolean} unreadable
  * @property {Blob | null} output
  * @property {string} outputName
+ * @property {string[]} names each archive's name as the program has it (and its console
+ *     says), in the order given: two of one name told apart
  * @property {import('./merged.js').Report | null} report
  * @property {(Entry[] | null)[]} listings
  * @property {(boolean | undefined)[][]} differing

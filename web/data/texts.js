@@ -301,9 +301,15 @@ export const merge = {
     noKey: 'The map has no wad key: the archives given are read, in their order.',
     /** @param {string} entry */
     notGiven: (entry) => `${entry}: not given; drop or choose it with the map`,
-    /** @param {string} name */
-    notNamed: (name) => `${name}: not in the map's wad key, not read`,
+    /** @param {string[]} names */
+    notNamed: (names) => `Not in the map's wad key, not read: ${names.join(', ')}`,
     running: 'Merging…',
+    written: 'Written: every texture the map uses is in it.',
+    merged: 'Merged.',
+    /** @param {number} n */
+    writtenWithout: (n) =>
+        `Written without ${plural(n, 'texture', 'textures')} the map uses: no archive given holds ` +
+        `${n === 1 ? 'it' : 'them'} (listed first below).`,
     /** @param {string} name */
     up: (name) => `Move ${name} up`,
     /** @param {string} name */

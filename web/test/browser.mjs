@@ -168,10 +168,15 @@ export async function axeViolations(page) {
 }
 
 // body on the page (the served index.html, or url) in a context of its
-// own, 1,200 wide, downloads taken; fails on any error the page throws.
-export async function onNewPage(shared, { url, scheme = 'light', bypassCSP = false, height = 2000 } = {}, body) {
+// own, 1,200 wide unless told, downloads taken; fails on any error the
+// page throws.
+export async function onNewPage(
+    shared,
+    { url, scheme = 'light', bypassCSP = false, width = 1200, height = 2000 } = {},
+    body,
+) {
     const context = await shared.browser.newContext({
-        viewport: { width: 1200, height },
+        viewport: { width, height },
         colorScheme: scheme,
         bypassCSP,
         acceptDownloads: true,

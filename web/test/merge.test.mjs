@@ -17,8 +17,8 @@ const given = (name, buffer) => ({ name, mimeType: 'application/octet-stream', b
 const base = given('base.wad', wadBytes('WAD2', [texture('WALL1', 0), texture('SKY1', 1), texture('OLD', 2)]));
 const later = given('later.wad', wadBytes('WAD2', [texture('wall1', 5), texture('FLOOR', 6), texture('SKY1', 1)]));
 const face = (name) => `( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ${name} 0 0 0 1 1`;
-const mapText = (key) =>
-    `{\n"classname" "worldspawn"\n"wad" "${key}"\n{\n${['WALL1', 'SKY1', 'FLOOR', 'GONE'].map(face).join('\n')}\n}\n}\n`;
+const mapText = (key, names = ['WALL1', 'SKY1', 'FLOOR', 'GONE']) =>
+    `{\n"classname" "worldspawn"\n"wad" "${key}"\n{\n${names.map(face).join('\n')}\n}\n}\n`;
 const map = given('e1m1.map', Buffer.from(mapText('C:/Quake/id1/wads/BASE.WAD;C:/Quake/id1/wads/Later.wad;gone.wad')));
 
 const onPage = (body, options) => onNewPage(shared, options, body);
@@ -28,6 +28,16 @@ async function merged(page) {
     await until(page, () => !/Merging/.test(document.getElementById('merge-status').textContent));
     await until(page, () => [...document.querySelectorAll('#merged tbody tr')].every((tr) => tr.dataset.picture));
 }
+
+// The archives listed, and the line of those given and not read, if shown.
+const sourcesOf = (page) =>
+    page.evaluate(() => {
+        const unread = document.getElementById('merge-unread');
+        return {
+            listed: [...document.querySelectorAll('#merge-sources li')].map((li) => li.textContent),
+            unread: unread.hidden ? null : unread.textContent,
+        };
+    });
 
 const rowsOf = (page) =>
     page.$$eval('#merged tbody tr', (trs) =>
@@ -48,11 +58,9 @@ function hunkOf(wad, name) {
 test("a map with its archives, given at once or one after another, is tarvelin-map's archive", async () => {
     const native = nativeMap(map, [base, later]);
     // The archives as given, in their order; the key decides the order read.
-    const ways = [
-        { steps: [[map, base, later]], listed: ['base.wad', 'later.wad'] },
-        { steps: [[later, map], [base]], listed: ['later.wad', 'base.wad'] },
-    ];
-    for (const { steps, listed } of ways)
+    // The archives as given, in their order; the key decides the order
+    // read, and the list follows it, as the console does.
+    for (const steps of [[[map, base, later]], [[later, map], [base]]])
         await onPage(async (page) => {
             for (const files of steps) {
                 await page.setInputFiles('input#source', files);
@@ -62,13 +70,20 @@ test("a map with its archives, given at once or one after another, is tarvelin-m
             assert.equal(await page.getAttribute('#console', 'data-status'), '1');
             assert.equal(await page.isVisible('#entries'), false);
             assert.equal(await page.isVisible('#keep'), false);
-            const sources = await page.$$eval('#merge-sources li', (lis) => lis.map((li) => li.textContent));
-            assert.deepEqual(sources, [...listed, 'gone.wad: not given; drop or choose it with the map']);
+            assert.deepEqual(await sourcesOf(page), {
+                listed: ['base.wad', 'later.wad', 'gone.wad: not given; drop or choose it with the map'],
+                unread: null,
+            });
+            // The outcome says first what the archive lacks.
+            assert.equal(
+                await page.textContent('#outcome'),
+                'Written without 1 texture the map uses: no archive given holds it (listed first below).',
+            );
             // Those no archive holds first; the later archive's copy, the
-            // earlier one's that differs offered beside it.
+            // earlier one's that differs offered beside it, in the order read.
             assert.deepEqual(await rowsOf(page), [
                 ['GONE', 'No archive holds it', ''],
-                ['WALL1', 'later.wad', 'Take it from later.wadTake it from base.wad'],
+                ['WALL1', 'later.wad', 'Take it from base.wadTake it from later.wad'],
                 ['SKY1', 'later.wad', 'The same bytes in base.wad'],
                 ['FLOOR', 'later.wad', 'In no other archive'],
             ]);
@@ -155,6 +170,156 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
         assert.equal(await page.isVisible('#entries'), true);
         await page.waitForSelector('#summary:not([hidden])');
     });
+});
+
+// What the page lists beside the console for maps and archives of awkward
+// names: a broken map says only its fault, two archives of one name keep
+// the console's two names, and a given file's own name that holds a
+// Windows path is matched by its last part, as tarvelin-map matches it.
+test('the archives listed are those the console lists, under its names', async () => {
+    const broken = given('broken.map', Buffer.from('{\n"classname" "worldspawn"\n"wad" "base.wad"\n{\n'));
+    const keyedBase = given('m.map', Buffer.from(mapText('base.wad')));
+    const windowsNamed = given('I:\\Quake\\id1\\base.wad', base.buffer);
+    const cases = [
+        {
+            files: [broken, base],
+            listed: [],
+            unread: null,
+            console: /Error: {2}Line 4 of "broken.map": a brush never closed/,
+        },
+        {
+            files: [keyedBase, base, later],
+            listed: ['base.wad'],
+            unread: "Not in the map's wad key, not read: later.wad",
+            console: /Not in the map's wad key, not read: "later.wad"/,
+        },
+        {
+            files: [keyedBase, base, { ...later, name: 'base.wad' }],
+            listed: ['base.wad'],
+            unread: "Not in the map's wad key, not read: base (2).wad",
+            console: /Not in the map's wad key, not read: "base \(2\)\.wad"/,
+        },
+        {
+            files: [keyedBase, windowsNamed],
+            listed: ['I:\\Quake\\id1\\base.wad'],
+            unread: null,
+            console: nativeMap(keyedBase, [windowsNamed]).stdout,
+        },
+    ];
+    for (const { files, listed, unread, console } of cases)
+        await onPage(async (page) => {
+            await page.setInputFiles('input#source', files);
+            await merged(page);
+            const text = await page.textContent('#console');
+            if (typeof console === 'string') assert.equal(text, console);
+            else assert.match(text, console);
+            assert.deepEqual(await sourcesOf(page), { listed, unread });
+        });
+});
+
+// Four archives that each hold their own WALL1.
+const four = ['a', 'b', 'c', 'd'].map((n, k) => given(`${n}.wad`, wadBytes('WAD2', [texture('WALL1', k)])));
+const fourMap = given('four.map', Buffer.from(mapText('a.wad;b.wad;c.wad;d.wad')));
+const focusedTexture = (page) => page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture);
+
+test('the arrow keys reach every copy of a texture in turn, the focus on the one taken', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [fourMap, ...four]);
+        await merged(page);
+        await page.focus('#merged tr[data-texture="WALL1"] input:checked');
+        const takenNow = () => page.textContent('#merged tr[data-texture="WALL1"] td.from');
+        const taken = [await takenNow()];
+        for (let k = 0; k < 4; ++k) {
+            await page.keyboard.press('ArrowDown');
+            await until(
+                page,
+                (last) => document.querySelector('#merged tr[data-texture="WALL1"] td.from')?.textContent !== last,
+                taken.at(-1),
+            );
+            await merged(page);
+            assert.equal(await focusedTexture(page), 'WALL1');
+            taken.push(await takenNow());
+        }
+        // The last archive's copy first, then each in turn from the first.
+        assert.deepEqual(taken, ['d.wad', 'a.wad', 'b.wad', 'c.wad', 'd.wad']);
+    });
+});
+
+test('moving an archive keeps the focus on its buttons, and closing a merge goes back to what was shown', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', four.slice(0, 3));
+        await until(page, () =>
+            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
+        );
+        const before = {
+            console: await page.textContent('#console'),
+            rows: await page.$$eval('#entries tbody tr', (trs) => trs.length),
+            download: await page.getAttribute('a#download', 'download'),
+            current: await page.textContent('#archives [aria-current="true"]'),
+        };
+        await page.click('#merge-all');
+        await merged(page);
+        // c.wad up twice with Enter alone: at the top its other button takes the focus.
+        await page.focus('button[aria-label="Move c.wad up"]');
+        await page.keyboard.press('Enter');
+        await merged(page);
+        assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Move c.wad up');
+        await page.keyboard.press('Enter');
+        await merged(page);
+        assert.equal(await page.evaluate(() => document.activeElement.getAttribute('aria-label')), 'Move c.wad down');
+        assert.deepEqual(
+            (await sourcesOf(page)).listed.map((text) => text.slice(0, 5)),
+            ['c.wad', 'a.wad', 'b.wad'],
+        );
+        await page.click('#merge-close');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'merge-all');
+        await page.waitForSelector('#summary:not([hidden])');
+        assert.deepEqual(
+            {
+                console: await page.textContent('#console'),
+                rows: await page.$$eval('#entries tbody tr', (trs) => trs.length),
+                download: await page.getAttribute('a#download', 'download'),
+                current: await page.textContent('#archives [aria-current="true"]'),
+            },
+            before,
+        );
+        // A map's merge closed: back to choosing files.
+        await page.setInputFiles('input#source', [map, base]);
+        await merged(page);
+        await page.click('#merge-close');
+        assert.equal(await page.evaluate(() => document.activeElement.id), 'source');
+    });
+});
+
+test('on a phone the page does not scroll sideways: paths wrap at their separators, names stay whole', async () => {
+    const far = 'I:/Quake/mods/some-long-folder-name/with/textures';
+    const names = ['wbrick1_3', 'metal2_4_light', 'tech04_1'];
+    const key = `${far}/hexen2.wad;${far}/BASE.WAD;C:\\Quake\\id1\\nothere.wad`;
+    const keyed = given('e1m1.map', Buffer.from(mapText(key, names)));
+    const longNames = given(
+        'base.wad',
+        wadBytes(
+            'WAD2',
+            names.map((name, k) => texture(name, k)),
+        ),
+    );
+    await onPage(
+        async (page) => {
+            await page.setInputFiles('input#source', [keyed, longNames]);
+            await merged(page);
+            assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+            // Each name's text on one line.
+            const lines = await page.$$eval('#merged td.name', (tds) =>
+                tds.map((td) => {
+                    const range = document.createRange();
+                    range.selectNodeContents(td.firstChild);
+                    return new Set([...range.getClientRects()].map((r) => Math.round(r.top))).size;
+                }),
+            );
+            assert.ok(lines.length > 0 && lines.every((n) => n === 1), String(lines));
+        },
+        { width: 390, height: 800 },
+    );
 });
 
 for (const scheme of ['light', 'dark'])

@@ -26,43 +26,64 @@ function element(tag, text, className = '') {
 }
 
 /**
- * The archives in list (an ol): each given one's name, marked where the
- * map's wad key does not name it; the key's entries not given; with move,
- * buttons that move an archive up or down the order.
- * @param {HTMLOListElement} list
- * @param {{ names: string[], unread: Set<number>, notGiven: string[],
- *     move: ((k: number, by: number) => void) | null }} shown
+ * text with a place to break after each "/" and "\\", where a path may
+ * wrap on a narrow screen.
+ * @param {string} text
  */
-export function showSources(list, { names, unread, notGiven, move }) {
-    const items = names.map((name, k) => {
-        const li = element('li', unread.has(k) ? said.notNamed(name) : name);
-        if (!move) return li;
-        for (const [by, text] of /** @type {const} */ ([
-            [-1, said.up(name)],
-            [1, said.down(name)],
+function breakable(text) {
+    return text.split(/(?<=[/\\])/).flatMap((part, k) => (k ? [document.createElement('wbr'), part] : [part]));
+}
+
+/**
+ * The archives in list (an ol) as listedSources gives them: each read one's
+ * name, each of the key's entries not given; with move, buttons that move
+ * an archive up or down the order. The names given and not read in
+ * unreadLine.
+ * @param {HTMLOListElement} list
+ * @param {HTMLElement} unreadLine
+ * @param {ReturnType<typeof import('../data/merged.js').listedSources>} sources
+ * @param {((k: number, by: number) => void) | null} move
+ */
+export function showSources(list, unreadLine, { listed, unread }, move) {
+    const items = listed.map(({ text, given, found }) => {
+        const li = element('li', '', found ? '' : 'failed');
+        li.append(...breakable(found ? text : said.notGiven(text)));
+        if (!move || given < 0) return li;
+        li.dataset.given = String(given);
+        for (const [by, label] of /** @type {const} */ ([
+            [-1, said.up(text)],
+            [1, said.down(text)],
         ])) {
             const button = element('button', by < 0 ? '↑' : '↓', 'move');
             button.setAttribute('type', 'button');
-            button.setAttribute('aria-label', text);
-            /** @type {HTMLButtonElement} */ (button).disabled = k + by < 0 || k + by >= names.length;
-            button.addEventListener('click', () => move(k, by));
+            button.setAttribute('aria-label', label);
+            /** @type {HTMLButtonElement} */ (button).disabled = given + by < 0 || given + by >= listed.length;
+            button.addEventListener('click', () => move(given, by));
             li.append(' ', button);
         }
         return li;
     });
-    list.replaceChildren(...items, ...notGiven.map((entry) => element('li', said.notGiven(entry), 'failed')));
+    list.replaceChildren(...items);
+    unreadLine.replaceChildren(...(unread.length ? breakable(said.notNamed(unread)) : []));
+    unreadLine.hidden = unread.length === 0;
 }
 
 /**
- * What the table's rows need: the merge's result, each archive's name in
- * the order given, the pictures' reader with its options, what taking
+ * What the table's rows need: the merge's result (with each archive's name
+ * in the order given), the pictures' reader with its options, what taking
  * another copy asks, and the dialog's larger view.
- * @typedef {{ result: MergeResult, names: string[],
+ * @typedef {{ result: MergeResult,
  *     pictures: { read: (entries: import('../data/rows.js').Entry[],
  *         options: import('../data/protocol.js').PictureOptions) => Promise<(Picture | null)[]> },
  *     options: () => import('../data/protocol.js').PictureOptions,
  *     take: (t: number, copy: Copy) => void, showLarger: (canvas: HTMLCanvasElement) => void }} MergedRows
  */
+
+/**
+ * @param {Copy} a
+ * @param {Copy} b
+ */
+const byPlace = (a, b) => a.source - b.source || a.entry - b.entry;
 
 /**
  * The merged archive's textures in tbody, in order (places in the report).
@@ -71,7 +92,8 @@ export function showSources(list, { names, unread, notGiven, move }) {
  * @param {MergedRows} context
  */
 export function showMerged(tbody, order, context) {
-    const { result, names, pictures, options, take, showLarger } = context;
+    const { result, pictures, options, take, showLarger } = context;
+    const names = result.names;
     const report = /** @type {import('../data/merged.js').Report} */ (result.report);
     /** @param {Copy} copy the copy's archive, in the order given, and its entry */
     const placeOf = (copy) => {
@@ -112,7 +134,9 @@ export function showMerged(tbody, order, context) {
         const same = texture.others.filter((_, k) => result.differing[t]?.[k] === false);
         if (differing.length === 0) td.append(same.length ? '' : said.noOther);
         else
-            for (const copy of [texture.taken, ...differing]) {
+            // In the order the archives are read, which a pick leaves as it
+            // is: the arrow keys reach every copy in turn.
+            for (const copy of [texture.taken, ...differing].sort(byPlace)) {
                 const label = document.createElement('label');
                 label.className = 'copy-choice';
                 const radio = document.createElement('input');

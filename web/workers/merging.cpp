@@ -35,8 +35,9 @@ void put_pick(std::string& out, const pick& p) {
 }
 
 // Little-endian 32-bit fields: the archives read (each its place among
-// those given, or none), the key's entries not found (each its length and
-// bytes), then each texture: its name (length, bytes), a byte for why it
+// those given, or none), the archives the console lists (each its entry's
+// length and bytes, and its place among those read, or none), a byte for
+// whether the archives not named are known, then each texture: its name (length, bytes), a byte for why it
 // goes in (0 used, 1 skip, 2 an animation's frame), a byte for a copy
 // ticked, the copy taken (archive and entry, the archive none where no
 // archive holds it), and the count of other copies with each.
@@ -45,8 +46,12 @@ std::string report_bytes(const merge_report& report) {
     put_count(out, report.read.size());
     for (const std::size_t k : report.read)
         put_u32(out, k == std::string::npos ? none : static_cast<std::uint32_t>(k));
-    put_count(out, report.not_found.size());
-    for (const std::string& entry : report.not_found) put_text(out, entry);
+    put_count(out, report.named.size());
+    for (const named_archive& a : report.named) {
+        put_text(out, a.entry);
+        put_u32(out, a.read == std::string::npos ? none : static_cast<std::uint32_t>(a.read));
+    }
+    out.push_back(static_cast<char>(report.names_known));
     put_count(out, report.textures.size());
     for (const texture_source& t : report.textures) {
         put_text(out, t.name);

@@ -123,6 +123,7 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         unreadable: run.unreadable,
         output: run.output,
         outputName: asked.outputName,
+        names: placed.map((a) => a.name),
         report,
         listings,
         differing: report ? await differingCopies(report, sources, listings) : [],
