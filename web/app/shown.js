@@ -1,17 +1,17 @@
 // @ts-check
 // The archive shown: its run's outcome, its summary and its table, the
-// view chosen over the rows, the pictures larger or the copies of a name
-// side by side in the dialog, and the focus kept across the tables that a
-// new run makes.
+// view chosen over the rows, and the focus kept across the tables that a
+// new run makes; its pictures larger (larger-control.js) and saved in a
+// zip (pictures-zip.js).
 import { makeChoice } from '../data/choice.js';
 import { defaultPalette, isWad3, readerOf } from '../data/pictures.js';
-import { comparingLine, label, pictureFiles, outcome as said, stillComparing } from '../data/texts.js';
+import { comparingLine, outcome as said, stillComparing } from '../data/texts.js';
 import { quakePalette } from '../quake-palette.js';
 import { showEntries } from '../views/entries.js';
-import { offerPng, saveAs, showCopies, showLarger } from '../views/larger.js';
-import { safeName } from '../data/png.js';
 import { runView } from '../views/run-view.js';
 import { showSummary } from '../views/summary.js';
+import { largerControl } from './larger-control.js';
+import { picturesZip } from './pictures-zip.js';
 import { Unreadable } from './runner.js';
 import { archiveShown, failureText } from './session.js';
 
@@ -38,44 +38,46 @@ import { archiveShown, failureText } from './session.js';
  */
 export function shownArchive(elements, { session, pictures, files, chosenPalette, change }) {
     const { tbody, summary, compareStatus, viewStatus, filterText, showChoice, larger, keepChoice } = elements;
-    const { saveLine, saveButton, saveStatus } = elements;
     const run = runView(elements);
     /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
     let table = null;
     /** @type {import('../data/rows.js').Row[]} the rows of the table shown */
     let shownRows = [];
-    /** @type {ReturnType<typeof showCopies> | null} the copies in the dialog, while they are shown */
-    let dialogCopies = null;
-    // The row whose picture opened the dialog, or -1: the focus goes back
-    // to it when the dialog closes.
-    let dialogRow = -1;
-    // Showings are numbered: an archive picked while another's table is
-    // being made.
+    /** @type {import('./session.js').Archive | null} the archive whose table is shown */
+    let tableOf = null;
+    // Showings are numbered: an archive picked, or a run started, while
+    // another's table is being made.
     let latestShowing = 0;
-    /** @type {(() => import('../data/protocol.js').PictureOptions) | null} how the table shown draws its pictures */
-    let drawnWith = null;
-    // The zip of every picture being made, for the showing it was asked in.
-    let zipping = 0;
+    const dialog = largerControl(larger, {
+        session,
+        pictures,
+        files,
+        change,
+        rowsShown: () => shownRows,
+        focusRow: (i) => table?.focus(i, 'picture'),
+        tbody,
+    });
+    const zip = picturesZip(elements, { session, files });
 
     /**
-     * Clears what the last run showed. A run for a change of choice keeps
-     * its table, whose rows the user is working in, until the new one is in.
+     * Clears what the last run showed, and drops a table still to come
+     * from it. A run for a change of choice keeps its table, whose rows
+     * the user is working in, until the new one is in.
      * @param {boolean} keepTable
      */
     function reset(keepTable) {
+        ++latestShowing;
         run.clear();
         // The comparison of the duplicates is the last of a run to come in.
         delete summary.dataset.differing;
         compareStatus.textContent = '';
         if (keepTable) return;
         // The dialog shows this table's pictures: it goes with it.
-        dialogRow = -1;
-        if (larger.open) larger.close();
+        dialog.dismiss();
         table?.stop();
         table = null;
-        drawnWith = null;
-        saveLine.hidden = true;
-        saveStatus.textContent = '';
+        tableOf = null;
+        zip.use(null);
         tbody.replaceChildren();
         summary.hidden = true;
         summary.replaceChildren();
@@ -112,50 +114,6 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
     }
 
     /**
-     * Shows the copies of row i's name side by side, where it is repeated;
-     * else canvas's picture alone.
-     * @param {HTMLCanvasElement} canvas
-     * @param {number} i
-     * @param {Uint8Array} palette
-     * @param {boolean} wad3
-     */
-    async function showPicture(canvas, i, palette, wad3) {
-        const archive = archiveShown(session);
-        const choice = archive?.choice ?? null;
-        const g = choice?.groupOf[i] ?? -1;
-        dialogRow = i;
-        const rows = shownRows;
-        /**
-         * Row j's PNG offered through link, once made.
-         * @param {Element | null} link
-         * @param {number} j
-         * @param {string} [number] the row's number, for a copy among others
-         */
-        const offer = (link, j, number = '') =>
-            archive &&
-            files.png(archive.file, rows[j], { wad3, palette }).then(
-                (png) =>
-                    offerPng(
-                        /** @type {HTMLAnchorElement} */ (link),
-                        png,
-                        `${safeName(rows[j].name)}.png`,
-                        number + label(rows[j]),
-                    ),
-                () => {},
-            );
-        if (!choice || g < 0) {
-            showLarger(larger, canvas);
-            return offer(larger.querySelector('a.save-picture'), i);
-        }
-        const group = choice.groups[g].map((j) => rows[j]);
-        const read = await pictures.read(group, { wad3, palette });
-        if (rows !== shownRows) return;
-        dialogCopies = showCopies(larger, choice, g, rows, read, change);
-        for (const j of choice.groups[g])
-            offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j, `#${j + 1} `);
-    }
-
-    /**
      * Shows what the page failed at in an archive's run, and nothing of an
      * earlier run's.
      * @param {unknown} error
@@ -163,6 +121,19 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
     function showPageError(error) {
         reset(false);
         run.pageError(failureText(error), error instanceof Unreadable);
+    }
+
+    /**
+     * The choice of copies that archive's rows keep: the same over the runs
+     * of one listing; a source that could not be listed this time, or was
+     * chosen again, starts anew.
+     * @param {import('./session.js').Archive} archive
+     * @param {import('../data/protocol.js').Result<import('../data/rows.js').Row[]>} result
+     */
+    function choiceOf(archive, result) {
+        if (archive.choice?.entries.length === result.rows.length) archive.choice.entries = result.rows;
+        else archive.choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
+        return archive.choice;
     }
 
     /**
@@ -181,11 +152,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         if (here) run.add(said.noWorker);
         const archivePalette = await defaultPalette(result.rows, readerOf(archive.file), quakePalette);
         if (showing !== latestShowing) return;
-        // The choice stays over the runs of one listing; a source that
-        // could not be listed this time, or was chosen again, starts anew.
-        if (archive.choice?.entries.length === result.rows.length) archive.choice.entries = result.rows;
-        else archive.choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
-        const choice = archive.choice;
+        const choice = choiceOf(archive, result);
         const showDiffering = showSummary(summary, result, choice);
         // An archive the tool could not read has nothing to sum up.
         summary.hidden = result.header === null;
@@ -193,19 +160,20 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         pictures.use(archive.file);
         const focused = focusedControl();
         table?.stop();
+        // Another archive's pictures in the dialog would stand over this table.
+        if (tableOf !== archive) dialog.dismiss();
+        tableOf = archive;
         shownRows = result.rows;
         const wad3 = isWad3(result.header?.magic ?? '');
         const palette = () => chosenPalette() ?? archivePalette;
-        drawnWith = () => ({ wad3, palette: palette() });
-        files.prepare();
-        saveLine.hidden = result.rows.length === 0;
+        zip.use({ rows: result.rows, drawnWith: () => ({ wad3, palette: palette() }) });
         table = showEntries({
             rows: result.rows,
             tbody,
             wad3,
             pictures,
             palette,
-            showLarger: (canvas, i) => showPicture(canvas, i, palette(), wad3),
+            showLarger: (canvas, i) => dialog.open(canvas, i, { wad3, palette: palette() }),
             compared,
             onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
             keep: { choice, change },
@@ -215,54 +183,8 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         if (focused) table.focus(focused.row, focused.control);
     }
 
-    /**
-     * Every picture of the archive shown, as PNGs in a zip made off the
-     * page's thread, how far it is said as it goes, saved as
-     * <archive>-pictures.zip.
-     */
-    async function saveEveryPicture() {
-        const archive = archiveShown(session);
-        if (!archive || !drawnWith || saveButton.ariaDisabled === 'true') return;
-        const asked = ++zipping;
-        const rows = shownRows;
-        const name = `${archive.file.name.replace(/\.wad$/i, '')}-pictures.zip`;
-        const entries = rows.map(({ offset, size, type, compression, name }, index) => ({
-            offset,
-            size,
-            type,
-            compression,
-            name,
-            index,
-        }));
-        const say = (/** @type {string} */ text) => asked === zipping && (saveStatus.textContent = text);
-        saveButton.ariaDisabled = 'true';
-        try {
-            const progress = (/** @type {number} */ done, /** @type {number} */ total) =>
-                say(pictureFiles.zipping(done, total));
-            const { zip, count } = await files.zip(archive.file, entries, drawnWith(), progress);
-            if (asked !== zipping || rows !== shownRows) return;
-            if (count === 0) return say(pictureFiles.none);
-            saveAs(zip, name);
-            say(pictureFiles.zipped(count, name));
-        } catch (error) {
-            say(pictureFiles.failed(String(/** @type {Error} */ (error)?.message ?? error)));
-        } finally {
-            saveButton.ariaDisabled = null;
-        }
-    }
-    saveButton.addEventListener('click', saveEveryPicture);
-
     filterText.addEventListener('input', applyFilter);
     showChoice.addEventListener('change', applyFilter);
-    /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());
-    // The browser gives the focus back to the control that opened the
-    // dialog; where a new run's table has replaced that control, the same
-    // row's picture takes it.
-    larger.addEventListener('close', () => {
-        dialogCopies = null;
-        if (dialogRow >= 0 && !tbody.contains(document.activeElement)) table?.focus(dialogRow, 'picture');
-        dialogRow = -1;
-    });
 
     return {
         reset,
@@ -281,7 +203,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         /** The rows in view and the copies in the dialog marked as the choice stands. */
         markKept() {
             table?.markKept();
-            dialogCopies?.mark();
+            dialog.markKept();
         },
         /**
          * Says beside entry i's boxes why they cannot be unticked.
@@ -290,7 +212,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
          */
         refuse(i, text) {
             table?.refuse(i, text);
-            dialogCopies?.refuse(i, text);
+            dialog.refuse(i, text);
         },
         /** Draws the pictures again, with the palette as it is now. */
         redraw: () => table?.redraw(),

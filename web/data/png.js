@@ -50,20 +50,22 @@ export function pngOf(picture) {
 // characters Windows refuses, control characters, and bytes past ASCII,
 // which a name's bytes give no one way to read.
 export const standIn = '_';
-// Names Windows keeps for its devices, whatever follows their dot.
-const devices = /^(con|prn|aux|nul|com[0-9]|lpt[0-9])$/i;
+// Names Windows keeps for its devices, at a name's start up to its first
+// dot or its end: Windows takes "aux.wad" as the device too.
+const device = /^(con|prn|aux|nul|com[0-9]|lpt[0-9])(?=\.|$)/i;
 
 /**
  * An entry's name made a file's name, without its extension: each refused
  * character, and each space or dot at the end (which Windows drops), as the
- * stand-in; a device's name or an empty one followed by it. Nothing is left
+ * stand-in; a device's name before the first dot, or an empty name,
+ * followed by it. Nothing is left
  * of a path: no separator, no "." or "..".
  * @param {string} name
  */
 export function safeName(name) {
     let safe = name.replace(/[\x00-\x1f\x7f-\uffff<>:"/\\|?*]/g, standIn);
     safe = safe.replace(/[. ]+$/, (end) => standIn.repeat(end.length));
-    return devices.test(safe) || safe === '' ? safe + standIn : safe;
+    return safe === '' ? standIn : safe.replace(device, `$1${standIn}`);
 }
 
 /**

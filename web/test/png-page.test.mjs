@@ -54,7 +54,7 @@ test('one picture saved from the larger view, and a copy from the copies side by
         await page.waitForSelector('dialog#larger[open] figure.copy[data-entry="2"] a.save-picture:not([hidden])');
         assert.equal(await page.isVisible('dialog#larger > p > a.save-picture'), false);
         const copy = await downloaded(page, () => page.click('figure.copy[data-entry="2"] a.save-picture'));
-        assert.equal(copy.name, 'SKY1.png');
+        assert.equal(copy.name, 'SKY1-3.png');
         assert.deepEqual(indicesOf(copy.bytes), pixels(2));
     });
 });

@@ -130,6 +130,22 @@ test('the copies shown side by side close when another archive is shown, and tic
     });
 });
 
+test("while a batch runs on, the last archive's table and its copies do not stay beneath the next one's", async () => {
+    await onPage({}, async (page) => {
+        await page.setInputFiles('input#source', [onDisk('a.wad', texturesWad(0), 'runs-on'), slowArchive('slow.wad')]);
+        await until(page, () => document.querySelector('#archives li')?.dataset.status === 'done');
+        // The time a.wad's table would take to come in; its copies opened if it does.
+        await new Promise((resolve) => setTimeout(resolve, 500));
+        const picture = await page.$('#entries tbody tr:nth-child(2) .picture-button');
+        if (picture) await picture.click();
+        await batchDone(page);
+        await settled(page);
+        const shown = await page.textContent('#archives [aria-current="true"]');
+        const open = (await page.getAttribute('dialog#larger', 'open')) !== null;
+        assert.ok(!open || shown === 'a.wad', `the copies of a.wad open over ${shown}`);
+    });
+});
+
 test('a rule chosen during a batch applies to every archive not ticked by hand, and the select follows', async () => {
     await onPage({}, async (page) => {
         const archives = [0, 10, 20].map((edit, k) => given(`${'abc'[k]}.wad`, texturesWad(edit)));
@@ -313,8 +329,13 @@ test('the reason a copy cannot be unticked is shown beside its box', async () =>
         await page.setInputFiles('input#source', given('tex.wad', wadBytes('WAD2', textures)));
         await settled(page);
         const box = page.locator('#entries input[aria-label="Keep #14 SKY1"]');
+        // The table in view, so that its windowed rows reach the 14th.
+        await page.$eval('#entries', (table) => table.scrollIntoView({ block: 'start' }));
+        await page.waitForSelector('#entries tbody tr:nth-child(14)');
         await page.$eval('#entries tbody tr:nth-child(14)', (tr) => tr.scrollIntoView({ block: 'start' }));
         await box.check();
+        // The run the tick starts has ended, its table in.
+        await until(page, () => document.querySelector('a#download:not([hidden])')?.dataset.keep === 'chosen');
         await settled(page);
         await page.$eval('#entries tbody tr:nth-child(14)', (tr) => tr.scrollIntoView({ block: 'start' }));
         await box.click();

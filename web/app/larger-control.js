@@ -1,0 +1,110 @@
+// @ts-check
+// The larger view of the archive shown's pictures, in the page's dialog:
+// a picture alone, or every copy of a repeated name side by side with the
+// boxes that keep them; each offered as a PNG under the name the zip of
+// every picture gives it. The focus goes back to the row that opened it,
+// in whichever table is shown by then.
+import { pngNames } from '../data/png.js';
+import { label } from '../data/texts.js';
+import { offerPng, showCopies, showLarger } from '../views/larger.js';
+import { archiveShown } from './session.js';
+
+/** @typedef {import('../data/rows.js').Row} Row */
+
+/**
+ * What the dialog needs besides its element: the batch, the pictures'
+ * readers, what a tick asks, the rows of the table shown, and what gives
+ * row i's picture the focus in it.
+ * @typedef {{ session: import('./session.js').Session,
+ *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     files: ReturnType<typeof import('./picture-files.js').pictureFiles>,
+ *     change: (i: number, ticked: boolean) => void, rowsShown: () => Row[],
+ *     focusRow: (i: number) => void, tbody: HTMLTableSectionElement }} LargerNeeds
+ */
+
+/**
+ * @param {HTMLDialogElement} larger
+ * @param {LargerNeeds} needs
+ */
+export function largerControl(larger, { session, pictures, files, change, rowsShown, focusRow, tbody }) {
+    /** @type {ReturnType<typeof showCopies> | null} the copies in the dialog, while they are shown */
+    let copies = null;
+    // The row whose picture opened the dialog, or -1.
+    let opener = -1;
+    /** @type {{ rows: Row[], names: string[] } | null} the PNG names of a table's rows, made once */
+    let named = null;
+
+    /**
+     * The name row j of rows saves under, as the zip names it.
+     * @param {Row[]} rows
+     * @param {number} j
+     */
+    function pngName(rows, j) {
+        if (named?.rows !== rows) named = { rows, names: pngNames(rows.map(({ name }, index) => ({ name, index }))) };
+        return named.names[j];
+    }
+
+    /**
+     * Shows the copies of row i's name side by side, where it is repeated;
+     * else canvas's picture alone.
+     * @param {HTMLCanvasElement} canvas
+     * @param {number} i
+     * @param {import('../data/protocol.js').PictureOptions} options
+     */
+    async function open(canvas, i, options) {
+        const archive = archiveShown(session);
+        const choice = archive?.choice ?? null;
+        const g = choice?.groupOf[i] ?? -1;
+        opener = i;
+        const rows = rowsShown();
+        /**
+         * Row j's PNG offered through link, once made.
+         * @param {Element | null} link
+         * @param {number} j
+         * @param {string} [number] the row's number, for a copy among others
+         */
+        const offer = (link, j, number = '') =>
+            archive &&
+            files.png(archive.file, rows[j], options).then(
+                (png) =>
+                    offerPng(/** @type {HTMLAnchorElement} */ (link), png, pngName(rows, j), number + label(rows[j])),
+                () => {},
+            );
+        if (!choice || g < 0) {
+            showLarger(larger, canvas);
+            return offer(larger.querySelector('a.save-picture'), i);
+        }
+        const group = choice.groups[g].map((j) => rows[j]);
+        const read = await pictures.read(group, options);
+        if (rows !== rowsShown()) return;
+        copies = showCopies(larger, choice, g, rows, read, change);
+        for (const j of choice.groups[g])
+            offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j, `#${j + 1} `);
+    }
+
+    /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());
+    // The browser gives the focus back to the control that opened the
+    // dialog; where a new run's table has replaced that control, the same
+    // row's picture takes it.
+    larger.addEventListener('close', () => {
+        copies = null;
+        if (opener >= 0 && !tbody.contains(document.activeElement)) focusRow(opener);
+        opener = -1;
+    });
+
+    return {
+        open,
+        /** Closes the dialog, whose table goes: the focus goes to no row of it. */
+        dismiss() {
+            opener = -1;
+            if (larger.open) larger.close();
+        },
+        /** The copies in the dialog marked as the choice stands. */
+        markKept: () => copies?.mark(),
+        /**
+         * @param {number} i
+         * @param {string} text why entry i's box cannot be unticked
+         */
+        refuse: (i, text) => copies?.refuse(i, text),
+    };
+}
