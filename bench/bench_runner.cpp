@@ -9,7 +9,7 @@
 // overhead shows, and in the disk folder. A ratio is the median of at
 // least seven pairs of runs whose order alternates. Peak memory is the
 // child's ru_maxrss as wait4() reports it.
-#include "kept_list.hpp"
+#include "name_index.hpp"
 #include "synthetic_wad.hpp"
 #include "wad_layout.hpp"
 
@@ -303,14 +303,12 @@ double seconds_per_comparison(std::size_t count, bench::name_style style, Scan&&
 }
 
 std::size_t scan_on(tarvelin::scan_path path, const std::vector<tarvelin::entry_name>& all) {
-    tarvelin::kept_list kept;
+    tarvelin::name_index kept;
     for (const auto& name : all) {
         if (tarvelin::already_kept_on(path, kept, name)) continue;
-        tarvelin::dir_entry e{};
-        e.name = name;
-        tarvelin::keep(kept, e);
+        tarvelin::keep(kept, name);
     }
-    return kept.entries.size();
+    return kept.names.size();
 }
 
 std::size_t bytewise_scan(const std::vector<tarvelin::entry_name>& all) {

@@ -2,6 +2,7 @@
 // and checks what it gives: a summary that keeps its own rules, or a fault
 // of the map at a line the text has.
 #include "map_reader.hpp"
+#include "names.hpp"
 #include "wad_error.hpp"
 
 #include <algorithm>

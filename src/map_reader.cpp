@@ -1,5 +1,6 @@
 #include "map_reader.hpp"
 
+#include "names.hpp"
 #include "wad_error.hpp"
 
 #include <algorithm>
@@ -79,26 +80,6 @@ std::optional<word> next_word(cursor& c) {
 }
 
 bool is(const std::optional<word>& w, std::string_view text) { return w && !w->quoted && w->text == text; }
-
-char lower(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
-
-// Names hashed and compared case-blind where they stand in the text, so
-// that a face adds no copy of its name unless the name is new.
-struct folded_hash {
-    std::size_t operator()(std::string_view name) const {
-        std::uint64_t h = 14695981039346656037u;
-        for (char ch : name) h = (h ^ static_cast<unsigned char>(lower(ch))) * 1099511628211u;
-        return static_cast<std::size_t>(h);
-    }
-};
-struct folded_equal {
-    bool operator()(std::string_view a, std::string_view b) const {
-        if (a.size() != b.size()) return false;
-        for (std::size_t i = 0; i < a.size(); ++i)
-            if (lower(a[i]) != lower(b[i])) return false;
-        return true;
-    }
-};
 
 // The names of the faces, once each compared case-blind.
 struct texture_set {
@@ -208,12 +189,6 @@ void read_entity(cursor& c, std::size_t opened, texture_set& textures, map_summa
 }
 
 }  // namespace
-
-std::string folded(std::string_view name) {
-    std::string out(name);
-    for (char& ch : out) ch = lower(ch);
-    return out;
-}
 
 map_summary read_map(std::string_view text) {
     map_summary summary;

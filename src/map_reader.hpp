@@ -29,8 +29,4 @@ struct map_summary {
 // a name, a quote, brush or entity never closed, no entity at all.
 map_summary read_map(std::string_view text);
 
-// ASCII letters folded to lower case, every other byte as it is: how names
-// compare, in the map and in the archives.
-std::string folded(std::string_view name);
-
 }  // namespace tarvelin

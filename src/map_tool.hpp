@@ -3,7 +3,7 @@
 // archives its wad key names; and of the page's plain merge of archives.
 #pragma once
 
-#include "map_choice.hpp"
+#include "merge_choice.hpp"
 
 #include <cstddef>
 #include <filesystem>

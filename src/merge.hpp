@@ -1,42 +1,33 @@
 // The merge pass: one archive from entries picked from several, written by
-// the same packing as the repack pass (pack.hpp): each hunk copied byte for
-// byte, back to back, a fresh directory, the header last.
+// the same archive writer as the repack pass (archive_writer.hpp): each
+// hunk copied byte for byte, back to back, a fresh directory, the header
+// last.
 #pragma once
 
-#include "archive_io.hpp"
-#include "map_choice.hpp"
+#include "archive_source.hpp"
+#include "merge_choice.hpp"
 #include "stream.hpp"
 
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <span>
 #include <vector>
 
 namespace tarvelin {
 
-// One of the archives merged: open for binary reading, its header and its
-// directory read, and the bytes the file holds.
-struct merge_source {
-    std::FILE* file;
-    wad_header header;
-    const dir_table* table;
-    std::uint64_t size;
-};
-
 // The magic the merged archive takes: the sources' ("WAD2" where there is
 // no source). Throws wad_error (mixed_magic, its source the first that
 // differs) where they differ: one archive holds one kind of textures.
-std::array<char, 4> merged_magic(std::span<const merge_source> sources);
+std::array<char, 4> merged_magic(std::span<const archive_source> sources);
 
-// The destination is open for binary writing, empty; it takes the
-// merged magic. The picked entries go
-// in the order given, each under its name made canonical. Returns the
-// picks (their places in picks) whose hunk lies past the end of its
-// source, written with zeros for the bytes the source lacks. Throws
-// wad_error: mixed_magic before writing anything where the sources' magic
-// differ; a failed copy with its source set.
-std::vector<std::size_t> run_merge(std::span<const merge_source> sources, std::span<const pick> picks,
+// The sources are read whole (read_archive_source); the destination is
+// open for binary writing, empty; it takes the merged magic. The picked
+// entries go in the order given, each under its name made canonical.
+// Returns the picks (their places in picks) whose hunk lies past the end
+// of its source, written with zeros for the bytes the source lacks.
+// Throws wad_error: mixed_magic before writing anything where the sources'
+// magic differ; a failed copy with its source set.
+std::vector<std::size_t> run_merge(std::span<const archive_source> sources, std::span<const pick> picks,
                                    output_stream& destination);
 
 }  // namespace tarvelin

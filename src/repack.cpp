@@ -1,72 +1,92 @@
 #include "repack.hpp"
 
-#include "archive_io.hpp"
-#include "pack.hpp"
+#include "archive_writer.hpp"
+#include "name_index.hpp"
 #include "platform.hpp"
+
+#include <vector>
 
 namespace tarvelin {
 
-namespace {
+void console_progress::started(std::uint32_t) { std::fputs("Processing:\n", console); }
 
-void show_progress(std::FILE* console, char mark) {
-    std::fputc(mark, console);
+void console_progress::judged(std::uint32_t, entry_fate fate) {
+    std::fputc(static_cast<char>(fate), console);
     platform::flush_progress(console);
 }
 
-// The progress character of entry i, its name canonical in entry: "$"
-// for no name, "#" where it does not stay, "." where it does. Under the
-// tool's rule the first entry of each name stays; under a list, a listed
-// entry (next walks the list, which increases), unless an entry of its very
-// name is already kept: no list makes an archive with a repeated name.
-char mark_of(std::uint32_t i, const dir_entry& entry, const kept_list& kept, const keep_list& listed,
-             std::size_t& next) {
+namespace {
+
+using entry_list = std::span<const std::uint32_t>;
+
+// The fate of entry i, its name canonical in entry. Under the tool's rule
+// the first entry of each name stays; under a list, a listed entry (next
+// walks the list, which increases), unless an entry of its very name is
+// already kept: no list makes an archive with a repeated name.
+entry_fate fate_of(std::uint32_t i, const dir_entry& entry, const name_index& kept,
+                   const std::optional<entry_list>& listed, std::size_t& next) {
     const bool listed_here = listed && next < listed->size() && (*listed)[next] == i;
     if (listed_here) ++next;
-    if (is_invalid(entry)) return '$';
-    if (listed && !listed_here) return '#';
-    return already_kept(kept, entry.name) ? '#' : '.';
+    if (is_invalid(entry)) return entry_fate::invalid;
+    if (listed && !listed_here) return entry_fate::duplicate;
+    return already_kept(kept, entry.name) ? entry_fate::duplicate : entry_fate::copied;
 }
 
-void process_entries(std::FILE* source, output_stream& destination, const dir_table& table, kept_list& kept,
-                     const keep_list& listed, hunk_copier& copier, std::FILE* console) {
+void process_entries(archive_source& source, archive_writer& writer, const std::optional<entry_list>& listed,
+                     repack_observer& observer) {
+    name_index kept;
     std::size_t next = 0;
-    for (std::uint32_t i = 0; i < table.count; ++i) {
-        const dir_entry entry = entry_at(table, i);
-        const dir_entry copied = with_canonical_name(entry);
-        const char mark = mark_of(i, copied, kept, listed, next);
-        show_progress(console, mark);
-        if (mark != '.') continue;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+        const dir_entry entry = entry_of(source, i);
+        const dir_entry listed_as = with_canonical_name(entry);
+        const entry_fate fate = fate_of(i, listed_as, kept, listed, next);
+        observer.judged(i, fate);
+        if (fate != entry_fate::copied) continue;
         try {
-            copy_entry(source, destination, entry, copied, kept, copier);
+            add_hunk_from(writer, source, entry, listed_as);
+            keep(kept, listed_as.name);
         } catch (wad_error& e) {
             e.stopped_at = i;
             throw;
         }
+        observer.copied(i, writer.directory.back());
     }
 }
 
 // A list must name entries of the directory, each once, in order.
-void check_list(const keep_list& listed, std::uint32_t count) {
+void check_list(const std::optional<entry_list>& listed, std::uint32_t count) {
     if (!listed) return;
     for (std::size_t k = 0; k < listed->size(); ++k)
         if ((*listed)[k] >= count || (k > 0 && (*listed)[k] <= (*listed)[k - 1]))
             throw wad_error(fault::kept_list, file_role::source);
 }
 
+// The entries a map compiler reads of the archive: each name's last copy,
+// the same choice a merge of this one archive makes.
+std::vector<std::uint32_t> compilers_list(const archive_source& source) {
+    std::vector<std::uint32_t> list;
+    for (const pick& p : picks_of(choose_for_merge({&source, 1}, merge_rule::compilers))) list.push_back(p.entry);
+    return list;
+}
+
 }  // namespace
 
-void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
-                std::FILE* console, const keep_list& listed) {
-    const wad_header placeholder = placeholder_header(source_header.magic);
-    write_header(destination, placeholder);
-    const dir_table table = read_directory(source, source_header);
-    check_list(listed, table.count);
-    std::fputs("Processing:\n", console);
+void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
+                const keep_rule& keep) {
+    archive_writer writer = start_archive(destination, source.header.magic);
+    read_source_directory(source);
+    std::vector<std::uint32_t> chosen;
+    std::optional<entry_list> listed = keep.listed;
+    if (!listed && keep.rule == merge_rule::compilers) {
+        chosen = compilers_list(source);
+        listed = chosen;
+    }
+    check_list(listed, entry_count(source));
+    observer.started(entry_count(source));
     try {
-        kept_list kept;
-        hunk_copier copier = make_copier(source, destination);
-        process_entries(source, destination, table, kept, listed, copier, console);
-        finish_destination(destination, placeholder, kept);
+        copy_from(writer, source);
+        process_entries(source, writer, listed, observer);
+        finish_archive(writer);
     } catch (wad_error& e) {
         e.mid_progress = true;
         throw;

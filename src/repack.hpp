@@ -3,8 +3,9 @@
 // directory after them and rewrites the header last.
 #pragma once
 
+#include "archive_source.hpp"
+#include "merge_choice.hpp"
 #include "stream.hpp"
-#include "wad_layout.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -13,23 +14,52 @@
 
 namespace tarvelin {
 
-// Which source entries stay: none given, the first of each name (the
-// tool's rule); given, the entries listed (numbered from 0, in increasing
-// order) that have a name, for a user who chose which copy of a repeated
-// name stays. A listed entry whose very name an earlier kept entry has is
-// dropped all the same. Only which entries stay differs: the copying,
-// packing, directory and header are the same.
-using keep_list = std::optional<std::span<const std::uint32_t>>;
+// Which source entries stay, by a rule as a merge takes one: the first of
+// each name (the tool's rule), or the last copy of each name compared
+// ASCII case-blind, as map compilers read the archive; or, listed, the
+// entries listed (numbered from 0, in increasing order) that have a name,
+// for a user who chose which copy of a repeated name stays. A listed entry
+// whose very name an earlier kept entry has is dropped all the same. Only
+// which entries stay differs: the copying, packing, directory and header
+// are the same.
+struct keep_rule {
+    merge_rule rule = merge_rule::first;
+    std::optional<std::span<const std::uint32_t>> listed;  // in place of the rule where set
+};
 
-// The source is open for binary reading, just after its header; the
-// destination is open for binary writing, empty. "Processing:\n" and one
-// progress character per source entry ("$" invalid, "#" dropped as a
-// duplicate or not listed, "." copied) go to console, each flushed at
-// once. Both files stay open. Throws wad_error, fault::kept_list before
-// anything is printed for a list that names an entry past the directory or
-// is not in increasing order; the destination is then left as far as it
-// got, with a header that announces no entries.
-void run_repack(std::FILE* source, output_stream& destination, const wad_header& source_header,
-                std::FILE* console, const keep_list& listed = std::nullopt);
+// What became of a source entry, as its progress character.
+enum class entry_fate : char { copied = '.', duplicate = '#', invalid = '$' };
+
+// Hears the pass as it goes: the command line prints it, the page keeps
+// it as a report.
+struct repack_observer {
+    virtual ~repack_observer() = default;
+    // The directory is read and the rule checked: the entries come next.
+    virtual void started(std::uint32_t entry_count) = 0;
+    // Entry i's fate, told before its hunk (if copied) is.
+    virtual void judged(std::uint32_t i, entry_fate fate) = 0;
+    // Entry i's hunk is in, listed as listed.
+    virtual void copied(std::uint32_t i, const dir_entry& listed) = 0;
+};
+
+// The console's observer: "Processing:\n" and one progress character per
+// source entry ("$" invalid, "#" dropped as a duplicate or not listed, "."
+// copied), each flushed at once.
+struct console_progress : repack_observer {
+    explicit console_progress(std::FILE* to) : console(to) {}
+    void started(std::uint32_t entry_count) override;
+    void judged(std::uint32_t i, entry_fate fate) override;
+    void copied(std::uint32_t, const dir_entry&) override {}
+    std::FILE* console;
+};
+
+// The source is open, its header read (read_source_header); the
+// destination is open for binary writing, empty. Both stay open. Throws
+// wad_error, fault::kept_list before anything is told for a list that
+// names an entry past the directory or is not in increasing order; the
+// destination is then left as far as it got, with a header that announces
+// no entries.
+void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
+                const keep_rule& keep = {});
 
 }  // namespace tarvelin

@@ -1,15 +1,17 @@
 #include "tarvelin.hpp"
 
-#include "archive_io.hpp"
+#include "archive_source.hpp"
+#include "console_text.hpp"
+#include "archive_writer.hpp"
 #include "file_checks.hpp"
 #include "platform.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace tarvelin {
 
@@ -39,69 +41,26 @@ void usage() {
 
 // Every message the tool prints for a failure. Each "%s" is a path, in the
 // order the error's file_role gives; "%d" is what the directory would need.
+// The others (a map's faults, archives of two kinds) are tarvelin-map's.
+constexpr std::pair<fault, const char*> messages[] = {
+    {fault::source_missing, "Error:  Source WAD \"%s\" does not exist\n"},
+    {fault::same_file, "Error:  Source WAD \"%s\" and destination WAD \"%s\" are the same file\n"},
+    {fault::destination_uncreatable, "Error:  Destination WAD \"%s\" cannot be created\n"},
+    {fault::source_empty, "Read from %s failed (File is Empty?)\n"},
+    {fault::read, "Error:  Read from \"%s\" failed\n"},
+    {fault::seek, "Error:  Seek in \"%s\" failed\n"},
+    {fault::write, "Error:  Write to \"%s\" failed\n"},
+    {fault::directory_memory, "Error:  Not enough memory for the directory of \"%s\" (%d)\n"},
+    {fault::hunk_memory, "Error:  Not enough memory for a hunk of \"%s\"\n"},
+    {fault::kept_memory, "Error:  Not enough memory for the entries kept from \"%s\"\n"},
+    {fault::offset_limit, "Error:  \"%s\" would grow past the 4 GiB a WAD2 archive can address\n"},
+    {fault::kept_list, "Error:  The entries to keep are not entries of \"%s\" in their order\n"},
+};
+
 const char* message_for(fault f) {
-    switch (f) {
-        case fault::source_missing:
-            return "Error:  Source WAD \"%s\" does not exist\n";
-        case fault::same_file:
-            return "Error:  Source WAD \"%s\" and destination WAD \"%s\" are the same file\n";
-        case fault::destination_uncreatable:
-            return "Error:  Destination WAD \"%s\" cannot be created\n";
-        case fault::source_empty:
-            return "Read from %s failed (File is Empty?)\n";
-        case fault::read:
-            return "Error:  Read from \"%s\" failed\n";
-        case fault::seek:
-            return "Error:  Seek in \"%s\" failed\n";
-        case fault::write:
-            return "Error:  Write to \"%s\" failed\n";
-        case fault::directory_memory:
-            return "Error:  Not enough memory for the directory of \"%s\" (%d)\n";
-        case fault::hunk_memory:
-            return "Error:  Not enough memory for a hunk of \"%s\"\n";
-        case fault::kept_memory:
-            return "Error:  Not enough memory for the entries kept from \"%s\"\n";
-        case fault::offset_limit:
-            return "Error:  \"%s\" would grow past the 4 GiB a WAD2 archive can address\n";
-        case fault::kept_list:
-            return "Error:  The entries to keep are not entries of \"%s\" in their order\n";
-        // Only a map's archive meets these.
-        case fault::mixed_magic:
-        case fault::map_not_a_map:
-        case fault::map_key_without_value:
-        case fault::map_face_unnamed:
-        case fault::map_quote_open:
-        case fault::map_brush_open:
-        case fault::map_entity_open:
-            break;
-    }
+    for (const auto& [known, text] : messages)
+        if (known == f) return text;
     return "Error:  \"%s\" could not be rebuilt\n";
-}
-
-// 1234567 -> "1,234,567"
-std::string with_thousands(std::uint64_t n) {
-    std::string digits = std::to_string(n);
-    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-    return digits;
-}
-
-// "2,147,483,647 entries, 64 GiB": the size in the largest unit it fills,
-// with a tenth below ten units where there is one.
-std::string directory_need(std::uint32_t entry_count) {
-    const std::uint64_t bytes = std::uint64_t{entry_count} * entry_size;
-    std::string size = with_thousands(bytes) + " bytes";
-    double scaled = static_cast<double>(bytes);
-    for (const char* unit : {"KiB", "MiB", "GiB"}) {
-        scaled /= 1024;
-        if (scaled < 1) break;
-        const double tenths = std::round(scaled * 10);
-        const bool whole = scaled >= 10 || std::fmod(tenths, 10) == 0;
-        char text[32];
-        std::snprintf(text, sizeof text, "%.*f %s", whole ? 0 : 1, whole ? std::round(scaled) : tenths / 10,
-                      unit);
-        size = text;
-    }
-    return with_thousands(entry_count) + (entry_count == 1 ? " entry, " : " entries, ") + size;
 }
 
 // The paths go out as data, through the one call that prints a path as
@@ -123,26 +82,43 @@ void report(const wad_error& e, const fs::path& source_path, const fs::path& des
     std::fputs(text, stdout);
 }
 
-void close_both(file_ptr& source, output_stream& destination) {
-    close_source(source);
-    close_destination(destination);
+void close_both(archive_source& source, output_file& destination) {
+    close_source(source.file);
+    commit_output(destination);
 }
 
-void rebuild(const fs::path& source_path, const fs::path& destination_path, const keep_list& listed) {
-    file_ptr source = open_source(source_path);
-    // Opening a folder for reading succeeds here; it is no archive all the same.
-    if (!source || is_folder(source_path)) throw wad_error(fault::source_missing, file_role::source);
+// The console's progress, and whoever else hears the pass.
+struct progress_and : console_progress {
+    progress_and(std::FILE* to, repack_observer* other) : console_progress(to), also(other) {}
+    void started(std::uint32_t entry_count) override {
+        console_progress::started(entry_count);
+        if (also) also->started(entry_count);
+    }
+    void judged(std::uint32_t i, entry_fate fate) override {
+        console_progress::judged(i, fate);
+        if (also) also->judged(i, fate);
+    }
+    void copied(std::uint32_t i, const dir_entry& listed) override {
+        if (also) also->copied(i, listed);
+    }
+    repack_observer* also;
+};
+
+void rebuild(const fs::path& source_path, const fs::path& destination_path, const keep_rule& keep,
+             repack_observer* also) {
+    archive_source source = open_archive_source(source_path);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
     if (same_file(source_path, destination_path)) throw wad_error(fault::same_file, file_role::both);
-    output_stream destination{open_for_writing(destination_path)};
-    if (!destination.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
-    const auto header = read_header(source.get());
-    if (!header) {
+    output_file destination(destination_path, output_mode::in_place);
+    try {
+        read_source_header(source);
+    } catch (const wad_error&) {
         close_both(source, destination);
-        throw wad_error(fault::source_empty, file_role::source);
+        throw;
     }
-    run_repack(source.get(), destination, *header, stdout, listed);
+    progress_and progress{stdout, also};
+    run_repack(source, destination.stream, progress, keep);
     try {
         close_both(source, destination);
     } catch (wad_error& e) {
@@ -153,14 +129,14 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
 
 }  // namespace
 
-run_outcome run_command_line(const std::vector<fs::path>& args, const keep_list& listed) {
+run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule& keep, repack_observer* also) {
     cright();
     if (args.size() != 2) {
         usage();
         return {0, {}};
     }
     try {
-        rebuild(args[0], args[1], listed);
+        rebuild(args[0], args[1], keep, also);
     } catch (const wad_error& e) {
         report(e, args[0], args[1]);
         return {1, e.stopped_at};

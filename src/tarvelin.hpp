@@ -21,10 +21,10 @@ struct run_outcome {
 };
 
 // One run of `tarvelin <inwad> <outwad>` with args as its arguments: the
-// whole console text on standard output. With a list, the entries listed
-// stay in place of the first of each name (see run_repack): the web page's
-// choice of which copy of a repeated name stays.
-run_outcome run_command_line(const std::vector<std::filesystem::path>& args,
-                             const keep_list& listed = std::nullopt);
+// whole console text on standard output. keep is the tool's rule on the
+// command line; the web page's choice of which copy of a repeated name
+// stays (see run_repack), and the page hears the pass too, as also.
+run_outcome run_command_line(const std::vector<std::filesystem::path>& args, const keep_rule& keep = {},
+                             repack_observer* also = nullptr);
 
 }  // namespace tarvelin

@@ -24,6 +24,7 @@ enum class fault {
     offset_limit,             // a hunk would end past what a 32-bit offset holds
     kept_list,                // a list of entries to keep names one past the directory, or out of order
     mixed_magic,              // archives to merge of different kinds (WAD2 with WAD3)
+    map_memory,               // the map's text could not be held
     // A map's text, at a line: not a map (a word outside an entity, no
     // entity at all), a key without its value, a face without a texture
     // name, a quote, a brush or an entity not closed before the end.

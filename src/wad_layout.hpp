@@ -61,7 +61,7 @@ void encode_entry(const dir_entry& e, std::byte* p);
 
 // Equal when the names agree up to and including a common zero byte, or in
 // all 16 bytes. Case counts; bytes after a terminator never do. This is the
-// duplicate rule; the repack pass applies it as already_kept (kept_list.hpp)
+// duplicate rule; the repack pass applies it as already_kept (name_index.hpp)
 // over names that copy_name has made canonical.
 bool names_equal(const entry_name& a, const entry_name& b);
 

@@ -1,5 +1,5 @@
 #include "archive_io.hpp"
-#include "kept_list.hpp"
+#include "name_index.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
 
@@ -89,10 +89,10 @@ TEST(AlreadyKept, AgreesWithNamesEqual) {
                 };
                 for (const std::size_t before : {0, 1, 31, 32, 33, 63, 64, 65, 127, 130}) {
                     for (const std::size_t after : {0, 3, 64}) {
-                        kept_list kept;
-                        for (std::size_t i = 0; i < before; ++i) keep(kept, filler(i));
-                        keep(kept, canonical(c.a));
-                        for (std::size_t i = 0; i < after; ++i) keep(kept, filler(before + i));
+                        name_index kept;
+                        for (std::size_t i = 0; i < before; ++i) keep(kept, filler(i).name);
+                        keep(kept, canonical(c.a).name);
+                        for (std::size_t i = 0; i < after; ++i) keep(kept, filler(before + i).name);
                         EXPECT_EQ(already_kept_on(path, kept, canonical(c.b).name), c.equal)
                             << "path " << scan_path_name(path) << ": " << c.a << " / " << c.b << " after "
                             << before << (decoys ? " decoys" : " names") << ", before " << after;

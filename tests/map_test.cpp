@@ -1,4 +1,4 @@
-#include "map_choice.hpp"
+#include "merge_choice.hpp"
 #include "map_reader.hpp"
 #include "merge.hpp"
 #include "support/temp_stream.hpp"
@@ -113,18 +113,16 @@ TEST(ReadMap, FaultsNameTheLine) {
 
 // Archives as their directories, read from bytes.
 struct archives {
-    std::vector<file_ptr> files;
-    std::vector<dir_table> tables;
-    std::vector<merge_source> sources;
+    std::vector<archive_source> sources;
 
     explicit archives(const std::vector<std::string>& bytes) {
         for (const std::string& b : bytes) {
-            files.push_back(stream_with(b));
-            const wad_header header = *read_header(files.back().get());
-            tables.push_back(read_directory(files.back().get(), header));
-            sources.push_back({files.back().get(), header, nullptr, b.size()});
+            archive_source& source = sources.emplace_back();
+            source.file = stream_with(b);
+            source.header = *read_header(source.file.get());
+            read_source_directory(source);
+            source.size = b.size();
         }
-        for (std::size_t k = 0; k < tables.size(); ++k) sources[k].table = &tables[k];
     }
 };
 
@@ -183,7 +181,7 @@ TEST(ChooseForMap, TheCopiesTheCompilerTakes) {
         std::vector<std::string> bytes;
         for (const names& a : c.archives) bytes.push_back(wad_of(a));
         const archives read(bytes);
-        const std::vector<texture_source> chosen = choose_for_map(c.textures, read.tables);
+        const std::vector<texture_source> chosen = choose_for_map(c.textures, read.sources);
         ASSERT_EQ(chosen.size(), c.chosen.size()) << c.what;
         for (std::size_t k = 0; k < chosen.size(); ++k) {
             EXPECT_EQ(chosen[k].name, c.chosen[k].name) << c.what;
@@ -197,7 +195,7 @@ TEST(ChooseForMap, TheCopiesTheCompilerTakes) {
 TEST(ChooseForMerge, EveryNameOnceWithTheOtherArchivesCopies) {
     const archives read({wad_of({"a", "B", "", "a"}), wad_of({"A", "c", "b", "c"}), wad_of({"a", "c"})});
     const auto chosen = [&](merge_rule rule, std::span<const pick> ticked = {}) {
-        std::vector<texture_source> textures = choose_for_merge(read.tables, rule);
+        std::vector<texture_source> textures = choose_for_merge(read.sources, rule);
         apply_ticks(textures, ticked);
         std::vector<std::tuple<std::string, pick, std::vector<pick>, bool>> seen;
         for (const texture_source& t : textures) seen.emplace_back(t.name, *t.chosen, t.others, t.ticked);

@@ -135,10 +135,11 @@ TEST(RunRepack, RefusesAListThatIsNotOfTheDirectoryInOrder) {
 }
 
 wad_error failure_of(const std::string& source_bytes, output_stream& destination) {
-    const auto source = stream_with(source_bytes);
+    archive_source source = wadtest::source_with(source_bytes);
     const auto console = stream_with("");
+    console_progress progress{console.get()};
     try {
-        run_repack(source.get(), destination, *read_header(source.get()), console.get());
+        run_repack(source, destination, progress);
     } catch (const wad_error& e) {
         return e;
     }

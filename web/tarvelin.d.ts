@@ -8,7 +8,6 @@ export interface TarvelinModule {
     _fflush(stream: number): number;
     _malloc(bytes: number): number;
     _free(at: number): void;
-    _tarvelin_stopped_entry(): number;
 }
 
 declare function createTarvelin(options: object): Promise<TarvelinModule>;

@@ -9,13 +9,21 @@
 
 namespace wadtest {
 
-rebuilt rebuild(const std::string& source_bytes, const tarvelin::keep_list& listed) {
-    const auto source = stream_with(source_bytes);
+tarvelin::archive_source source_with(const std::string& bytes) {
+    tarvelin::archive_source source;
+    source.file = stream_with(bytes);
+    const auto header = tarvelin::read_header(source.file.get());
+    if (!header) throw std::invalid_argument("the source has no header");
+    source.header = *header;
+    return source;
+}
+
+rebuilt rebuild(const std::string& source_bytes, const std::optional<std::span<const std::uint32_t>>& listed) {
+    tarvelin::archive_source source = source_with(source_bytes);
     tarvelin::output_stream destination{stream_with("")};
     const auto console = stream_with("");
-    const auto header = tarvelin::read_header(source.get());
-    if (!header) throw std::invalid_argument("the source has no header");
-    tarvelin::run_repack(source.get(), destination, *header, console.get(), listed);
+    tarvelin::console_progress progress{console.get()};
+    tarvelin::run_repack(source, destination, progress, {.listed = listed});
     const std::string printed = contents_of(console.get());
     const std::string lead = "Processing:\n";
     if (printed.rfind(lead, 0) != 0) throw std::logic_error("the pass printed no Processing: line first");

@@ -3,6 +3,7 @@
 // the same sources.
 #pragma once
 
+#include "archive_source.hpp"
 #include "repack.hpp"
 
 #include <string>
@@ -28,6 +29,9 @@ struct rebuilt {
     std::string progress;
     std::string destination;
 };
-rebuilt rebuild(const std::string& source, const tarvelin::keep_list& listed = std::nullopt);
+rebuilt rebuild(const std::string& source, const std::optional<std::span<const std::uint32_t>>& listed = std::nullopt);
+
+// An archive source over bytes in a temporary file, its header read.
+tarvelin::archive_source source_with(const std::string& bytes);
 
 }  // namespace wadtest

@@ -112,13 +112,13 @@ function markKeptCopies(rows, copiedRow) {
 /**
  * One row per source entry, in directory order.
  * @param {Entry[] | null} source the source's entries, none where the tool could not list them
- * @param {string} progress the progress characters of the run
- * @param {Entry[] | null} kept the rebuilt archive's entries, null after a failed run
+ * @param {string} progress the progress characters of the run, as the program reports them
+ * @param {ArrayLike<number> | null} newOffsets where each copied hunk landed, null after a failed run
  * @param {number} stopped the entry (from 0) at which a failed run stopped, as the program tells, or -1
  * @param {number} sourceSize
  * @returns {Row[]}
  */
-export function entryRows(source, progress, kept, stopped, sourceSize) {
+export function entryRows(source, progress, newOffsets, stopped, sourceSize) {
     const rows = /** @type {Row[]} */ (source ?? []);
     /** @type {Map<string, number>} */
     const copiedRow = new Map();
@@ -128,7 +128,7 @@ export function entryRows(source, progress, kept, stopped, sourceSize) {
         row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
         if (row.fate !== 'copied') continue;
         copiedRow.set(row.name, i);
-        row.newOffset = kept?.[k++]?.offset;
+        row.newOffset = newOffsets?.[k++];
         row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
     }
     markKeptCopies(rows, copiedRow);

@@ -246,6 +246,9 @@ test('several archives run one after another, each with its status and its own d
         await page.waitForSelector('#summary[data-differing]');
         assert.equal(await page.getAttribute('#archives li:nth-child(1) button', 'aria-current'), 'true');
         assert.equal(await page.getAttribute('a#download', 'download'), 'damaged-rebuilt.wad');
+        // The table in view, so that its windowed rows are all there.
+        await page.$eval('#entries', (table) => table.scrollIntoView({ block: 'start' }));
+        await until(page, () => document.querySelectorAll('#entries tbody tr').length >= 9);
         assert.equal(await page.$$eval('#entries tbody tr', (trs) => trs.length), 9);
     });
 });

@@ -19,7 +19,7 @@ describe('entryRows', () => {
             what: 'fates from the progress, duplicates naming the row kept',
             source: [entry('A'), entry('B'), entry(''), entry('A'), entry('D')],
             progress: '..$#.',
-            kept: [entry('A', 12), entry('B', 16), entry('D', 20)],
+            kept: [12, 16, 20],
             stopped: -1,
             want: [
                 { fate: 'copied', newOffset: 12 },

@@ -1,62 +1,89 @@
-// For the web page: a run of the tool that also tells where it stopped,
-// and the directory of an archive as the tool reads it, so that the page
-// shows each entry without a second reader of the format.
-#include "archive_io.hpp"
+// For the web page: a run of the tool that also reports what became of
+// each entry, and the directory of an archive as the tool reads it, so
+// that the page shows each entry without a second reader of the format
+// and reads no result from the console text.
+#include "archive_source.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
+
+#include <cstdint>
+#include <limits>
+#include <span>
+#include <string>
+#include <vector>
 
 using namespace tarvelin;
 
 namespace {
 
-// The entry at which the last run stopped, or -1: the page asks for it once
-// the run's console text is in.
-double stopped_entry = -1;
+constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
 void write_listing(const char* archive, const char* listing_path) {
-    const file_ptr source = open_source(archive);
-    if (!source) throw wad_error(fault::source_missing, file_role::source);
-    const auto header = read_header(source.get());
-    if (!header) throw wad_error(fault::source_empty, file_role::source);
-    const dir_table table = read_directory(source.get(), *header);
+    archive_source source = open_archive_source(archive);
+    read_source_header(source);
+    read_source_directory(source);
     output_stream listing{open_for_writing(listing_path)};
     if (!listing.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
-    write_header(listing, *header);
-    write_all(listing, table.bytes.get(), std::size_t{table.count} * entry_size);
+    write_header(listing, source.header);
+    write_all(listing, source.table.bytes.get(), std::size_t{entry_count(source)} * entry_size);
     close_destination(listing);
 }
 
-}  // namespace
+// What the pass did, as the report holds it: each entry's progress
+// character as it was judged, and each copied hunk's new offset.
+struct report_taker : repack_observer {
+    void started(std::uint32_t) override {}
+    void judged(std::uint32_t, entry_fate fate) override { fates.push_back(static_cast<char>(fate)); }
+    void copied(std::uint32_t, const dir_entry& listed) override { offsets.push_back(listed.data_offset); }
+    std::string fates;
+    std::vector<std::uint32_t> offsets;
+};
 
-namespace {
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
 
-int run_and_note(const char* source, const char* destination, const keep_list& listed) {
-    const run_outcome outcome = run_command_line({source, destination}, listed);
-    stopped_entry = outcome.stopped_at ? *outcome.stopped_at : -1.0;
-    return outcome.status;
+// Little-endian 32-bit fields: the count of entries judged and a byte
+// each, its progress character; the entry the run stopped at, or none;
+// the count of hunks written and the offset of each, in their order.
+void write_report(const char* report_path, const report_taker& taken, const run_outcome& outcome) {
+    std::string bytes;
+    put_u32(bytes, static_cast<std::uint32_t>(taken.fates.size()));
+    bytes += taken.fates;
+    put_u32(bytes, outcome.stopped_at.value_or(none));
+    put_u32(bytes, static_cast<std::uint32_t>(taken.offsets.size()));
+    for (const std::uint32_t offset : taken.offsets) put_u32(bytes, offset);
+    output_stream out{open_for_writing(report_path)};
+    if (!out.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
+    write_all(out, bytes.data(), bytes.size());
+    close_destination(out);
 }
 
 }  // namespace
 
 // Runs `tarvelin <source> <destination>` as main does, console text and
-// all, and returns its exit status.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char* destination) {
-    return run_and_note(source, destination, std::nullopt);
+// all, keeping the entries rule 0 keeps (the tool's own), rule 1 (the last
+// copy of each name, letter case aside, as map compilers read it), or,
+// with rule 2, the count source entries listed at kept (numbered from 0,
+// increasing): the page's choice of which copy of a repeated name stays.
+// Writes what the pass did into report_path and returns the exit status,
+// or 2 where the report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char* destination, int rule,
+                                                 const std::uint32_t* kept, std::uint32_t count,
+                                                 const char* report_path) {
+    keep_rule keep;
+    if (rule == 1) keep.rule = merge_rule::compilers;
+    if (rule == 2) keep.listed = std::span{kept, count};
+    report_taker taken;
+    const run_outcome outcome = run_command_line({source, destination}, keep, &taken);
+    try {
+        write_report(report_path, taken, outcome);
+    } catch (const wad_error&) {
+        return 2;
+    }
+    return outcome.status;
 }
-
-// The same run, keeping the count source entries listed at kept (numbered
-// from 0, increasing) in place of the first copy of each name: the page's
-// choice of which copy of a repeated name stays.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run_keeping(const char* source, const char* destination,
-                                                         const std::uint32_t* kept, std::uint32_t count) {
-    return run_and_note(source, destination, std::span{kept, count});
-}
-
-// The source entry (from 0) at which the last run of tarvelin_run stopped,
-// or -1 where it stopped at none (it succeeded, or failed before the first
-// entry or after the last). A double holds any 32-bit index.
-extern "C" EMSCRIPTEN_KEEPALIVE double tarvelin_stopped_entry() { return stopped_entry; }
 
 // Writes into listing_path the archive's header and its directory as the
 // tool reads them: the 12-byte header record, then entry_count 32-byte

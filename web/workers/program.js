@@ -415,11 +415,12 @@ function takeWrites(FS, sink) {
  * @typedef {object} ProgramRun
  * @property {number} status
  * @property {string} consoleText
+ * @property {string} fates each entry's progress character, as the pass judged it
  * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
  * @property {boolean} unreadable whether the browser refused to read the source File: it was moved,
  *     changed or removed since it was chosen
  * @property {Listing | null} source
- * @property {Entry[] | null} kept the rebuilt archive's entries, after status 0
+ * @property {Uint32Array | null} newOffsets where each copied hunk landed, after status 0
  * @property {Blob | null} output
  * @property {number | null} outputSize
  * @property {number} seconds
@@ -429,24 +430,47 @@ function takeWrites(FS, sink) {
  */
 
 /**
- * Runs the tool, keeping the entries listed (from 0, increasing) in place
- * of the first copy of each name where a list is given; returns its exit
- * status.
+ * Runs the tool, keeping the entries keep says (the tool's rule, the map
+ * compilers', or those listed, from 0, increasing); returns its exit
+ * status, and leaves its report for readRunReport.
  * @param {TarvelinModule} program
  * @param {string} sourceName
  * @param {string} outputName
- * @param {Uint32Array | null} list
+ * @param {import('../data/protocol.js').Keep} keep
  */
-function callTool(program, sourceName, outputName, list) {
-    if (!list) return program.ccall('tarvelin_run', 'number', ['string', 'string'], [sourceName, outputName]);
+function callTool(program, sourceName, outputName, keep) {
+    const list = keep.rule === 'chosen' ? keep.list : new Uint32Array(0);
+    const rule = { first: 0, compilers: 1, chosen: 2 }[keep.rule];
     return withHeapCopy(program, list, 'the list of entries to keep', (at) =>
         program.ccall(
-            'tarvelin_run_keeping',
+            'tarvelin_run',
             'number',
-            ['string', 'string', 'number', 'number'],
-            [sourceName, outputName, at, list.length],
+            ['string', 'string', 'number', 'number', 'number', 'string'],
+            [sourceName, outputName, rule, at, list.length, runReportPath],
         ),
     );
+}
+
+const runReportPath = '/run-report';
+
+/**
+ * The report tarvelin_run writes, read: each entry's progress character,
+ * the entry the run stopped at (-1 for none), each copied hunk's new
+ * offset; little-endian 32-bit counts and fields.
+ * @param {any} FS
+ */
+function readRunReport(FS) {
+    if (!FS.analyzePath(runReportPath).exists) return { fates: '', stopped: -1, newOffsets: new Uint32Array(0) };
+    const bytes = FS.readFile(runReportPath);
+    FS.unlink(runReportPath);
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const judged = view.getUint32(0, true);
+    const fates = new TextDecoder('latin1').decode(bytes.subarray(4, 4 + judged));
+    const stopped = view.getUint32(4 + judged, true);
+    const count = view.getUint32(8 + judged, true);
+    const newOffsets = new Uint32Array(count);
+    for (let k = 0; k < count; ++k) newOffsets[k] = view.getUint32(12 + judged + 4 * k, true);
+    return { fates, stopped: stopped === 0xffffffff ? -1 : stopped, newOffsets };
 }
 
 /**
@@ -486,8 +510,8 @@ function startRun({ program, output }, onConsole) {
 
 /**
  * Runs the program on source (the archive's bytes, or in a worker its
- * File) as sourceName, writing outputName; keep gives the entries to keep
- * from the source's listing, or null for the tool's own rule. onConsole
+ * File) as sourceName, writing outputName; keep says which entries stay,
+ * which the program works out itself, or the list of them. onConsole
  * gets the bytes the program writes to standard output as they come, at
  * most every 30 ms. The rebuilt archive goes to memory, or with opfs to
  * that file.
@@ -497,7 +521,7 @@ function startRun({ program, output }, onConsole) {
  * @param {Blob | Uint8Array} source
  * @param {(bytes: Uint8Array) => void} onConsole
  * @param {PrivateOutput | null} opfs
- * @param {(listed: Listing | null) => Uint32Array | null} keep
+ * @param {import('../data/protocol.js').Keep} keep
  * @returns {Promise<ProgramRun>}
  */
 export async function runProgram(loaded, sourceName, outputName, source, onConsole, opfs, keep) {
@@ -510,14 +534,13 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
     const listed = listArchive(program, sourceName);
-    const list = keep(listed);
     const started = performance.now();
-    const status = callTool(program, sourceName, outputName, list);
+    const status = callTool(program, sourceName, outputName, keep);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     sink.hand();
     const outputSize = status === 0 ? FS.stat(outputName).size : null;
-    const kept = status === 0 ? (listArchive(program, outputName)?.entries ?? null) : null;
+    const { fates, stopped, newOffsets } = readRunReport(FS);
     let output = null;
     if (opfs) {
         opfs.access.close();
@@ -528,10 +551,11 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     return {
         status,
         consoleText: sink.text(),
-        stopped: program._tarvelin_stopped_entry(),
+        fates,
+        stopped,
         unreadable: unreadable(),
         source: listed,
-        kept,
+        newOffsets: status === 0 ? newOffsets : null,
         output,
         outputSize,
         seconds,

@@ -4,9 +4,8 @@
 // with what it chose and which other copies differ. The worker and the
 // page, where no worker can start, both call runTool and mergeArchives.
 import { runMergeProgram, runProgram } from './program.js';
-import { entryRows, progressOf } from '../data/rows.js';
+import { entryRows } from '../data/rows.js';
 import { rebuiltName } from '../data/batch.js';
-import { keptList, makeChoice } from '../data/choice.js';
 import { placedNames, readReport } from '../data/merged.js';
 import { readerOf, sameBytes } from '../data/pictures.js';
 
@@ -16,17 +15,6 @@ import { readerOf, sameBytes } from '../data/pictures.js';
 /** @typedef {import('../data/rows.js').Entry} Entry */
 
 /** @typedef {import('../data/protocol.js').Keep} Keep */
-
-/**
- * The list a program's run keeps, from the source's listing.
- * @param {Keep} keep
- * @returns {(listed: import('./program.js').Listing | null) => Uint32Array | null}
- */
-const listFor = (keep) => (listed) => {
-    if (keep.rule === 'chosen') return keep.list;
-    if (keep.rule === 'compilers' && listed) return keptList(makeChoice(listed.entries, 'compilers'));
-    return null;
-};
 
 /**
  * Runs the tool (a program from loadProgram) on source, named sourceName:
@@ -43,10 +31,10 @@ const listFor = (keep) => (listed) => {
  */
 export async function runTool(loaded, sourceName, source, onConsole, opfs = null, keep = { rule: 'first' }) {
     const outputName = rebuiltName(sourceName);
-    const run = await runProgram(loaded, sourceName, outputName, source, onConsole, opfs, listFor(keep));
+    const run = await runProgram(loaded, sourceName, outputName, source, onConsole, opfs, keep);
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const listed = run.source;
-    const rows = entryRows(listed?.entries ?? null, progressOf(run.consoleText), run.kept, run.stopped, sourceSize);
+    const rows = entryRows(listed?.entries ?? null, run.fates, run.newOffsets, run.stopped, sourceSize);
     const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
     return {
         status: run.status,

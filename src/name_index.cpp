@@ -1,4 +1,4 @@
-#include "kept_list.hpp"
+#include "name_index.hpp"
 
 #include "wad_error.hpp"
 
@@ -23,14 +23,14 @@ namespace tarvelin {
 namespace {
 
 // Kept names from..to-1, one at a time.
-bool any_between(const kept_list& kept, std::size_t from, std::size_t to, std::uint32_t tail,
+bool any_between(const name_index& kept, std::size_t from, std::size_t to, std::uint32_t tail,
                  const entry_name& canonical) {
     for (std::size_t i = from; i < to; ++i)
-        if (kept.tails[i] == tail && kept.entries[i].name == canonical) return true;
+        if (kept.tails[i] == tail && kept.names[i] == canonical) return true;
     return false;
 }
 
-bool scan_portable(const kept_list& kept, std::uint32_t tail, const entry_name& canonical) {
+bool scan_portable(const name_index& kept, std::uint32_t tail, const entry_name& canonical) {
     return any_between(kept, 0, kept.tails.size(), tail, canonical);
 }
 
@@ -42,10 +42,10 @@ bool scan_portable(const kept_list& kept, std::uint32_t tail, const entry_name& 
 #if defined(__SSE2__)
 
 // The names of a block at the lanes set in matched.
-bool any_matched(const kept_list& kept, std::size_t block_start, std::uint64_t matched,
+bool any_matched(const name_index& kept, std::size_t block_start, std::uint64_t matched,
                  const entry_name& canonical) {
     for (; matched != 0; matched &= matched - 1)
-        if (kept.entries[block_start + static_cast<std::size_t>(std::countr_zero(matched))].name == canonical)
+        if (kept.names[block_start + static_cast<std::size_t>(std::countr_zero(matched))] == canonical)
             return true;
     return false;
 }
@@ -56,7 +56,7 @@ __m128i sse2_equal(const std::uint32_t* tails, std::size_t k, __m128i sought) {
     return _mm_cmpeq_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(tails) + k), sought);
 }
 
-bool scan_sse2(const kept_list& kept, std::uint32_t tail, const entry_name& canonical) {
+bool scan_sse2(const name_index& kept, std::uint32_t tail, const entry_name& canonical) {
     const std::size_t count = kept.tails.size();
     const __m128i sought = _mm_set1_epi32(static_cast<int>(tail));
     std::size_t i = 0;
@@ -87,7 +87,7 @@ __attribute__((target("avx2"))) inline __m256i avx2_equal(const std::uint32_t* t
     return _mm256_cmpeq_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tails) + k), sought);
 }
 
-__attribute__((target("avx2"))) bool scan_avx2(const kept_list& kept, std::uint32_t tail,
+__attribute__((target("avx2"))) bool scan_avx2(const name_index& kept, std::uint32_t tail,
                                                const entry_name& canonical) {
     const std::size_t count = kept.tails.size();
     const __m256i sought = _mm256_set1_epi32(static_cast<int>(tail));
@@ -175,7 +175,7 @@ const char* scan_path_name(scan_path path) {
     return "?";
 }
 
-bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& canonical) {
+bool already_kept_on(scan_path path, const name_index& kept, const entry_name& canonical) {
     const std::uint32_t tail = tail_of(canonical);
     switch (path) {
 #if defined(TARVELIN_AVX2)
@@ -191,15 +191,15 @@ bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& ca
     }
 }
 
-bool already_kept(const kept_list& kept, const entry_name& canonical) {
+bool already_kept(const name_index& kept, const entry_name& canonical) {
     static const scan_path fastest = fastest_scan_path();
     return already_kept_on(fastest, kept, canonical);
 }
 
-void keep(kept_list& kept, const dir_entry& entry) {
+void keep(name_index& kept, const entry_name& canonical) {
     try {
-        kept.entries.push_back(entry);
-        kept.tails.push_back(tail_of(entry.name));
+        kept.names.push_back(canonical);
+        kept.tails.push_back(tail_of(canonical));
     } catch (const std::bad_alloc&) {
         throw wad_error(fault::kept_memory, file_role::source);
     }

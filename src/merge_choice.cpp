@@ -1,6 +1,6 @@
-#include "map_choice.hpp"
+#include "merge_choice.hpp"
 
-#include "map_reader.hpp"
+#include "names.hpp"
 
 #include <algorithm>
 #include <unordered_map>
@@ -14,11 +14,11 @@ namespace {
 // holds it, in the archives' order.
 using holders = std::unordered_map<std::string, std::vector<pick>>;
 
-holders holders_of(std::span<const dir_table> archives) {
+holders holders_of(std::span<const archive_source> archives) {
     holders held;
     for (std::uint32_t s = 0; s < archives.size(); ++s) {
-        for (std::uint32_t i = 0; i < archives[s].count; ++i) {
-            const dir_entry entry = entry_at(archives[s], i);
+        for (std::uint32_t i = 0; i < entry_count(archives[s]); ++i) {
+            const dir_entry entry = entry_of(archives[s], i);
             if (is_invalid(entry)) continue;
             std::vector<pick>& copies = held[folded(name_of(entry))];
             if (!copies.empty() && copies.back().source == s)
@@ -56,13 +56,8 @@ std::vector<std::string> animation_of(const std::string& key) {
 
 }  // namespace
 
-std::string name_of(const dir_entry& entry) {
-    const auto end = std::find(entry.name.begin(), entry.name.end(), '\0');
-    return std::string(entry.name.begin(), end);
-}
-
 std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
-                                           std::span<const dir_table> archives) {
+                                           std::span<const archive_source> archives) {
     const holders held = holders_of(archives);
     std::vector<texture_source> chosen;
     std::unordered_set<std::string> wanted;
@@ -76,7 +71,7 @@ std::vector<texture_source> choose_for_map(const std::vector<std::string>& textu
         if (wanted.count(key) != 0 || held.count(key) == 0) return;
         wanted.insert(key);
         texture_source texture = source_of(key, reason, held, key);
-        texture.name = name_of(entry_at(archives[texture.chosen->source], texture.chosen->entry));
+        texture.name = name_of(entry_of(archives[texture.chosen->source], texture.chosen->entry));
         chosen.push_back(std::move(texture));
     };
     for (std::size_t t = 0, used = chosen.size(); t < used; ++t)
@@ -86,19 +81,19 @@ std::vector<texture_source> choose_for_map(const std::vector<std::string>& textu
     return chosen;
 }
 
-std::vector<texture_source> choose_for_merge(std::span<const dir_table> archives, merge_rule rule) {
+std::vector<texture_source> choose_for_merge(std::span<const archive_source> archives, merge_rule rule) {
     std::vector<texture_source> chosen;
     if (rule == merge_rule::compilers) {
         for (const auto& [key, copies] : holders_of(archives)) {
             const pick last = copies.back();
-            chosen.push_back(taking_last(name_of(entry_at(archives[last.source], last.entry)),
+            chosen.push_back(taking_last(name_of(entry_of(archives[last.source], last.entry)),
                                          texture_reason::used, copies));
         }
     } else {
         std::unordered_map<std::string, std::size_t> seen;
         for (std::uint32_t s = 0; s < archives.size(); ++s)
-            for (std::uint32_t i = 0; i < archives[s].count; ++i) {
-                const dir_entry entry = entry_at(archives[s], i);
+            for (std::uint32_t i = 0; i < entry_count(archives[s]); ++i) {
+                const dir_entry entry = entry_of(archives[s], i);
                 if (is_invalid(entry)) continue;
                 const auto [at, fresh] = seen.try_emplace(name_of(entry), chosen.size());
                 if (fresh) {

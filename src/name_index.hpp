@@ -1,5 +1,6 @@
-// The entries the repack pass has kept, in the order it kept them, with the
-// duplicate test over their names.
+// The names the repack pass has kept, in the order it kept them, and the
+// duplicate test over them. The entries themselves are the archive
+// writer's directory (archive_writer.hpp).
 #pragma once
 
 #include "wad_layout.hpp"
@@ -20,11 +21,11 @@ namespace tarvelin {
 // rarely matches but for the name itself.
 std::uint32_t tail_of(const entry_name& canonical);
 
-// tails[i] is the tail of entries[i].name, in a dense array of its own so
-// that the scan tests several in one vector instruction and reads only
-// four bytes a name.
-struct kept_list {
-    std::vector<dir_entry> entries;
+// tails[i] is the tail of names[i], in a dense array of its own so that
+// the scan tests several in one vector instruction and reads only four
+// bytes a name.
+struct name_index {
+    std::vector<entry_name> names;
     std::vector<std::uint32_t> tails;
 };
 
@@ -47,11 +48,11 @@ const char* scan_path_name(scan_path path);
 // A linear scan of every kept name, with an early exit on a match: no
 // index, no hash. already_kept takes the fastest path the processor runs;
 // already_kept_on the one given, which must be compiled and runnable.
-bool already_kept(const kept_list& kept, const entry_name& canonical);
-bool already_kept_on(scan_path path, const kept_list& kept, const entry_name& canonical);
+bool already_kept(const name_index& kept, const entry_name& canonical);
+bool already_kept_on(scan_path path, const name_index& kept, const entry_name& canonical);
 
-// Appends an entry whose name is canonical. Throws wad_error when the list
+// Appends a canonical name. Throws wad_error (kept_memory) when the index
 // cannot grow.
-void keep(kept_list& kept, const dir_entry& entry);
+void keep(name_index& kept, const entry_name& canonical);
 
 }  // namespace tarvelin

@@ -2,7 +2,7 @@
 // its compiler would embed; for a plain merge, every name once.
 #pragma once
 
-#include "archive_io.hpp"
+#include "archive_source.hpp"
 
 #include <compare>
 #include <cstdint>
@@ -38,14 +38,11 @@ struct texture_source {
     bool ticked = false;
 };
 
-// The entry's name up to its terminator, or all 16 bytes.
-std::string name_of(const dir_entry& entry);
-
 // The textures of a map (its faces' names, each once, as read_map gives
 // them) in the map's order, then skip and the animation's frames, from
 // the archives' directories in the order the map names them.
 std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
-                                           std::span<const dir_table> archives);
+                                           std::span<const archive_source> archives);
 
 // Every name once across the archives, each with the copies the other
 // archives hold: the first archive's first copy of each exact name, the
@@ -55,7 +52,7 @@ std::vector<texture_source> choose_for_map(const std::vector<std::string>& textu
 // case-blind (the others each archive's last copy). In the order of the
 // copies taken.
 enum class merge_rule { first, compilers };
-std::vector<texture_source> choose_for_merge(std::span<const dir_table> archives, merge_rule rule);
+std::vector<texture_source> choose_for_merge(std::span<const archive_source> archives, merge_rule rule);
 
 // The user's own choice of copies: each texture one of whose others is
 // ticked takes it, the copy it had going among its others.

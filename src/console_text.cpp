@@ -1,0 +1,40 @@
+#include "console_text.hpp"
+
+#include "wad_layout.hpp"
+
+#include <cmath>
+#include <cstdio>
+
+namespace tarvelin {
+
+namespace {
+
+// 1234567 -> "1,234,567"
+std::string with_thousands(std::uint64_t n) {
+    std::string digits = std::to_string(n);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
+    return digits;
+}
+
+}  // namespace
+
+// "2,147,483,647 entries, 64 GiB": the size in the largest unit it fills,
+// with a tenth below ten units where there is one.
+std::string directory_need(std::uint32_t entry_count) {
+    const std::uint64_t bytes = std::uint64_t{entry_count} * entry_size;
+    std::string size = with_thousands(bytes) + " bytes";
+    double scaled = static_cast<double>(bytes);
+    for (const char* unit : {"KiB", "MiB", "GiB"}) {
+        scaled /= 1024;
+        if (scaled < 1) break;
+        const double tenths = std::round(scaled * 10);
+        const bool whole = scaled >= 10 || std::fmod(tenths, 10) == 0;
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f %s", whole ? 0 : 1, whole ? std::round(scaled) : tenths / 10,
+                      unit);
+        size = text;
+    }
+    return with_thousands(entry_count) + (entry_count == 1 ? " entry, " : " entries, ") + size;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,216 @@
+#include "map_report.hpp"
+
+#include "console_text.hpp"
+#include "names.hpp"
+#include "platform.hpp"
+
+#include <cstdio>
+#include <string>
+#include <utility>
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Text from a map or an archive goes out as data: a control byte, which a
+// terminal could take as a command, as \xNN.
+void print_data(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            std::printf("\\x%02X", byte);
+        else
+            std::fputc(c, stdout);
+    }
+}
+
+// "1 texture", "2 textures".
+std::string counted(std::size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+void print_quoted(const fs::path& path) {
+    std::fputs("\"", stdout);
+    platform::print_path(path);
+    std::fputs("\"", stdout);
+}
+
+void print_name(std::string_view name) {
+    std::fputs("  ", stdout);
+    print_data(name);
+}
+
+}  // namespace
+
+void banner(bool for_map) {
+    std::printf("TARVELIN-MAP v1.0\n");
+    std::printf(for_map ? "Writes one WAD2 archive of the textures a map uses, from the archives it names.\n"
+                        : "Writes one archive of every name the archives given hold, each once.\n");
+    std::printf("\n");
+}
+
+void usage() {
+    std::printf("Usage:\n\n");
+    std::printf("tarvelin-map <map> <outwad> [<wad>...]\n");
+    std::printf("where <map> is the map's source, <outwad> the archive to create, and\n");
+    std::printf("each <wad> an archive to take textures from: one that the map's wad key\n");
+    std::printf("names by its file name, letter case aside, or any when it has no key.\n\n");
+    std::printf("Each texture is the copy the map compiler takes: from the last archive\n");
+    std::printf("of the key that holds its name, that archive's last copy of it.\n");
+}
+
+void print_archives(const map_summary& summary, const fs::path& map, const archives_found& found) {
+    std::fputs("Map ", stdout);
+    print_quoted(map);
+    std::printf(": %s", counted(summary.textures.size(), "texture").c_str());
+    if (summary.archives.empty())
+        std::printf(summary.has_wad_key ? "; its wad key names no archive, those given are read\n"
+                                        : "; no wad key, the archives given are read\n");
+    else
+        std::printf("; its wad key names %s\n", counted(summary.archives.size(), "archive").c_str());
+    for (std::size_t k = 0; k < found.named.size(); ++k) {
+        const key_archive& a = found.named[k];
+        std::printf("  %s. ", std::to_string(k + 1).c_str());
+        if (!summary.archives.empty()) {
+            std::fputs("\"", stdout);
+            print_data(a.entry);
+            std::fputs("\": ", stdout);
+        }
+        if (!a.path) {
+            std::fputs("not found\n", stdout);
+            continue;
+        }
+        print_quoted(*a.path);
+        std::fputs(a.where == found_where::beside_map ? " (beside the map)\n" : "\n", stdout);
+    }
+    for (const fs::path& path : found.unused) {
+        std::fputs("Not in the map's wad key, not read: ", stdout);
+        print_quoted(path);
+        std::fputs("\n", stdout);
+    }
+}
+
+void print_merged(std::span<const fs::path> paths, merge_rule rule) {
+    std::printf("Merging %s, every name once: %s\n", counted(paths.size(), "archive").c_str(),
+                rule == merge_rule::first ? "its first copy, as tarvelin keeps it"
+                                          : "its last copy in the last archive, letter case aside");
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        std::printf("  %s. ", std::to_string(k + 1).c_str());
+        print_quoted(paths[k]);
+        std::fputs("\n", stdout);
+    }
+}
+
+void print_choice(const std::vector<texture_source>& textures, std::span<const fs::path> paths, bool from_first) {
+    bool headed = false;
+    for (const texture_source& t : textures) {
+        if (!t.chosen || t.others.empty()) continue;
+        if (!std::exchange(headed, true))
+            std::printf("In more than one archive, taken from the %s:\n", from_first ? "first" : "last");
+        print_name(t.name);
+        std::fputs(": ", stdout);
+        print_quoted(paths[t.chosen->source]);
+        std::fputs(t.ticked ? ", as chosen (also in " : " (also in ", stdout);
+        for (std::size_t k = 0; k < t.others.size(); ++k) {
+            if (k > 0) std::fputs(", ", stdout);
+            print_quoted(paths[t.others[k].source]);
+        }
+        std::fputs(")\n", stdout);
+    }
+    headed = false;
+    for (const texture_source& t : textures) {
+        if (t.chosen) continue;
+        if (!std::exchange(headed, true)) std::fputs("No archive holds:\n", stdout);
+        print_name(t.name);
+        std::fputs("\n", stdout);
+    }
+}
+
+void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
+                     std::span<const archive_source> sources, std::span<const fs::path> paths) {
+    for (const std::size_t k : cut) {
+        const pick& p = picks[k];
+        std::fputs("Past the end of ", stdout);
+        print_quoted(paths[p.source]);
+        std::fputs(", written with zeros: ", stdout);
+        print_data(name_of(entry_of(sources[p.source], p.entry)));
+        std::fputs("\n", stdout);
+    }
+}
+
+void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
+    const fs::path& archive = e.source < archives.size() ? archives[e.source] : p.map;
+    const fs::path& named = e.file == file_role::map           ? p.map
+                            : e.file == file_role::destination ? p.destination
+                                                               : archive;
+    const auto say = [](const char* before, const fs::path& path, const char* after) {
+        std::fputs(before, stdout);
+        print_quoted(path);
+        std::fputs(after, stdout);
+    };
+    const auto at_line = [&](const char* what) {
+        std::printf("Error:  Line %u of ", static_cast<unsigned>(e.line));
+        say("", p.map, ": ");
+        std::printf("%s\n", what);
+    };
+    switch (e.what_failed) {
+        case fault::map_not_a_map:
+            return at_line("not a map: a word outside an entity, or no entity");
+        case fault::map_key_without_value:
+            return at_line("a key without its value");
+        case fault::map_face_unnamed:
+            return at_line("a face without a texture name");
+        case fault::map_quote_open:
+            return at_line("a quote never closed");
+        case fault::map_brush_open:
+            return at_line("a brush never closed");
+        case fault::map_entity_open:
+            return at_line("an entity never closed");
+        case fault::source_missing:
+            return say(e.file == file_role::map ? "Error:  Map " : "Error:  Archive ", named,
+                       " does not exist\n");
+        case fault::source_empty:
+            return say("Error:  Read from ", named, " failed (File is Empty?)\n");
+        case fault::read:
+            return say("Error:  Read from ", named, " failed\n");
+        case fault::seek:
+            return say("Error:  Seek in ", named, " failed\n");
+        case fault::write:
+            return say("Error:  Write to ", named, " failed\n");
+        case fault::destination_uncreatable:
+            return say("Error:  Destination WAD ", named, " cannot be created\n");
+        case fault::same_file:
+            return say("Error:  Destination WAD ", named, " is the map or one of the archives\n");
+        case fault::directory_memory:
+            say("Error:  Not enough memory for the directory of ", named, " (");
+            return (void)std::printf("%s)\n", directory_need(e.entry_count).c_str());
+        case fault::map_memory:
+            return say("Error:  Not enough memory to read ", p.map, "\n");
+        case fault::hunk_memory:
+        case fault::kept_memory:
+            return say("Error:  Not enough memory to write ", p.destination, "\n");
+        case fault::offset_limit:
+            return say("Error:  ", p.destination, " would grow past the 4 GiB a WAD2 archive can address\n");
+        case fault::mixed_magic: {
+            say("Error:  ", archive, " is not of the kind of ");
+            return say("", archives.front(), " (WAD2 and WAD3 cannot be merged)\n");
+        }
+        case fault::kept_list:
+            break;
+    }
+    say("Error:  ", p.destination, " could not be written\n");
+}
+
+
+void print_finished(std::size_t textures, std::size_t archives, const fs::path& destination, std::size_t missing) {
+    std::printf("\nFinished: %s from %s in ", counted(textures, "texture").c_str(), counted(archives, "archive").c_str());
+    print_quoted(destination);
+    if (missing == 0)
+        std::fputs("\n", stdout);
+    else
+        std::printf(", %s missing\n", std::to_string(missing).c_str());
+}
+
+}  // namespace tarvelin

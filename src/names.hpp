@@ -1,0 +1,37 @@
+// How the tools compare and take names beyond the archive's own duplicate
+// rule (wad_layout.hpp's names_equal): ASCII letters case-blind, as map
+// compilers compare texture names; an entry's name as text; and a file's
+// name as the last part of a path, Windows' separators on every system.
+#pragma once
+
+#include "wad_layout.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tarvelin {
+
+inline char lower_ascii(char ch) { return ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch - 'A' + 'a') : ch; }
+
+// ASCII letters folded to lower case, every other byte as it is.
+std::string folded(std::string_view name);
+
+// Hash and equality of names compared case-blind, for a set or a map
+// keyed by names where they stand, with no folded copy of each.
+struct folded_hash {
+    std::size_t operator()(std::string_view name) const;
+};
+struct folded_equal {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// The entry's name up to its terminator, or all 16 bytes.
+std::string name_of(const dir_entry& entry);
+
+// What follows a path's last "/" or "\": a file's name as a Windows path
+// or a POSIX one writes it, on every system.
+std::string base_name_of(const std::string& path);
+
+}  // namespace tarvelin
