@@ -111,6 +111,13 @@ std::vector<texture_source> choose_for_merge(std::span<const archive_source> arc
     return chosen;
 }
 
+std::vector<std::uint32_t> compilers_entries(const archive_source& archive) {
+    std::vector<std::uint32_t> entries;
+    for (const pick& p : picks_of(choose_for_merge({&archive, 1}, merge_rule::compilers)))
+        entries.push_back(p.entry);
+    return entries;
+}
+
 void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked) {
     std::vector<pick> wanted(ticked.begin(), ticked.end());
     std::sort(wanted.begin(), wanted.end());

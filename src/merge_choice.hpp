@@ -54,6 +54,11 @@ std::vector<texture_source> choose_for_map(const std::vector<std::string>& textu
 enum class merge_rule { first, compilers };
 std::vector<texture_source> choose_for_merge(std::span<const archive_source> archives, merge_rule rule);
 
+// The entries a map compiler reads of one archive, in its order: each
+// name's last copy, compared case-blind, as a merge of that one archive
+// by the compilers' rule takes them.
+std::vector<std::uint32_t> compilers_entries(const archive_source& archive);
+
 // The user's own choice of copies: each texture one of whose others is
 // ticked takes it, the copy it had going among its others.
 void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked);

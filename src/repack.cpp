@@ -8,7 +8,7 @@
 
 namespace tarvelin {
 
-void console_progress::started(std::uint32_t) { std::fputs("Processing:\n", console); }
+void console_progress::started(const archive_source&) { std::fputs("Processing:\n", console); }
 
 void console_progress::judged(std::uint32_t, entry_fate fate) {
     std::fputc(static_cast<char>(fate), console);
@@ -61,14 +61,6 @@ void check_list(const std::optional<entry_list>& listed, std::uint32_t count) {
             throw wad_error(fault::kept_list, file_role::source);
 }
 
-// The entries a map compiler reads of the archive: each name's last copy,
-// the same choice a merge of this one archive makes.
-std::vector<std::uint32_t> compilers_list(const archive_source& source) {
-    std::vector<std::uint32_t> list;
-    for (const pick& p : picks_of(choose_for_merge({&source, 1}, merge_rule::compilers))) list.push_back(p.entry);
-    return list;
-}
-
 }  // namespace
 
 void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
@@ -78,11 +70,11 @@ void run_repack(archive_source& source, output_stream& destination, repack_obser
     std::vector<std::uint32_t> chosen;
     std::optional<entry_list> listed = keep.listed;
     if (!listed && keep.rule == merge_rule::compilers) {
-        chosen = compilers_list(source);
+        chosen = compilers_entries(source);
         listed = chosen;
     }
     check_list(listed, entry_count(source));
-    observer.started(entry_count(source));
+    observer.started(source);
     try {
         copy_from(writer, source);
         process_entries(source, writer, listed, observer);

@@ -34,8 +34,9 @@ enum class entry_fate : char { copied = '.', duplicate = '#', invalid = '$' };
 // it as a report.
 struct repack_observer {
     virtual ~repack_observer() = default;
-    // The directory is read and the rule checked: the entries come next.
-    virtual void started(std::uint32_t entry_count) = 0;
+    // The source's directory is read and the rule checked: its entries
+    // come next.
+    virtual void started(const archive_source& source) = 0;
     // Entry i's fate, told before its hunk (if copied) is.
     virtual void judged(std::uint32_t i, entry_fate fate) = 0;
     // Entry i's hunk is in, listed as listed.
@@ -47,7 +48,7 @@ struct repack_observer {
 // copied), each flushed at once.
 struct console_progress : repack_observer {
     explicit console_progress(std::FILE* to) : console(to) {}
-    void started(std::uint32_t entry_count) override;
+    void started(const archive_source& source) override;
     void judged(std::uint32_t i, entry_fate fate) override;
     void copied(std::uint32_t, const dir_entry&) override {}
     std::FILE* console;

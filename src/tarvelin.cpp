@@ -90,9 +90,9 @@ void close_both(archive_source& source, output_file& destination) {
 // The console's progress, and whoever else hears the pass.
 struct progress_and : console_progress {
     progress_and(std::FILE* to, repack_observer* other) : console_progress(to), also(other) {}
-    void started(std::uint32_t entry_count) override {
-        console_progress::started(entry_count);
-        if (also) also->started(entry_count);
+    void started(const archive_source& source) override {
+        console_progress::started(source);
+        if (also) also->started(source);
     }
     void judged(std::uint32_t i, entry_fate fate) override {
         console_progress::judged(i, fate);

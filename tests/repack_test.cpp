@@ -87,7 +87,7 @@ std::vector<std::uint32_t> copied_in(const std::string& progress) {
 TEST(RunRepack, AListOfTheFirstCopiesRebuildsAsTheToolDoes) {
     for (const auto& c : all_repack_cases()) {
         const std::vector<std::uint32_t> listed = copied_in(c.progress);
-        const wadtest::rebuilt out = wadtest::rebuild(c.source, listed);
+        const wadtest::rebuilt out = wadtest::rebuild(c.source, {.listed = listed});
         EXPECT_EQ(out.progress, c.progress) << c.what;
         EXPECT_EQ(out.destination, c.destination) << c.what;
     }
@@ -113,9 +113,35 @@ TEST(RunRepack, KeepsTheEntriesListed) {
         {"two of one name: the first only", {0, 3}, ".#$###", packed_wad({{"A", "first"}})},
     };
     for (const auto& c : cases) {
-        const wadtest::rebuilt out = wadtest::rebuild(source, c.listed);
+        const wadtest::rebuilt out = wadtest::rebuild(source, {.listed = c.listed});
         EXPECT_EQ(out.progress, c.progress) << c.what;
         EXPECT_EQ(out.destination, c.destination) << c.what;
+    }
+}
+
+// The two rules over repeated names: the tool's keeps the first copy of
+// each exact name; the compilers' the last copy of each name with letters
+// A to Z folded, and no other byte.
+TEST(RunRepack, KeepsByEitherRule) {
+    const struct {
+        const char* what;
+        std::vector<std::string> names;
+        std::string first, compilers;
+    } cases[] = {
+        {"an exact name repeated", {"A", "B", "A"}, "..#", "#.."},
+        {"case variants: one name to compilers, two to the tool", {"{trigger", "x", "{TRIGGER"}, "...", "#.."},
+        {"case variants with an exact repeat", {"a", "A", "a"}, "..#", "##."},
+        {"only A to Z fold", {"[A", "{a", "@", "`"}, "....", "...."},
+        {"empty names dropped", {"", "W", ""}, "$.$", "$.$"},
+        {"an invalid entry between the copies", {"SKY", "", "sky"}, ".$.", "#$."},
+        {"bytes past a terminator do not count", {"w\0x"s, "W\0y"s}, "..", "#."},
+    };
+    for (const auto& c : cases) {
+        std::vector<wadtest::lump> lumps;
+        for (const std::string& name : c.names) lumps.push_back({name, name});
+        const std::string source = packed_wad(lumps);
+        EXPECT_EQ(wadtest::rebuild(source).progress, c.first) << c.what;
+        EXPECT_EQ(wadtest::rebuild(source, {.rule = merge_rule::compilers, .listed = std::nullopt}).progress, c.compilers) << c.what;
     }
 }
 
@@ -124,7 +150,7 @@ TEST(RunRepack, RefusesAListThatIsNotOfTheDirectoryInOrder) {
     const std::vector<std::uint32_t> lists[] = {{2}, {0, 0xffffffff}, {1, 0}, {0, 0}};
     for (const auto& listed : lists) {
         try {
-            wadtest::rebuild(source, listed);
+            wadtest::rebuild(source, {.listed = listed});
             ADD_FAILURE() << "a list of " << listed.size() << " entries, ending " << listed.back()
                           << ", was taken";
         } catch (const wad_error& e) {

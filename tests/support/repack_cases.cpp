@@ -18,12 +18,12 @@ tarvelin::archive_source source_with(const std::string& bytes) {
     return source;
 }
 
-rebuilt rebuild(const std::string& source_bytes, const std::optional<std::span<const std::uint32_t>>& listed) {
+rebuilt rebuild(const std::string& source_bytes, const tarvelin::keep_rule& keep) {
     tarvelin::archive_source source = source_with(source_bytes);
     tarvelin::output_stream destination{stream_with("")};
     const auto console = stream_with("");
     tarvelin::console_progress progress{console.get()};
-    tarvelin::run_repack(source, destination, progress, {.listed = listed});
+    tarvelin::run_repack(source, destination, progress, keep);
     const std::string printed = contents_of(console.get());
     const std::string lead = "Processing:\n";
     if (printed.rfind(lead, 0) != 0) throw std::logic_error("the pass printed no Processing: line first");

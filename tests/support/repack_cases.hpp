@@ -20,8 +20,8 @@ struct repack_case {
 
 std::vector<repack_case> repack_cases();
 
-// A run of the repack pass on source's bytes through temporary files, with
-// the list of entries to keep if one is given: what it printed after
+// A run of the repack pass on source's bytes through temporary files, by
+// the rule given: what it printed after
 // "Processing:\n", and the destination's bytes. Throws
 // the pass's wad_error, and std::invalid_argument for a source with no
 // header.
@@ -29,7 +29,7 @@ struct rebuilt {
     std::string progress;
     std::string destination;
 };
-rebuilt rebuild(const std::string& source, const std::optional<std::span<const std::uint32_t>>& listed = std::nullopt);
+rebuilt rebuild(const std::string& source, const tarvelin::keep_rule& keep = {});
 
 // An archive source over bytes in a temporary file, its header read.
 tarvelin::archive_source source_with(const std::string& bytes);

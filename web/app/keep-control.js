@@ -4,7 +4,7 @@
 // the ticks of the copies that stay; each change runs the archive shown
 // again. Also the archive chosen again after the browser refused to read
 // it.
-import { applyRule, tick, untick } from '../data/choice.js';
+import { tick, untick } from '../data/choice.js';
 import { keepRefused, keepScope } from '../data/texts.js';
 import { archiveShown } from './session.js';
 
@@ -72,8 +72,8 @@ export function keepControl({ keepChoice, keepStatus, keepScopeLine }, { session
         if (merge.active()) return merge.changeRule(rule);
         session.archives.forEach((archive, i) => {
             if (i !== session.batch.shown && archive.rule === 'chosen') return;
+            // Its copies are marked as the run by the rule leaves them.
             archive.rule = rule;
-            if (archive.choice) applyRule(archive.choice, rule);
             const done = session.batch.items[i].status === 'done';
             if (i !== session.batch.shown && done && archive.ran?.result.keep !== rule) batch.waitAgain(i);
         });

@@ -5,9 +5,8 @@
 // again. While it is shown, it takes the place of the archive shown.
 import { isWad3 } from '../data/pictures.js';
 import { listedSources, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
-import { lowerAscii } from '../data/rows.js';
+import { lowerAscii } from '../data/names.js';
 import { merge as said, outcome } from '../data/texts.js';
-import { quakePalette } from '../quake-palette.js';
 import { showLarger } from '../views/larger.js';
 import { showMerged, showSources } from '../views/merged.js';
 import { runView } from '../views/run-view.js';
@@ -28,10 +27,11 @@ import { failureText } from './session.js';
  * @param {MergeElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
- *     chosenPalette: () => Uint8Array | null, closed: (map: boolean) => void }} needs
+ *     paletteFor: ReturnType<typeof import('./palette-control.js').paletteControl>['paletteFor'],
+ *     closed: (map: boolean) => void }} needs
  *     closed: the user closed the merge (a map's, or a plain one), and goes back to what was before
  */
-export function mergeControl(elements, { runner, pictures, chosenPalette, closed }) {
+export function mergeControl(elements, { runner, pictures, paletteFor, closed }) {
     const { part, heading, about, sources, unread, status, close, region, tbody, hiddenWhileShown, keepLines } =
         elements;
     const { keepChoice } = elements;
@@ -52,6 +52,8 @@ export function mergeControl(elements, { runner, pictures, chosenPalette, closed
     let url = null;
     /** @type {MergeResult | null} the result whose table is shown */
     let shownResult = null;
+    /** @type {(() => Uint8Array)[]} the palette of each archive's WAD2 pictures, in the order given */
+    let palettes = [];
     /** @type {{ given: number, by: number } | null} the archive just moved, whose button takes the focus */
     let moved = null;
 
@@ -132,7 +134,7 @@ export function mergeControl(elements, { runner, pictures, chosenPalette, closed
         table = showMerged(tbody, shownOrder(report), {
             result,
             pictures,
-            options: () => ({ wad3, palette: chosenPalette() ?? quakePalette }),
+            options: (given) => ({ wad3, palette: palettes[given]() }),
             take,
             showLarger: (canvas) => showLarger(elements.larger, canvas),
         });
@@ -141,6 +143,12 @@ export function mergeControl(elements, { runner, pictures, chosenPalette, closed
                 tbody.querySelector(`tr[data-texture="${CSS.escape(focused)}"] input:checked`)
             )?.focus();
     }
+
+    /**
+     * Each archive's palette, as the archive's own view draws it.
+     * @param {MergeResult} result
+     */
+    const palettesOf = (result) => Promise.all(archives.map((file, k) => paletteFor(result.listings[k] ?? [], file)));
 
     /** Merges the archives as they stand now, ending the merge going on. */
     function merge() {
@@ -156,7 +164,12 @@ export function mergeControl(elements, { runner, pictures, chosenPalette, closed
         runner
             .merge(asked, (bytes) => run === latest && view.grow(bytes))
             .then(
-                ({ result, here }) => run === latest && showResult(result, here),
+                async ({ result, here }) => {
+                    const drawnWith = await palettesOf(result);
+                    if (run !== latest) return;
+                    palettes = drawnWith;
+                    showResult(result, here);
+                },
                 (error) => {
                     if (run !== latest) return;
                     clearTable();

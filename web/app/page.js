@@ -61,7 +61,7 @@ const shown = shownArchive(
         session,
         pictures,
         files,
-        chosenPalette: palette.chosen,
+        paletteFor: palette.paletteFor,
         change: (i, ticked) => keep.change(i, ticked),
     },
 );
@@ -104,7 +104,7 @@ const merge = mergeControl(
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
     },
-    { runner, pictures, chosenPalette: palette.chosen, closed: backFromMerge },
+    { runner, pictures, paletteFor: palette.paletteFor, closed: backFromMerge },
 );
 const keep = keepControl(
     {

@@ -1,12 +1,15 @@
 // @ts-check
 // The palette the user chooses for WAD2 pictures, in place of the
 // archive's own or Quake's: a 768-byte file, or a plain refusal.
-import { paletteSize } from '../data/pictures.js';
+import { defaultPalette, paletteSize, readerOf } from '../data/pictures.js';
+import { quakePalette } from '../quake-palette.js';
 import { palette as paletteText } from '../data/texts.js';
 
 /**
  * Takes palettes from input, says what became of each in status and has
- * the pictures drawn again with one taken; chosen() gives it, or null.
+ * the pictures drawn again with one taken. paletteFor gives what an
+ * archive's WAD2 pictures are drawn with, in the archive's view and in a
+ * merge's alike.
  * @param {HTMLInputElement} input
  * @param {HTMLElement} status
  * @param {() => void} redraw
@@ -36,5 +39,18 @@ export function paletteControl(input, status, redraw) {
     input.addEventListener('change', () => {
         if (input.files?.length) choose(input.files[0]);
     });
-    return { chosen: () => chosen };
+    return {
+        /**
+         * The palette of an archive's WAD2 pictures, as a getter that
+         * follows the user's choice: the palette chosen, else the archive's
+         * own palette lump, else Quake's.
+         * @param {import('../data/rows.js').Entry[]} entries the archive's
+         * @param {Blob | Uint8Array} source
+         * @returns {Promise<() => Uint8Array>}
+         */
+        async paletteFor(entries, source) {
+            const own = await defaultPalette(entries, readerOf(source), quakePalette);
+            return () => chosen ?? own;
+        },
+    };
 }

@@ -3,10 +3,9 @@
 // view chosen over the rows, and the focus kept across the tables that a
 // new run makes; its pictures larger (larger-control.js) and saved in a
 // zip (pictures-zip.js).
-import { makeChoice } from '../data/choice.js';
-import { defaultPalette, isWad3, readerOf } from '../data/pictures.js';
+import { keepAsRun, makeChoice } from '../data/choice.js';
+import { isWad3 } from '../data/pictures.js';
 import { comparingLine, outcome as said, stillComparing } from '../data/texts.js';
-import { quakePalette } from '../quake-palette.js';
 import { showEntries } from '../views/entries.js';
 import { runView } from '../views/run-view.js';
 import { showSummary } from '../views/summary.js';
@@ -29,14 +28,15 @@ import { archiveShown, failureText } from './session.js';
  * @typedef {{ session: import('./session.js').Session,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
  *     files: ReturnType<typeof import('./picture-files.js').pictureFiles>,
- *     chosenPalette: () => Uint8Array | null, change: (i: number, ticked: boolean) => void }} ShownNeeds
+ *     paletteFor: ReturnType<typeof import('./palette-control.js').paletteControl>['paletteFor'],
+ *     change: (i: number, ticked: boolean) => void }} ShownNeeds
  */
 
 /**
  * @param {ShownElements} elements
  * @param {ShownNeeds} needs
  */
-export function shownArchive(elements, { session, pictures, files, chosenPalette, change }) {
+export function shownArchive(elements, { session, pictures, files, paletteFor, change }) {
     const { tbody, summary, compareStatus, viewStatus, filterText, showChoice, larger, keepChoice } = elements;
     const run = runView(elements);
     /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
@@ -124,15 +124,18 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
     }
 
     /**
-     * The choice of copies that archive's rows keep: the same over the runs
-     * of one listing; a source that could not be listed this time, or was
-     * chosen again, starts anew.
+     * The choice of copies that archive's rows keep: as the run left it,
+     * over the runs of one listing; a source that could not be listed this
+     * time, or was chosen again, starts anew. A run that failed leaves the
+     * choice it had.
      * @param {import('./session.js').Archive} archive
      * @param {import('../data/protocol.js').Result<import('../data/rows.js').Row[]>} result
      */
     function choiceOf(archive, result) {
-        if (archive.choice?.entries.length === result.rows.length) archive.choice.entries = result.rows;
-        else archive.choice = makeChoice(result.rows, result.keep === 'chosen' ? 'first' : result.keep);
+        if (archive.choice?.entries.length !== result.rows.length)
+            archive.choice = makeChoice(result.rows, result.keep);
+        else if (result.status === 0) keepAsRun(archive.choice, result.rows, result.keep);
+        else archive.choice.entries = result.rows;
         return archive.choice;
     }
 
@@ -150,7 +153,7 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         const rebuilt = archive.url ? { url: archive.url, name: session.batch.items[i].output } : null;
         run.ended(result, rebuilt, result.unreadable ? archive.file.name : null);
         if (here) run.add(said.noWorker);
-        const archivePalette = await defaultPalette(result.rows, readerOf(archive.file), quakePalette);
+        const palette = await paletteFor(result.rows, archive.file);
         if (showing !== latestShowing) return;
         const choice = choiceOf(archive, result);
         const showDiffering = showSummary(summary, result, choice);
@@ -165,7 +168,6 @@ export function shownArchive(elements, { session, pictures, files, chosenPalette
         tableOf = archive;
         shownRows = result.rows;
         const wad3 = isWad3(result.header?.magic ?? '');
-        const palette = () => chosenPalette() ?? archivePalette;
         zip.use({ rows: result.rows, drawnWith: () => ({ wad3, palette: palette() }) });
         table = showEntries({
             rows: result.rows,

@@ -3,6 +3,7 @@
 // compilers compare names ASCII case-blind and read the last copy of a
 // name; the tool compares them exactly and keeps the first. A user who
 // sees the copies side by side decides.
+import { foldedHash, sameFolded } from './names.js';
 
 /** @typedef {import('./rows.js').Entry} Entry */
 
@@ -20,35 +21,6 @@
  * are dropped whatever the rule.
  * @typedef {{ groupOf: Int32Array, groups: number[][] }} Groups
  */
-
-/**
- * Letter c (a character code) with A to Z folded.
- * @param {number} c
- */
-const foldedCode = (c) => (c >= 65 && c <= 90 ? c + 32 : c);
-
-/**
- * A name's hash with letters A to Z folded, as map compilers fold them.
- * @param {string} name
- */
-function foldedHash(name) {
-    let hash = 0x811c9dc5;
-    for (let k = 0; k < name.length; ++k) {
-        hash = Math.imul(hash ^ foldedCode(name.charCodeAt(k)), 0x01000193);
-    }
-    return hash >>> 0;
-}
-
-/**
- * Whether two names are one with letters A to Z folded.
- * @param {string} a
- * @param {string} b
- */
-function sameFolded(a, b) {
-    if (a.length !== b.length) return false;
-    for (let k = 0; k < a.length; ++k) if (foldedCode(a.charCodeAt(k)) !== foldedCode(b.charCodeAt(k))) return false;
-    return true;
-}
 
 /**
  * The names are hashed into a table of their first entries, open
@@ -104,36 +76,28 @@ export function groupsOf(entries) {
 export const compilersCopy = (choice, g) => choice.groups[g][choice.groups[g].length - 1];
 
 /**
- * Sets kept to what rule keeps: under first, the first entry of each exact
- * name; under compilers, the last of each case-blind one. Copies of one
- * exact name are in one case-blind group, so only the groups are looked
- * into.
+ * The choice as a run of the program left it: the rule it ran by, and
+ * kept[i] = 1 where the program copied entry i. The rules themselves are
+ * the program's; the page only groups the names and takes ticks.
  * @param {Choice} choice
- * @param {'first' | 'compilers'} rule
+ * @param {import('./rows.js').Row[]} rows
+ * @param {Rule} rule
  */
-export function applyRule(choice, rule) {
-    const { entries, groupOf, groups, kept } = choice;
+export function keepAsRun(choice, rows, rule) {
+    choice.entries = rows;
     choice.rule = rule;
-    for (let i = 0; i < entries.length; ++i) kept[i] = entries[i].name !== '' && groupOf[i] < 0 ? 1 : 0;
-    groups.forEach((group, g) => {
-        if (rule === 'compilers') return void (kept[compilersCopy(choice, g)] = 1);
-        /** @type {Set<string>} */
-        const seen = new Set();
-        for (const i of group) {
-            if (!seen.has(entries[i].name)) kept[i] = 1;
-            seen.add(entries[i].name);
-        }
-    });
+    rows.forEach((row, i) => (choice.kept[i] = row.fate === 'copied' ? 1 : 0));
 }
 
 /**
- * @param {Entry[]} entries
- * @param {'first' | 'compilers'} rule
+ * The choice over the rows of a run.
+ * @param {import('./rows.js').Row[]} rows
+ * @param {Rule} rule the rule the run kept by
  * @returns {Choice}
  */
-export function makeChoice(entries, rule) {
-    const choice = { ...groupsOf(entries), entries, rule, kept: new Uint8Array(entries.length) };
-    applyRule(choice, rule);
+export function makeChoice(rows, rule) {
+    const choice = { ...groupsOf(rows), entries: rows, rule, kept: new Uint8Array(rows.length) };
+    keepAsRun(choice, rows, rule);
     return choice;
 }
 

@@ -3,6 +3,8 @@
 // what became of it, which copy it duplicates and which copies differ.
 // Made from the tool's own listing of the archive and its console text.
 
+import { lowerAscii } from './names.js';
+
 /** @typedef {'copied' | 'duplicate' | 'invalid' | 'stopped' | 'not reached'} Fate */
 
 /**
@@ -28,12 +30,6 @@
  */
 
 /** @typedef {'all' | 'dropped' | 'differing'} View */
-
-/**
- * Letters A to Z only, as map compilers fold names.
- * @param {string} name
- */
-export const lowerAscii = (name) => name.replace(/[A-Z]+/g, (letters) => letters.toLowerCase());
 
 /**
  * A name as the page shows it, every byte seen: a space at its end as ␣,

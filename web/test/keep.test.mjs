@@ -5,7 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
-import { lowerAscii } from '../data/rows.js';
+import { lowerAscii } from '../data/names.js';
 import { axeViolations, nativeRun, onNewPage, until, withBrowser } from './browser.mjs';
 import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
 

@@ -322,6 +322,20 @@ test('on a phone the page does not scroll sideways: paths wrap at their separato
     );
 });
 
+test("a map's textures are drawn with their archive's own palette, as the archive's view draws them", async () => {
+    const palette = { name: 'palette', type: 0x40, data: Array.from({ length: 768 }, (_, k) => [10, 200, 30][k % 3]) };
+    const painted = given('painted.wad', wadBytes('WAD2', [palette, texture('WALL1', 0)]));
+    const keyed = given('p.map', Buffer.from(mapText('painted.wad', ['WALL1'])));
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [keyed, painted]);
+        await merged(page);
+        const pixel = await page.$eval('#merged tr[data-texture="WALL1"] canvas.picture', (canvas) => [
+            ...canvas.getContext('2d').getImageData(0, 0, 1, 1).data,
+        ]);
+        assert.deepEqual(pixel, [10, 200, 30, 255]);
+    });
+});
+
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with a map's archive shown (${scheme})`, async () => {
         await onPage(

@@ -7,7 +7,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { after, test } from 'node:test';
-import { lowerAscii } from '../data/rows.js';
+import { lowerAscii } from '../data/names.js';
 import { nativeRun, until, withBrowser } from './browser.mjs';
 import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
 

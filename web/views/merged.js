@@ -70,12 +70,13 @@ export function showSources(list, unreadLine, { listed, unread }, move) {
 
 /**
  * What the table's rows need: the merge's result (with each archive's name
- * in the order given), the pictures' reader with its options, what taking
+ * in the order given), the pictures' reader with its options for each
+ * archive given, what taking
  * another copy asks, and the dialog's larger view.
  * @typedef {{ result: MergeResult,
  *     pictures: { read: (entries: import('../data/rows.js').Entry[],
  *         options: import('../data/protocol.js').PictureOptions) => Promise<(Picture | null)[]> },
- *     options: () => import('../data/protocol.js').PictureOptions,
+ *     options: (given: number) => import('../data/protocol.js').PictureOptions,
  *     take: (t: number, copy: Copy) => void, showLarger: (canvas: HTMLCanvasElement) => void }} MergedRows
  */
 
@@ -114,7 +115,7 @@ export function showMerged(tbody, order, context) {
         const place = placeOf(copy);
         const tr = target.closest('tr');
         if (!place) return tr?.setAttribute('data-picture', 'none');
-        pictures.read([place.entry], options()).then(([picture]) => {
+        pictures.read([place.entry], options(place.given)).then(([picture]) => {
             if (picture) target.append(pictureButton(picture, text, 'picture', showLarger));
             if (target.classList.contains('pictures')) tr?.setAttribute('data-picture', picture ? 'drawn' : 'none');
         });

@@ -33,7 +33,7 @@ void write_listing(const char* archive, const char* listing_path) {
 // What the pass did, as the report holds it: each entry's progress
 // character as it was judged, and each copied hunk's new offset.
 struct report_taker : repack_observer {
-    void started(std::uint32_t) override {}
+    void started(const archive_source&) override {}
     void judged(std::uint32_t, entry_fate fate) override { fates.push_back(static_cast<char>(fate)); }
     void copied(std::uint32_t, const dir_entry& listed) override { offsets.push_back(listed.data_offset); }
     std::string fates;
