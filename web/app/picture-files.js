@@ -6,7 +6,7 @@
 import { blockReader, readerOf, readIndexed } from '../data/pictures.js';
 import { pngOf, zipOfPictures } from '../data/png.js';
 import { kind } from '../data/protocol.js';
-import { startWorker } from './workers.js';
+import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 /** @typedef {import('../data/rows.js').Entry} Entry */
@@ -18,50 +18,9 @@ const pngBlob = (png) => new Blob([/** @type {BlobPart} */ (png)], { type: 'imag
 
 /** Makes pictures into files, in a worker where one starts. */
 export function pictureFiles() {
-    /** @type {Worker | null} */
-    let worker = null;
-    let next = 0;
-    /** @type {Map<number, { answer: (data: import('../data/protocol.js').FromFilesWorker) => void, here: () => void }>} */
-    const waiting = new Map();
-
-    // A worker that fails leaves what it was asked to the page's thread.
-    function giveUp() {
-        worker?.terminate();
-        worker = null;
-        for (const { here } of waiting.values()) here();
-        waiting.clear();
-    }
-    /** The worker, started the first time it is wanted, or null. */
-    function started() {
-        if (worker) return worker;
-        worker = startWorker('files-worker', new URL('../workers/files-worker.js', import.meta.url));
-        if (!worker) return null;
-        worker.onerror = (event) => {
-            event.preventDefault();
-            giveUp();
-        };
-        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromFilesWorker>} */ { data }) => {
-            const asked = waiting.get(data.id);
-            if (data.type !== kind.zipping) waiting.delete(data.id);
-            asked?.answer(data);
-        };
-        return worker;
-    }
-
-    /**
-     * Sends message to the worker; answer hears what comes back, here is
-     * called instead where there is no worker, or it fails.
-     * @param {(id: number) => import('../data/protocol.js').ToFilesWorker} message
-     * @param {(data: import('../data/protocol.js').FromFilesWorker) => void} answer
-     * @param {() => void} here
-     */
-    function ask(message, answer, here) {
-        const to = started();
-        if (!to) return here();
-        const id = next++;
-        waiting.set(id, { answer, here });
-        to.postMessage(message(id));
-    }
+    /** @type {ReturnType<typeof workerClient<import('../data/protocol.js').FromFilesWorker>>} */
+    const client = workerClient('files-worker', new URL('../workers/files-worker.js', import.meta.url));
+    const { ask } = client;
 
     return {
         /**
@@ -69,28 +28,29 @@ export function pictureFiles() {
          * not at each click.
          */
         prepare() {
-            started();
+            client.start();
         },
         /**
          * The picture of entry, in source (a File or its bytes), as a PNG;
-         * null where the page draws none.
+         * null where the page draws none, as for a picture that cannot be
+         * read.
          * @param {Blob | Uint8Array} source
          * @param {Entry} entry
          * @param {PictureOptions} options
          * @returns {Promise<Blob | null>}
          */
         png(source, entry, options) {
-            return new Promise((resolve, reject) => {
+            return new Promise((resolve) => {
                 const here = () =>
                     readIndexed(entry, readerOf(source), options).then(
                         (picture) => resolve(picture && pngBlob(pngOf(picture))),
-                        reject,
+                        () => resolve(null),
                     );
                 ask(
                     (id) => ({ type: kind.png, id, source, entry, options }),
                     (data) => {
-                        if (data.type === kind.png) resolve(data.png && pngBlob(data.png));
-                        if (data.type === kind.failed) reject(new Error(data.message));
+                        resolve(data.type === kind.png && data.png ? pngBlob(data.png) : null);
+                        return true;
                     },
                     here,
                 );
@@ -114,6 +74,7 @@ export function pictureFiles() {
                         if (data.type === kind.zipping) progress(data.done, data.total);
                         if (data.type === kind.zipped) resolve({ zip: data.zip, count: data.count });
                         if (data.type === kind.failed) reject(new Error(data.message));
+                        return data.type !== kind.zipping;
                     },
                     here,
                 );

@@ -4,7 +4,7 @@
 // pictures are read on the page's thread with the same reader.
 import { readPicture, readerOf } from '../data/pictures.js';
 import { kind } from '../data/protocol.js';
-import { startWorker } from './workers.js';
+import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/rows.js').Entry} Entry */
 /** @typedef {import('../data/protocol.js').Picture} Picture */
@@ -35,29 +35,11 @@ const entryOnly = ({ offset, size, type, compression, name, from }) => ({
 
 /** Reads pictures for the page, in a worker where one starts. */
 export function pictureSource() {
-    let worker = startWorker('picture-worker', new URL('../workers/picture-worker.js', import.meta.url));
+    /** @type {ReturnType<typeof workerClient<import('../data/protocol.js').PicturesRead>>} */
+    const client = workerClient('picture-worker', new URL('../workers/picture-worker.js', import.meta.url));
+    client.start();
     /** @type {ReturnType<typeof readerOf>[]} */
     let reads = [];
-    /** @type {Map<number, { entries: Entry[], options: PictureOptions, resolve: (p: (Picture | null)[]) => void }>} */
-    const waiting = new Map();
-    let next = 0;
-    // A worker that fails leaves what it was asked to the page.
-    const giveUp = () => {
-        worker?.terminate();
-        worker = null;
-        for (const { entries, options, resolve } of waiting.values()) readHere(entries, reads, options).then(resolve);
-        waiting.clear();
-    };
-    if (worker) {
-        worker.onerror = (event) => {
-            event.preventDefault();
-            giveUp();
-        };
-        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').PicturesRead>} */ { data }) => {
-            waiting.get(data.id)?.resolve(data.pictures);
-            waiting.delete(data.id);
-        };
-    }
     return {
         /**
          * The archives the pictures come from, each a File or its bytes:
@@ -68,21 +50,32 @@ export function pictureSource() {
             reads = sources.map(readerOf);
             /** @type {import('../data/protocol.js').SourceMessage} */
             const message = { type: kind.source, sources };
-            worker?.postMessage(message);
+            client.tell(message);
         },
         /**
-         * The pictures of entries, null for each that holds none.
+         * The pictures of entries, null for each that holds none or cannot
+         * be read.
          * @param {Entry[]} entries
          * @param {PictureOptions} options
          * @returns {Promise<(Picture | null)[]>}
          */
         read(entries, options) {
-            if (!worker) return readHere(entries, reads, options);
-            const id = next++;
-            /** @type {import('../data/protocol.js').PicturesWanted} */
-            const message = { type: kind.pictures, id, entries: entries.map(entryOnly), options };
-            worker.postMessage(message);
-            return new Promise((resolve) => waiting.set(id, { entries, options, resolve }));
+            return new Promise((resolve) =>
+                client.ask(
+                    (id) =>
+                        /** @type {import('../data/protocol.js').PicturesWanted} */ ({
+                            type: kind.pictures,
+                            id,
+                            entries: entries.map(entryOnly),
+                            options,
+                        }),
+                    (data) => {
+                        resolve(data.pictures);
+                        return true;
+                    },
+                    () => readHere(entries, reads, options).then(resolve),
+                ),
+            );
         },
     };
 }

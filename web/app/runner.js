@@ -74,6 +74,24 @@ async function mergeHere({ map, archives, ...rest }) {
 }
 
 /**
+ * Hears worker's messages: its failed message, or an error of its own, goes
+ * to fail, every other to hear.
+ * @param {Worker} worker
+ * @param {(data: import('../data/protocol.js').FromToolWorker) => void} hear
+ * @param {(error: Error) => void} fail
+ */
+function listen(worker, hear, fail) {
+    worker.onerror = (event) => {
+        event.preventDefault();
+        fail(new Error(event.message || 'the worker stopped'));
+    };
+    worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
+        if (data.type === kind.failed) fail(new Error(data.message));
+        else hear(data);
+    };
+}
+
+/**
  * The merge in worker, once it is ready: resolves with its result,
  * rejects with what failed in it.
  * @param {Worker} worker
@@ -83,15 +101,14 @@ async function mergeHere({ map, archives, ...rest }) {
  */
 function mergeIn(worker, asked, onConsole) {
     return new Promise((resolve, reject) => {
-        worker.onerror = (event) => {
-            event.preventDefault();
-            reject(new Error(event.message || 'the worker stopped'));
-        };
-        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
-            if (data.type === kind.console) onConsole(data.bytes);
-            if (data.type === kind.failed) reject(new Error(data.message));
-            if (data.type === kind.merged) resolve(data.result);
-        };
+        listen(
+            worker,
+            (data) => {
+                if (data.type === kind.console) onConsole(data.bytes);
+                if (data.type === kind.merged) resolve(data.result);
+            },
+            reject,
+        );
         /** @type {import('../data/protocol.js').MergeMessage} */
         const message = { type: kind.merge, asked };
         worker.postMessage(message);
@@ -139,18 +156,9 @@ function runIn(worker, file, keep, output, heard, { ran, end }) {
         judged = resolve;
     });
     return new Promise((resolve, reject) => {
-        worker.onerror = (event) => {
-            event.preventDefault();
-            end();
-            reject(new Error(event.message || 'the worker stopped'));
-        };
-        worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
+        const hear = (/** @type {import('../data/protocol.js').FromToolWorker} */ data) => {
             if (data.type === kind.console) heard.console(data.bytes);
             if (data.type === kind.comparing) heard.comparing(data.done, data.total);
-            if (data.type === kind.failed) {
-                end();
-                reject(new Error(data.message));
-            }
             if (data.type === kind.done) {
                 ran();
                 const result = { ...data.result, rows: unpackRows(data.result.rows) };
@@ -160,6 +168,10 @@ function runIn(worker, file, keep, output, heard, { ran, end }) {
             end();
             judged(data.judged);
         };
+        listen(worker, hear, (error) => {
+            end();
+            reject(error);
+        });
         /** @type {import('../data/protocol.js').RunMessage} */
         const message = { type: kind.run, name: file.name, file, output, keep };
         worker.postMessage(message);
@@ -182,6 +194,24 @@ export function toolRunner() {
     let made = [];
     /** @type {Worker | null} the merge going on, which goes beside the batch's runs */
     let merging = null;
+
+    /**
+     * The spare worker, once it has loaded the program; taken(worker) hears
+     * it at once, so that it can be ended while it loads. Null where none
+     * could: the caller runs on the page's thread. Another spare starts for
+     * what comes next.
+     * @param {(worker: Worker | null) => void} taken
+     */
+    async function readyWorker(taken) {
+        const started = spare ?? spareWorker();
+        spare = null;
+        taken(started.worker);
+        if (started.worker && (await started.ready)) return started.worker;
+        started.worker?.terminate();
+        spare = spareWorker();
+        return null;
+    }
+
     return {
         /**
          * Ends the merge going on, if any, and merges the archives asked;
@@ -193,15 +223,8 @@ export function toolRunner() {
          */
         async merge(asked, onConsole) {
             merging?.terminate();
-            const started = spare ?? spareWorker();
-            spare = null;
-            merging = started.worker;
-            if (!started.worker || !(await started.ready)) {
-                started.worker?.terminate();
-                spare = spareWorker();
-                return { result: await mergeHere(asked), here: true };
-            }
-            const ours = started.worker;
+            const ours = await readyWorker((worker) => (merging = worker));
+            if (!ours) return { result: await mergeHere(asked), here: true };
             spare = spareWorker();
             try {
                 return { result: await mergeIn(ours, asked, onConsole), here: false };
@@ -220,15 +243,8 @@ export function toolRunner() {
          */
         async run(file, keep, heard) {
             this.stop();
-            const started = spare ?? spareWorker();
-            spare = null;
-            current = started.worker;
-            if (!started.worker || !(await started.ready)) {
-                started.worker?.terminate();
-                spare = spareWorker();
-                return runHere(file, keep);
-            }
-            const ours = started.worker;
+            const ours = await readyWorker((worker) => (current = worker));
+            if (!ours) return runHere(file, keep);
             const output = folderName ? { folder: folderName, file: `${crypto.randomUUID()}.wad` } : null;
             if (output) made.push(output.file);
             return runIn(ours, file, keep, output, heard, {
