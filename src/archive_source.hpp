@@ -15,6 +15,7 @@
 namespace tarvelin {
 
 struct archive_source {
+    std::filesystem::path path;  // which its failures name
     file_ptr file;
     wad_header header{};
     dir_table table;  // the directory as it lies on disk, zeros where the file ends first
@@ -24,7 +25,8 @@ struct archive_source {
 };
 
 // The file at path, open, nothing read yet. Throws wad_error
-// (source_missing) where it cannot be opened, or is a folder.
+// (source_missing) where it cannot be opened, or is a folder. Every
+// failure of these reads names the source's path.
 archive_source open_archive_source(const std::filesystem::path& path);
 
 // Its header. Throws wad_error (source_empty) where the file holds fewer

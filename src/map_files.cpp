@@ -21,7 +21,11 @@ std::string utf8_of(const fs::path& path) {
 std::string read_map_file(const fs::path& path) {
     file_ptr map = open_source(path);
     std::error_code ec;
-    if (!map || is_folder(path)) throw wad_error(fault::source_missing, file_role::map);
+    if (!map || is_folder(path)) {
+        wad_error e(fault::source_missing, file_role::map);
+        e.path = path;
+        throw e;
+    }
     std::string text;
     try {
         // The whole map in one read where its size is known, a byte more
@@ -37,9 +41,12 @@ std::string read_map_file(const fs::path& path) {
         }
         close_source(map);
     } catch (const std::bad_alloc&) {
-        throw wad_error(fault::map_memory, file_role::map);
+        wad_error e(fault::map_memory, file_role::map);
+        e.path = path;
+        throw e;
     } catch (wad_error& e) {
         e.file = file_role::map;
+        e.path = path;
         throw;
     }
     return text;

@@ -141,10 +141,7 @@ void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> pic
 }
 
 void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
-    const fs::path& archive = e.source < archives.size() ? archives[e.source] : p.map;
-    const fs::path& named = e.file == file_role::map           ? p.map
-                            : e.file == file_role::destination ? p.destination
-                                                               : archive;
+    const fs::path& named = e.path;
     const auto say = [](const char* before, const fs::path& path, const char* after) {
         std::fputs(before, stdout);
         print_quoted(path);
@@ -194,7 +191,7 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
         case fault::offset_limit:
             return say("Error:  ", p.destination, " would grow past the 4 GiB a WAD2 archive can address\n");
         case fault::mixed_magic: {
-            say("Error:  ", archive, " is not of the kind of ");
+            say("Error:  ", named, " is not of the kind of ");
             return say("", archives.front(), " (WAD2 and WAD3 cannot be merged)\n");
         }
         case fault::kept_list:

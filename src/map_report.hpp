@@ -36,8 +36,8 @@ void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> pic
 void print_finished(std::size_t textures, std::size_t archives, const std::filesystem::path& destination,
                     std::size_t missing);
 
-// The one message of a failure; archives are those of the run, in the
-// order read.
+// The one message of a failure, naming the file it concerns; archives are
+// those of the run, in the order read.
 void say_failure(const wad_error& e, const run_paths& p, std::span<const std::filesystem::path> archives);
 
 }  // namespace tarvelin

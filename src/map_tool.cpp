@@ -33,6 +33,7 @@ void open_archive(open_archives& open, const fs::path& path) {
         open.sources.push_back(read_archive_source(path));
     } catch (wad_error& e) {
         e.source = k;
+        concerns(e, path);
         throw;
     }
 }
@@ -42,8 +43,11 @@ void open_archive(open_archives& open, const fs::path& path) {
 void check_destination(const run_paths& p, const merge_request& r, std::span<const fs::path> read) {
     const auto is_destination = [&](const fs::path& a) { return same_file(p.destination, a); };
     if ((r.map && is_destination(p.map)) || std::any_of(read.begin(), read.end(), is_destination) ||
-        std::any_of(r.given.begin(), r.given.end(), is_destination))
-        throw wad_error(fault::same_file, file_role::destination);
+        std::any_of(r.given.begin(), r.given.end(), is_destination)) {
+        wad_error e(fault::same_file, file_role::destination);
+        e.path = p.destination;
+        throw e;
+    }
 }
 
 // The place of path among those given, or npos.
@@ -71,7 +75,14 @@ std::vector<texture_source> choose_merged(const run_paths& p, const merge_reques
 // they supply.
 std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_request& r, open_archives& open,
                                                 merge_report& report) {
-    const map_summary summary = read_map(read_map_file(p.map));
+    const std::string text = read_map_file(p.map);
+    map_summary summary;
+    try {
+        summary = read_map(text);
+    } catch (wad_error& e) {
+        concerns(e, p.map);
+        throw;
+    }
     const archives_found found = find_archives(summary, p.map, r.given);
     print_archives(summary, p.map, found);
     report.names_known = true;
@@ -96,6 +107,7 @@ std::vector<std::size_t> write_archive(const run_paths& p, open_archives& open, 
             close_source(open.sources[k].file);
         } catch (wad_error& e) {
             e.source = k;
+            concerns(e, open.paths[k]);
             throw;
         }
     commit_output(destination);

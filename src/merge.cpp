@@ -10,6 +10,7 @@ std::array<char, 4> merged_magic(std::span<const archive_source> sources) {
         if (sources[s].header.magic != sources.front().header.magic) {
             wad_error e(fault::mixed_magic, file_role::source);
             e.source = s;
+            e.path = sources[s].path;
             throw e;
         }
     return sources.front().header.magic;
@@ -35,6 +36,7 @@ std::vector<std::size_t> run_merge(std::span<const archive_source> sources, std:
             if (past_the_end(entry, source)) cut_short.push_back(k);
         } catch (wad_error& e) {
             e.source = picks[k].source;
+            if (e.file == file_role::source) concerns(e, source.path);
             throw;
         }
     }

@@ -61,10 +61,8 @@ void check_list(const std::optional<entry_list>& listed, std::uint32_t count) {
             throw wad_error(fault::kept_list, file_role::source);
 }
 
-}  // namespace
-
-void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
-                const keep_rule& keep) {
+// The pass itself; run_repack names the source in what fails.
+void repack(archive_source& source, output_stream& destination, repack_observer& observer, const keep_rule& keep) {
     archive_writer writer = start_archive(destination, source.header.magic);
     read_source_directory(source);
     std::vector<std::uint32_t> chosen;
@@ -81,6 +79,18 @@ void run_repack(archive_source& source, output_stream& destination, repack_obser
         finish_archive(writer);
     } catch (wad_error& e) {
         e.mid_progress = true;
+        throw;
+    }
+}
+
+}  // namespace
+
+void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
+                const keep_rule& keep) {
+    try {
+        repack(source, destination, observer, keep);
+    } catch (wad_error& e) {
+        if (e.file == file_role::source) concerns(e, source.path);
         throw;
     }
 }

@@ -43,9 +43,19 @@ file_ptr open_for_writing(const std::filesystem::path& path) {
     return file_ptr{platform::open_file(path, "wb")};
 }
 
-output_stream::output_stream(file_ptr f) {
+output_stream::output_stream(file_ptr f, std::filesystem::path named) : path(std::move(named)) {
     if (f && unbuffer(f.get())) file = std::move(f);
 }
+
+namespace {
+
+[[noreturn]] void fail(const output_stream& out, fault f) {
+    wad_error e(f, file_role::destination);
+    e.path = out.path;
+    throw e;
+}
+
+}  // namespace
 
 output_stream::~output_stream() {
     if (file && pending_size != 0) std::fwrite(pending.data(), 1, pending_size, file.get());
@@ -67,7 +77,7 @@ void write_all(output_stream& out, const void* from, std::size_t size) {
     const auto tail = static_cast<std::size_t>(std::min<std::uint64_t>(end % page_size, size));
     const std::size_t head = size - tail;
     if (!platform::write_both(out.file.get(), out.pending.data(), out.pending_size, bytes, head))
-        throw wad_error(fault::write, file_role::destination);
+        fail(out, fault::write);
     out.file_position += out.pending_size + head;
     std::memcpy(out.pending.data(), bytes + head, tail);
     out.pending_size = tail;
@@ -77,14 +87,14 @@ std::uint64_t position_of(const output_stream& out) { return out.file_position +
 
 void seek_to(output_stream& out, std::uint64_t offset) {
     flush(out);
-    if (!platform::seek_file(out.file.get(), offset)) throw wad_error(fault::seek, file_role::destination);
+    if (!platform::seek_file(out.file.get(), offset)) fail(out, fault::seek);
     out.file_position = offset;
 }
 
 void flush(output_stream& out) {
     if (out.pending_size == 0) return;
     if (std::fwrite(out.pending.data(), 1, out.pending_size, out.file.get()) != out.pending_size)
-        throw wad_error(fault::write, file_role::destination);
+        fail(out, fault::write);
     out.file_position += out.pending_size;
     out.pending_size = 0;
 }
@@ -95,7 +105,7 @@ void close_source(file_ptr& source) {
 
 void close_destination(output_stream& out) {
     flush(out);
-    if (std::fclose(out.file.release()) != 0) throw wad_error(fault::write, file_role::destination);
+    if (std::fclose(out.file.release()) != 0) fail(out, fault::write);
 }
 
 }  // namespace tarvelin

@@ -43,8 +43,9 @@ struct output_stream {
     static constexpr std::size_t capacity = 64 * 1024;
 
     // Takes over a stream open for binary writing at offset 0; holds no
-    // file when it is null or cannot be made unbuffered.
-    explicit output_stream(file_ptr f);
+    // file when it is null or cannot be made unbuffered. Its failures name
+    // path, the file the user knows it by.
+    explicit output_stream(file_ptr f, std::filesystem::path path = {});
     // Pending bytes still go out, as a stream's own close would send them;
     // a failure here is not reported, the checked close being
     // close_destination.
@@ -53,6 +54,7 @@ struct output_stream {
     output_stream& operator=(const output_stream&) = delete;
 
     file_ptr file;
+    std::filesystem::path path;
     std::array<std::byte, capacity> pending;
     std::size_t pending_size = 0;
     std::uint64_t file_position = 0;  // of the file, pending bytes not included

@@ -65,9 +65,8 @@ const char* message_for(fault f) {
 
 // The paths go out as data, through the one call that prints a path as
 // the user typed it; never as part of a format.
-void report(const wad_error& e, const fs::path& source_path, const fs::path& destination_path) {
-    const fs::path* named[2] = {e.file == file_role::destination ? &destination_path : &source_path,
-                                e.file == file_role::both ? &destination_path : nullptr};
+void report(const wad_error& e, const fs::path& destination_path) {
+    const fs::path* named[2] = {&e.path, e.file == file_role::both ? &destination_path : nullptr};
     if (e.mid_progress) std::fputs("\n", stdout);
     const char* text = message_for(e.what_failed);
     std::size_t next_path = 0;
@@ -83,7 +82,12 @@ void report(const wad_error& e, const fs::path& source_path, const fs::path& des
 }
 
 void close_both(archive_source& source, output_file& destination) {
-    close_source(source.file);
+    try {
+        close_source(source.file);
+    } catch (wad_error& e) {
+        concerns(e, source.path);
+        throw;
+    }
     commit_output(destination);
 }
 
@@ -109,7 +113,11 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
     archive_source source = open_archive_source(source_path);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
-    if (same_file(source_path, destination_path)) throw wad_error(fault::same_file, file_role::both);
+    if (same_file(source_path, destination_path)) {
+        wad_error e(fault::same_file, file_role::both);
+        e.path = source_path;
+        throw e;
+    }
     output_file destination(destination_path, output_mode::in_place);
     try {
         read_source_header(source);
@@ -138,7 +146,7 @@ run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule&
     try {
         rebuild(args[0], args[1], keep, also);
     } catch (const wad_error& e) {
-        report(e, args[0], args[1]);
+        report(e, args[1]);
         return {1, e.stopped_at};
     }
     std::printf("\nFinished (Successful)\n");

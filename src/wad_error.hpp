@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <exception>
+#include <filesystem>
 #include <optional>
 
 namespace tarvelin {
@@ -57,9 +58,18 @@ struct wad_error : std::exception {
     std::uint32_t source = 0;
     // For the map's faults, the line (from 1) they were met at.
     std::uint32_t line = 0;
+    // The file it concerns, set where the file is known: by the stream or
+    // the archive that failed, or by the front end for what it opened.
+    // For same_file, the source (the destination is the other).
+    std::filesystem::path path;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }
 };
+
+// The error concerns path, unless a file nearer the fault is named already.
+inline void concerns(wad_error& e, const std::filesystem::path& path) {
+    if (e.path.empty()) e.path = path;
+}
 
 }  // namespace tarvelin
