@@ -8,11 +8,7 @@ namespace tarvelin {
 
 namespace {
 
-[[noreturn]] void fail(const archive_source& source, fault f) {
-    wad_error e(f, file_role::source);
-    e.path = source.path;
-    throw e;
-}
+[[noreturn]] void fail(const archive_source& source, fault f) { fail_on(f, file_role::source, source.path); }
 
 }  // namespace
 

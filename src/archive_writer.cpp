@@ -21,11 +21,7 @@ std::filesystem::path written_for(const std::filesystem::path& destination, outp
 // Lists listed at the destination's end, for a hunk of size bytes.
 void list_at_end(archive_writer& writer, dir_entry listed, std::uint64_t size) {
     const std::uint64_t at = position_of(writer.out);
-    if (at + size > offset_max) {
-        wad_error e(fault::offset_limit, file_role::destination);
-        e.path = writer.out.path;
-        throw e;
-    }
+    if (at + size > offset_max) fail_on(fault::offset_limit, file_role::destination, writer.out.path);
     listed.data_offset = static_cast<std::uint32_t>(at);
     try {
         writer.directory.push_back(listed);
@@ -40,10 +36,7 @@ void list_at_end(archive_writer& writer, dir_entry listed, std::uint64_t size) {
 // for, whichever file is written.
 output_file::output_file(const std::filesystem::path& to, output_mode how)
     : destination(to), written(written_for(to, how)), mode(how), stream(open_for_writing(written), to) {
-    if (stream.file) return;
-    wad_error e(fault::destination_uncreatable, file_role::destination);
-    e.path = destination;
-    throw e;
+    if (!stream.file) fail_on(fault::destination_uncreatable, file_role::destination, destination);
 }
 
 output_file::~output_file() {
@@ -58,11 +51,7 @@ void commit_output(output_file& out) {
     if (out.mode == output_mode::replace_when_whole) {
         std::error_code ec;
         std::filesystem::rename(out.written, out.destination, ec);
-        if (ec) {
-            wad_error e(fault::write, file_role::destination);
-            e.path = out.destination;
-            throw e;
-        }
+        if (ec) fail_on(fault::write, file_role::destination, out.destination);
     }
     out.in_place = true;
 }

@@ -21,11 +21,7 @@ std::string utf8_of(const fs::path& path) {
 std::string read_map_file(const fs::path& path) {
     file_ptr map = open_source(path);
     std::error_code ec;
-    if (!map || is_folder(path)) {
-        wad_error e(fault::source_missing, file_role::map);
-        e.path = path;
-        throw e;
-    }
+    if (!map || is_folder(path)) fail_on(fault::source_missing, file_role::map, path);
     std::string text;
     try {
         // The whole map in one read where its size is known, a byte more
@@ -41,9 +37,7 @@ std::string read_map_file(const fs::path& path) {
         }
         close_source(map);
     } catch (const std::bad_alloc&) {
-        wad_error e(fault::map_memory, file_role::map);
-        e.path = path;
-        throw e;
+        fail_on(fault::map_memory, file_role::map, path);
     } catch (wad_error& e) {
         e.file = file_role::map;
         e.path = path;
@@ -115,6 +109,5 @@ archives_found find_archives(const map_summary& summary, const fs::path& map,
     }
     return found;
 }
-
 
 }  // namespace tarvelin

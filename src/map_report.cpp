@@ -103,7 +103,8 @@ void print_merged(std::span<const fs::path> paths, merge_rule rule) {
     }
 }
 
-void print_choice(const std::vector<texture_source>& textures, std::span<const fs::path> paths, bool from_first) {
+void print_choice(const std::vector<texture_source>& textures, std::span<const fs::path> paths,
+                  bool from_first) {
     bool headed = false;
     for (const texture_source& t : textures) {
         if (!t.chosen || t.others.empty()) continue;
@@ -200,9 +201,10 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
     say("Error:  ", p.destination, " could not be written\n");
 }
 
-
-void print_finished(std::size_t textures, std::size_t archives, const fs::path& destination, std::size_t missing) {
-    std::printf("\nFinished: %s from %s in ", counted(textures, "texture").c_str(), counted(archives, "archive").c_str());
+void print_finished(std::size_t textures, std::size_t archives, const fs::path& destination,
+                    std::size_t missing) {
+    std::printf("\nFinished: %s from %s in ", counted(textures, "texture").c_str(),
+                counted(archives, "archive").c_str());
     print_quoted(destination);
     if (missing == 0)
         std::fputs("\n", stdout);

@@ -24,7 +24,8 @@ void banner(bool for_map);
 void usage();
 
 // The map's textures and the archive found for each entry of its key.
-void print_archives(const map_summary& summary, const std::filesystem::path& map, const archives_found& found);
+void print_archives(const map_summary& summary, const std::filesystem::path& map,
+                    const archives_found& found);
 // A plain merge's archives, by its rule.
 void print_merged(std::span<const std::filesystem::path> paths, merge_rule rule);
 // The textures more than one archive holds, with the copy taken, and those none holds.

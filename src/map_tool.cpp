@@ -43,11 +43,8 @@ void open_archive(open_archives& open, const fs::path& path) {
 void check_destination(const run_paths& p, const merge_request& r, std::span<const fs::path> read) {
     const auto is_destination = [&](const fs::path& a) { return same_file(p.destination, a); };
     if ((r.map && is_destination(p.map)) || std::any_of(read.begin(), read.end(), is_destination) ||
-        std::any_of(r.given.begin(), r.given.end(), is_destination)) {
-        wad_error e(fault::same_file, file_role::destination);
-        e.path = p.destination;
-        throw e;
-    }
+        std::any_of(r.given.begin(), r.given.end(), is_destination))
+        fail_on(fault::same_file, file_role::destination, p.destination);
 }
 
 // The place of path among those given, or npos.
@@ -73,8 +70,8 @@ std::vector<texture_source> choose_merged(const run_paths& p, const merge_reques
 
 // A map's: the archives of its wad key, found and open, and the textures
 // they supply.
-std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_request& r, open_archives& open,
-                                                merge_report& report) {
+std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_request& r,
+                                                open_archives& open, merge_report& report) {
     const std::string text = read_map_file(p.map);
     map_summary summary;
     try {

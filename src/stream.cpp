@@ -49,11 +49,7 @@ output_stream::output_stream(file_ptr f, std::filesystem::path named) : path(std
 
 namespace {
 
-[[noreturn]] void fail(const output_stream& out, fault f) {
-    wad_error e(f, file_role::destination);
-    e.path = out.path;
-    throw e;
-}
+[[noreturn]] void fail(const output_stream& out, fault f) { fail_on(f, file_role::destination, out.path); }
 
 }  // namespace
 

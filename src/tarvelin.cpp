@@ -1,8 +1,8 @@
 #include "tarvelin.hpp"
 
 #include "archive_source.hpp"
-#include "console_text.hpp"
 #include "archive_writer.hpp"
+#include "console_text.hpp"
 #include "file_checks.hpp"
 #include "platform.hpp"
 #include "repack.hpp"
@@ -113,11 +113,7 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
     archive_source source = open_archive_source(source_path);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
-    if (same_file(source_path, destination_path)) {
-        wad_error e(fault::same_file, file_role::both);
-        e.path = source_path;
-        throw e;
-    }
+    if (same_file(source_path, destination_path)) fail_on(fault::same_file, file_role::both, source_path);
     output_file destination(destination_path, output_mode::in_place);
     try {
         read_source_header(source);
@@ -137,7 +133,8 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
 
 }  // namespace
 
-run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule& keep, repack_observer* also) {
+run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule& keep,
+                             repack_observer* also) {
     cright();
     if (args.size() != 2) {
         usage();

@@ -67,6 +67,13 @@ struct wad_error : std::exception {
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }
 };
 
+// Throws the fault f of the file at path.
+[[noreturn]] inline void fail_on(fault f, file_role r, const std::filesystem::path& path) {
+    wad_error e(f, r);
+    e.path = path;
+    throw e;
+}
+
 // The error concerns path, unless a file nearer the fault is named already.
 inline void concerns(wad_error& e, const std::filesystem::path& path) {
     if (e.path.empty()) e.path = path;

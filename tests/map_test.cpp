@@ -1,6 +1,6 @@
-#include "merge_choice.hpp"
 #include "map_reader.hpp"
 #include "merge.hpp"
+#include "merge_choice.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
 

@@ -129,7 +129,10 @@ TEST(RunRepack, KeepsByEitherRule) {
         std::string first, compilers;
     } cases[] = {
         {"an exact name repeated", {"A", "B", "A"}, "..#", "#.."},
-        {"case variants: one name to compilers, two to the tool", {"{trigger", "x", "{TRIGGER"}, "...", "#.."},
+        {"case variants: one name to compilers, two to the tool",
+         {"{trigger", "x", "{TRIGGER"},
+         "...",
+         "#.."},
         {"case variants with an exact repeat", {"a", "A", "a"}, "..#", "##."},
         {"only A to Z fold", {"[A", "{a", "@", "`"}, "....", "...."},
         {"empty names dropped", {"", "W", ""}, "$.$", "$.$"},
@@ -141,7 +144,9 @@ TEST(RunRepack, KeepsByEitherRule) {
         for (const std::string& name : c.names) lumps.push_back({name, name});
         const std::string source = packed_wad(lumps);
         EXPECT_EQ(wadtest::rebuild(source).progress, c.first) << c.what;
-        EXPECT_EQ(wadtest::rebuild(source, {.rule = merge_rule::compilers, .listed = std::nullopt}).progress, c.compilers) << c.what;
+        EXPECT_EQ(wadtest::rebuild(source, {.rule = merge_rule::compilers, .listed = std::nullopt}).progress,
+                  c.compilers)
+            << c.what;
     }
 }
 
