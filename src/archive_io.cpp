@@ -27,6 +27,17 @@ dir_table read_directory(std::FILE* source, const wad_header& header) {
     return table;
 }
 
+dir_table table_of(std::span<const dir_entry> entries) {
+    dir_table table;
+    table.count = static_cast<std::uint32_t>(entries.size());
+    table.bytes.reset(static_cast<std::byte*>(std::calloc(entries.size(), entry_size)));
+    if (!table.bytes && !entries.empty())
+        throw wad_error(fault::directory_memory, file_role::source, table.count);
+    for (std::size_t i = 0; i < entries.size(); ++i)
+        encode_entry(entries[i], table.bytes.get() + i * entry_size);
+    return table;
+}
+
 void write_header(output_stream& destination, const wad_header& header) {
     std::array<std::byte, header_size> bytes{};
     encode_header(header, bytes.data());

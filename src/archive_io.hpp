@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <span>
 
 namespace tarvelin {
 
@@ -25,6 +26,11 @@ struct dir_table {
 // One read of the whole directory into a zero-filled table. A directory
 // past the end of the file, or cut short by it, is not an error.
 dir_table read_directory(std::FILE* source, const wad_header& header);
+
+// A table of entries made in memory (a compiled map's textures), as a
+// directory read from a file holds them. Throws wad_error
+// (directory_memory) where it cannot be had.
+dir_table table_of(std::span<const dir_entry> entries);
 
 inline dir_entry entry_at(const dir_table& table, std::uint32_t i) {
     return decode_entry(table.bytes.get() + std::size_t{i} * entry_size);

@@ -61,10 +61,11 @@ void usage() {
     std::printf("of the key that holds its name, that archive's last copy of it.\n");
 }
 
-void print_archives(const map_summary& summary, const fs::path& map, const archives_found& found) {
-    std::fputs("Map ", stdout);
-    print_quoted(map);
-    std::printf(": %s", counted(summary.textures.size(), "texture").c_str());
+namespace {
+
+// From "; its wad key..." to the end of the line, then each archive of the
+// key and the file found for it, and those given that it does not name.
+void print_key(const map_summary& summary, const archives_found& found) {
     if (summary.archives.empty())
         std::printf(summary.has_wad_key ? "; its wad key names no archive, those given are read\n"
                                         : "; no wad key, the archives given are read\n");
@@ -90,6 +91,47 @@ void print_archives(const map_summary& summary, const fs::path& map, const archi
         print_quoted(path);
         std::fputs("\n", stdout);
     }
+}
+
+const char* format_name(bsp_format format) {
+    switch (format) {
+        case bsp_format::quake:
+            return "Quake, version 29";
+        case bsp_format::bsp2:
+            return "BSP2";
+        case bsp_format::bsp2_rmq:
+            return "2PSB";
+        case bsp_format::half_life:
+            break;
+    }
+    return "Half-Life, version 30";
+}
+
+}  // namespace
+
+void print_archives(const map_summary& summary, const fs::path& map, const archives_found& found) {
+    std::fputs("Map ", stdout);
+    print_quoted(map);
+    std::printf(": %s", counted(summary.textures.size(), "texture").c_str());
+    print_key(summary, found);
+}
+
+void print_compiled(const bsp_summary& bsp, const fs::path& map, const archives_found& found) {
+    std::size_t in_map = 0, left = 0, lost = 0;
+    for (const bsp_texture& t : bsp.textures) ++(t.missing ? lost : t.in_map ? in_map : left);
+    std::fputs("Compiled map ", stdout);
+    print_quoted(map);
+    std::printf(" (%s): %s", format_name(bsp.format), counted(in_map + left, "texture").c_str());
+    if (left == 0)
+        std::fputs(", all in the map\n", stdout);
+    else {
+        std::printf(", %s in the map, %s left to archives", std::to_string(in_map).c_str(),
+                    std::to_string(left).c_str());
+        print_key(bsp.entities, found);
+    }
+    if (lost != 0)
+        std::printf("Found in no archive by its compiler, and so without a name in it: %s\n",
+                    counted(lost, "texture").c_str());
 }
 
 void print_merged(std::span<const fs::path> paths, merge_rule rule) {
@@ -184,6 +226,19 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
         case fault::directory_memory:
             say("Error:  Not enough memory for the directory of ", named, " (");
             return (void)std::printf("%s)\n", directory_need(e.entry_count).c_str());
+        case fault::bsp_without_textures:
+            return say("Error:  ", p.map, " is a compiled map of a kind that keeps no textures inside\n");
+        case fault::bsp_lump_past_end:
+            std::printf("Error:  Lump %u of ", static_cast<unsigned>(e.item));
+            return say("", p.map, " runs past the end of the file\n");
+        case fault::bsp_count_past_lump:
+            return say("Error:  The texture count of ", p.map, " runs past its texture lump\n");
+        case fault::bsp_texture_past_lump:
+            std::printf("Error:  Texture %u of ", static_cast<unsigned>(e.item));
+            return say("", p.map, " runs past its texture lump\n");
+        case fault::bsp_name_unended:
+            std::printf("Error:  Texture %u of ", static_cast<unsigned>(e.item));
+            return say("", p.map, " has a name of 16 bytes without its end\n");
         case fault::map_memory:
             return say("Error:  Not enough memory to read ", p.map, "\n");
         case fault::hunk_memory:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "archive_source.hpp"
+#include "bsp_reader.hpp"
 #include "map_files.hpp"
 #include "merge_choice.hpp"
 #include "wad_error.hpp"
@@ -26,6 +27,10 @@ void usage();
 // The map's textures and the archive found for each entry of its key.
 void print_archives(const map_summary& summary, const std::filesystem::path& map,
                     const archives_found& found);
+// A compiled map's format and textures, in the map and left to the
+// archives of its key, with the archive found for each entry of the key
+// where some are left to them.
+void print_compiled(const bsp_summary& bsp, const std::filesystem::path& map, const archives_found& found);
 // A plain merge's archives, by its rule.
 void print_merged(std::span<const std::filesystem::path> paths, merge_rule rule);
 // The textures more than one archive holds, with the copy taken, and those none holds.

@@ -2,6 +2,7 @@
 
 #include "archive_source.hpp"
 #include "archive_writer.hpp"
+#include "bsp_reader.hpp"
 #include "file_checks.hpp"
 #include "map_files.hpp"
 #include "map_reader.hpp"
@@ -9,6 +10,7 @@
 #include "merge.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -96,6 +98,90 @@ std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_
     return choose_for_map(summary.textures, open.sources);
 }
 
+// The first four bytes of the map, which tell a compiled map from a map's
+// text; none where it cannot be read, as the text's reader then says.
+bsp_magic magic_of_map(const fs::path& path) {
+    std::array<std::byte, 4> first{};
+    const file_ptr file = open_source(path);
+    if (!file || is_folder(path) || read_up_to(file.get(), first.data(), first.size()) != first.size())
+        return {};
+    return magic_of(first);
+}
+
+// The compiled map as the first source of the merge: an entry for each
+// texture whose pixels it holds, the miptex as its lump holds it.
+void open_compiled(open_archives& open, const run_paths& p, bsp_summary& bsp) {
+    open.paths.push_back(p.map);
+    archive_source& map = open.sources.emplace_back();
+    try {
+        map = open_archive_source(p.map);
+        std::error_code ec;
+        const std::uintmax_t size = fs::file_size(p.map, ec);
+        if (ec) throw wad_error(fault::read, file_role::map);
+        bsp = read_bsp(map.file.get(), size, magic_of_map(p.map).format);
+        map.size = size;
+    } catch (wad_error& e) {
+        e.file = file_role::map;
+        concerns(e, p.map);
+        throw;
+    }
+    const bool wad3 = bsp.format == bsp_format::half_life;
+    std::vector<dir_entry> entries;
+    for (const bsp_texture& t : bsp.textures) {
+        if (!t.in_map) continue;
+        dir_entry e{};
+        e.data_offset = static_cast<std::uint32_t>(t.offset);
+        e.stored_size = e.full_size = t.size;
+        e.type = wad3 ? 0x43 : 0x44;
+        std::copy(t.name.begin(), t.name.end(), e.name.begin());
+        entries.push_back(e);
+    }
+    map.header = {wad3 ? std::array<char, 4>{'W', 'A', 'D', '3'} : std::array<char, 4>{'W', 'A', 'D', '2'},
+                  static_cast<std::uint32_t>(entries.size()), 0};
+    map.table = table_of(entries);
+}
+
+// A compiled map's: the textures it holds, and those it leaves to the
+// archives of its key, found and open, in the lump's order.
+std::vector<texture_source> choose_for_compiled_map(const run_paths& p, const merge_request& r,
+                                                    open_archives& open, merge_report& report) {
+    bsp_summary bsp;
+    open_compiled(open, p, bsp);
+    std::vector<std::string> left;
+    for (const bsp_texture& t : bsp.textures)
+        if (!t.in_map && !t.missing) left.push_back(t.name);
+    const archives_found found =
+        left.empty() ? archives_found{} : find_archives(bsp.entities, p.map, r.given);
+    print_compiled(bsp, p.map, found);
+    report.names_known = true;
+    std::vector<fs::path> read;
+    for (const key_archive& a : found.named) {
+        report.named.push_back({a.entry, a.path ? report.read.size() : std::string::npos});
+        if (!a.path) continue;
+        report.read.push_back(place_given(r, *a.path));
+        read.push_back(*a.path);
+    }
+    check_destination(p, r, read);
+    for (const fs::path& path : read) open_archive(open, path);
+    merged_magic(open.sources);
+    std::vector<texture_source> from_archives = choose_named(left, std::span(open.sources).subspan(1));
+    std::vector<texture_source> textures;
+    std::uint32_t held = 0;
+    auto next_left = from_archives.begin();
+    for (const bsp_texture& t : bsp.textures) {
+        if (t.missing) continue;
+        if (t.in_map) {
+            textures.push_back({t.name, texture_reason::used, pick{0, held++}, {}});
+            continue;
+        }
+        texture_source texture = std::move(*next_left++);
+        if (texture.chosen) ++texture.chosen->source;
+        for (pick& other : texture.others) ++other.source;
+        textures.push_back(std::move(texture));
+    }
+    return textures;
+}
+
 // The archive, written beside the destination and put in place once whole.
 std::vector<std::size_t> write_archive(const run_paths& p, open_archives& open, std::span<const pick> picks) {
     output_file destination(p.destination, output_mode::replace_when_whole);
@@ -111,19 +197,37 @@ std::vector<std::size_t> write_archive(const run_paths& p, open_archives& open, 
     return cut;
 }
 
+// The copies chosen in the textures' own order.
+std::vector<pick> picks_in_order(const std::vector<texture_source>& textures) {
+    std::vector<pick> picks;
+    for (const texture_source& t : textures)
+        if (t.chosen) picks.push_back(*t.chosen);
+    return picks;
+}
+
 int build(const run_paths& p, const merge_request& r, open_archives& open, merge_report& report) {
-    report.textures = r.map ? choose_for_map_file(p, r, open, report) : choose_merged(p, r, open, report);
+    const bsp_magic magic = r.map ? magic_of_map(p.map) : bsp_magic{};
+    if (magic.kind == bsp_kind::without_textures) fail_on(fault::bsp_without_textures, file_role::map, p.map);
+    const bool compiled = magic.kind == bsp_kind::with_textures;
+    report.textures = compiled ? choose_for_compiled_map(p, r, open, report)
+                      : r.map  ? choose_for_map_file(p, r, open, report)
+                               : choose_merged(p, r, open, report);
     std::vector<texture_source>& textures = report.textures;
     apply_ticks(textures, r.ticked);
     print_choice(textures, open.paths, !r.map && r.rule == merge_rule::first);
-    const std::vector<pick> picks = picks_of(textures);
+    // A compiled map's archive in its lump's order; the others in the
+    // archives' order, and each archive's own.
+    const std::vector<pick> picks = compiled ? picks_in_order(textures) : picks_of(textures);
     const std::vector<std::size_t> cut = write_archive(p, open, picks);
     print_cut_short(cut, picks, open.sources, open.paths);
     const auto missing = static_cast<std::size_t>(
         std::count_if(textures.begin(), textures.end(), [](const texture_source& t) { return !t.chosen; }));
+    // The archives that supply a texture, the compiled map not among them.
     std::vector<std::uint32_t> supplying;
     for (const pick& k : picks)
-        if (supplying.empty() || supplying.back() != k.source) supplying.push_back(k.source);
+        if (!(compiled && k.source == 0) &&
+            std::find(supplying.begin(), supplying.end(), k.source) == supplying.end())
+            supplying.push_back(k.source);
     print_finished(picks.size(), supplying.size(), p.destination, missing);
     return missing == 0 ? 0 : 1;
 }

@@ -56,6 +56,15 @@ std::vector<std::string> animation_of(const std::string& key) {
 
 }  // namespace
 
+std::vector<texture_source> choose_named(const std::vector<std::string>& names,
+                                         std::span<const archive_source> archives) {
+    const holders held = holders_of(archives);
+    std::vector<texture_source> chosen;
+    for (const std::string& name : names)
+        chosen.push_back(source_of(name, texture_reason::used, held, folded(name)));
+    return chosen;
+}
+
 std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
                                            std::span<const archive_source> archives) {
     const holders held = holders_of(archives);

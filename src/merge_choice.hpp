@@ -44,6 +44,11 @@ struct texture_source {
 std::vector<texture_source> choose_for_map(const std::vector<std::string>& textures,
                                            std::span<const archive_source> archives);
 
+// Each of the names' copy as the compiler takes it (the last archive that
+// holds it, its last copy, compared case-blind), and nothing else.
+std::vector<texture_source> choose_named(const std::vector<std::string>& names,
+                                         std::span<const archive_source> archives);
+
 // Every name once across the archives, each with the copies the other
 // archives hold: the first archive's first copy of each exact name, the
 // tool's own rule over the archives in their order (the others each

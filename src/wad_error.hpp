@@ -26,6 +26,15 @@ enum class fault {
     kept_list,                // a list of entries to keep names one past the directory, or out of order
     mixed_magic,              // archives to merge of different kinds (WAD2 with WAD3)
     map_memory,               // the map's text could not be held
+    // A compiled map's: a format that keeps no textures inside; a lump
+    // past the end of the file; a texture count whose offsets run past the
+    // texture lump; a miptex past its lump or its mip levels past its
+    // bytes; a texture name of 16 bytes without its end.
+    bsp_without_textures,
+    bsp_lump_past_end,
+    bsp_count_past_lump,
+    bsp_texture_past_lump,
+    bsp_name_unended,
     // A map's text, at a line: not a map (a word outside an entity, no
     // entity at all), a key without its value, a face without a texture
     // name, a quote, a brush or an entity not closed before the end.
@@ -56,8 +65,10 @@ struct wad_error : std::exception {
     std::optional<std::uint32_t> stopped_at;
     // In a merge of several archives, the source (from 0) that failed.
     std::uint32_t source = 0;
-    // For the map's faults, the line (from 1) they were met at.
+    // For the map's faults, the line (from 1) they were met at; for a
+    // compiled map's, the lump or the texture (from 0) at fault.
     std::uint32_t line = 0;
+    std::uint32_t item = 0;
     // The file it concerns, set where the file is known: by the stream or
     // the archive that failed, or by the front end for what it opened.
     // For same_file, the source (the destination is the other).

@@ -1,6 +1,7 @@
 // Runs the built tool in a fresh folder per case and compares its whole
 // standard output, its exit status, what it leaves on disk and that it
 // writes nothing to standard error.
+#include "support/bsp_bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/wad_bytes.hpp"
 
@@ -678,6 +679,36 @@ const std::string broken_map =
 const std::string cut_wad = packed_wad({{"wall", "w"}}).substr(0, 12) + "w" +
                             entry_bytes({.data_offset = 1000, .stored_size = 3, .name = "wall"});
 
+// Compiled maps: Quake's with its one texture, BSP2's with one the
+// compiler found nowhere, Half-Life's with one texture inside and two left
+// to its archives (one of them in none), and the faults.
+using wadtest::bsp_bytes;
+using wadtest::miptex_bytes;
+using wadtest::texture_lump;
+using wadtest::version_bytes;
+const std::string worldspawn = "{\n\"classname\" \"worldspawn\"\n}\n";
+const std::string wall_mip = miptex_bytes("wall", 16, 16, 'w', false);
+const std::string floor_mip = miptex_bytes("floor", 32, 16, 'f', false);
+const std::string crate_mip = miptex_bytes("crate", 16, 16, 'c', true);
+const std::string sky_mip = miptex_bytes("SKY", 16, 16, 's', true);
+const std::string hl_bsp =
+    bsp_bytes(version_bytes(30),
+              "{\n\"classname\" \"worldspawn\"\n\"wad\" \"\\half-life\\valve\\halflife.wad;extra.wad\"\n}\n",
+              texture_lump({crate_mip, miptex_bytes("sky", 16, 16, 0, true, false),
+                            miptex_bytes("gone", 16, 16, 0, true, false)}));
+// A texture whose header claims more pixels than follow it.
+std::string grown(std::string miptex) {
+    wadtest::put_le32(miptex, 16, 64);
+    wadtest::put_le32(miptex, 20, 64);
+    return miptex;
+}
+const std::string quake_bsp = bsp_bytes(version_bytes(29), worldspawn + '\0', texture_lump({wall_mip}));
+// A texture of a compiled map as its archive lists it: its full size the
+// bytes it has.
+wadtest::lump from_bsp(const std::string& name, const std::string& miptex, std::uint8_t type = 0x44) {
+    return {name, miptex, type, static_cast<std::uint32_t>(miptex.size())};
+}
+
 // clang-format off
 const folder_case map_cases[] = {
     {"usage", {}, {}, map_banner + map_usage, 0, {}},
@@ -721,6 +752,34 @@ const folder_case map_cases[] = {
          "  1. \"C:/Games/a.wad\": \"I:\\Quake\\A.wad\"\n"
          "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({{"wall", "a-wall"}})}}, true},
+    {"compiled_quake_map", {"q.bsp", "out.wad"}, {{"q.bsp", quake_bsp}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 1 texture, all in the map\n"
+         "\nFinished: 1 texture from 0 archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({from_bsp("wall", wall_mip)})}}},
+    {"compiled_bsp2_map_with_a_texture_found_nowhere", {"big.bsp", "out.wad"},
+     {{"big.bsp", bsp_bytes("BSP2", worldspawn, texture_lump({wall_mip, "", floor_mip}))}},
+     map_banner + "Compiled map \"big.bsp\" (BSP2): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "\nFinished: 2 textures from 0 archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({from_bsp("wall", wall_mip), from_bsp("floor", floor_mip)})}}},
+    {"compiled_half_life_map_and_its_archives", {"h.bsp", "out.wad", "halflife.wad"},
+     {{"h.bsp", hl_bsp}, {"halflife.wad", packed_wad({{"SKY", sky_mip, 0x43}}, "WAD3")}},
+     map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 3 textures, 1 in the map, 2 left to archives; "
+         "its wad key names 2 archives\n"
+         "  1. \"\\half-life\\valve\\halflife.wad\": \"halflife.wad\"\n  2. \"extra.wad\": not found\n"
+         "No archive holds:\n  gone\n"
+         "\nFinished: 2 textures from 1 archive in \"out.wad\", 1 missing\n",
+     1, {{"out.wad", packed_wad({from_bsp("crate", crate_mip, 0x43), {"SKY", sky_mip, 0x43}}, "WAD3")}}},
+    {"compiled_map_with_mips_past_its_lump", {"m.bsp", "out.wad"},
+     {{"m.bsp", bsp_bytes("2PSB", worldspawn, texture_lump({grown(wall_mip)}))}},
+     map_banner + "Error:  Texture 0 of \"m.bsp\" runs past its texture lump\n", 1, {}},
+    {"compiled_map_with_a_name_without_its_end", {"m.bsp", "out.wad"},
+     {{"m.bsp", bsp_bytes(version_bytes(29), worldspawn, texture_lump({miptex_bytes("sixteen_letters_", 16, 16, 'x', false)}))}},
+     map_banner + "Error:  Texture 0 of \"m.bsp\" has a name of 16 bytes without its end\n", 1, {}},
+    {"compiled_map_cut_short", {"m.bsp", "out.wad"}, {{"m.bsp", quake_bsp.substr(0, quake_bsp.size() - 10)}},
+     map_banner + "Error:  Lump 2 of \"m.bsp\" runs past the end of the file\n", 1, {}},
+    {"compiled_map_without_textures_inside", {"q2.bsp", "out.wad"}, {{"q2.bsp", bsp_bytes("IBSP", "", "")}},
+     map_banner + "Error:  \"q2.bsp\" is a compiled map of a kind that keeps no textures inside\n", 1, {}},
     {"missing_map", {"nosuch.map", "out.wad"}, {}, map_banner + "Error:  Map \"nosuch.map\" does not exist\n", 1, {}},
     {"an_archive_is_no_map", {"a.wad", "out.wad"}, {{"a.wad", a_wad}},
      map_banner + "Error:  Line 1 of \"a.wad\": not a map: a word outside an entity, or no entity\n", 1, {}},

@@ -1,0 +1,161 @@
+#include "bsp_reader.hpp"
+
+#include "stream.hpp"
+#include "wad_error.hpp"
+#include "wad_layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::uint32_t lump_count = 15, entities_lump = 0, textures_lump = 2;
+constexpr std::size_t header_bytes = 4 + lump_count * 8;
+constexpr std::uint64_t miptex_header = 40;
+// No lump holds a side past this: a width or height beyond it is a size
+// that overflows, not a texture.
+constexpr std::uint32_t side_max = 1u << 20;
+constexpr std::uint32_t missing_offset = 0xffffffff;
+
+struct lump {
+    std::uint64_t offset, length;
+};
+
+[[noreturn]] void fail(fault f, std::uint32_t item = 0) {
+    wad_error e(f, file_role::map);
+    e.item = item;
+    throw e;
+}
+
+std::vector<std::byte> read_bytes(std::FILE* file, std::uint64_t at, std::uint64_t length) {
+    std::vector<std::byte> bytes;
+    try {
+        bytes.resize(static_cast<std::size_t>(length));
+    } catch (const std::bad_alloc&) {
+        fail(fault::map_memory);
+    }
+    if (read_at(file, at, bytes.data(), bytes.size()) != bytes.size()) fail(fault::read);
+    return bytes;
+}
+
+lump lump_of(std::span<const std::byte> header, std::uint32_t k, std::uint64_t file_size) {
+    const std::byte* record = header.data() + 4 + 8 * std::size_t{k};
+    const lump l{load_le32(record), load_le32(record + 4)};
+    if (l.offset + l.length > file_size) fail(fault::bsp_lump_past_end, k);
+    return l;
+}
+
+// The worldspawn's wad key, read as a map's entities are: up to the end of
+// the text, which a zero may mark.
+map_summary entities_of(std::FILE* file, const lump& l) {
+    const std::vector<std::byte> bytes = read_bytes(file, l.offset, l.length);
+    const auto* text = reinterpret_cast<const char*>(bytes.data());
+    return read_map(std::string_view(text, strnlen(text, bytes.size())));
+}
+
+// The bytes each miptex takes: up to the next one in the lump, or the
+// lump's end; as the compiler copied it from its archive.
+void size_by_next(std::vector<bsp_texture>& textures, std::uint64_t lump_length) {
+    std::vector<std::uint64_t> starts;
+    for (const bsp_texture& t : textures)
+        if (!t.missing) starts.push_back(t.offset);
+    std::sort(starts.begin(), starts.end());
+    for (bsp_texture& t : textures) {
+        if (t.missing) continue;
+        const auto next = std::upper_bound(starts.begin(), starts.end(), t.offset);
+        t.size = static_cast<std::uint32_t>((next == starts.end() ? lump_length : *next) - t.offset);
+    }
+}
+
+// Whether the miptex's levels (and for Half-Life its palette block after
+// them) lie inside its bytes.
+bool levels_inside(std::span<const std::byte> header, std::uint64_t size, bsp_format format, std::FILE* file,
+                   std::uint64_t at) {
+    const std::uint32_t width = load_le32(header.data() + 16), height = load_le32(header.data() + 20);
+    if (width > side_max || height > side_max) return false;
+    std::uint64_t end = 0;
+    for (std::uint32_t level = 0; level < 4; ++level) {
+        const std::uint64_t start = load_le32(header.data() + 24 + 4 * level);
+        end = start + std::uint64_t{width >> level} * (height >> level);
+        if (start < miptex_header || end > size) return false;
+    }
+    if (format != bsp_format::half_life) return true;
+    if (end + 2 > size) return false;
+    const std::vector<std::byte> count = read_bytes(file, at + end, 2);
+    const std::uint64_t colours =
+        std::to_integer<std::uint64_t>(count[0]) | std::to_integer<std::uint64_t>(count[1]) << 8;
+    return end + 2 + 3 * colours <= size;
+}
+
+bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uint32_t offset) {
+    if (offset == missing_offset) {
+        bsp_texture lost;
+        lost.missing = true;
+        return lost;
+    }
+    if (std::uint64_t{offset} + miptex_header > l.length) fail(fault::bsp_texture_past_lump, k);
+    const std::vector<std::byte> header = read_bytes(file, l.offset + offset, miptex_header);
+    const auto* name = reinterpret_cast<const char*>(header.data());
+    const std::size_t length = strnlen(name, name_size);
+    if (length == name_size) fail(fault::bsp_name_unended, k);
+    bsp_texture t;
+    t.name.assign(name, length);
+    t.offset = l.offset + offset;
+    for (std::uint32_t level = 0; level < 4; ++level)
+        if (load_le32(header.data() + 24 + 4 * level) != 0) t.in_map = true;
+    return t;
+}
+
+std::vector<bsp_texture> textures_of(std::FILE* file, const lump& l, bsp_format format) {
+    if (l.length == 0) return {};
+    if (l.length < 4) fail(fault::bsp_count_past_lump);
+    const std::uint32_t count = load_le32(read_bytes(file, l.offset, 4).data());
+    if (4 + 4 * std::uint64_t{count} > l.length) fail(fault::bsp_count_past_lump);
+    const std::vector<std::byte> offsets = read_bytes(file, l.offset + 4, 4 * std::uint64_t{count});
+    std::vector<bsp_texture> textures;
+    for (std::uint32_t k = 0; k < count; ++k)
+        textures.push_back(texture_at(file, l, k, load_le32(&offsets[4 * k])));
+    size_by_next(textures, l.length + l.offset);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        bsp_texture& t = textures[k];
+        if (!t.in_map) continue;
+        const std::vector<std::byte> header = read_bytes(file, t.offset, miptex_header);
+        if (!levels_inside(header, t.size, format, file, t.offset)) fail(fault::bsp_texture_past_lump, k);
+    }
+    return textures;
+}
+
+bool is(std::span<const std::byte, 4> first, const char* magic) {
+    return std::memcmp(first.data(), magic, 4) == 0;
+}
+
+}  // namespace
+
+bsp_magic magic_of(std::span<const std::byte, 4> first) {
+    if (is(first, "BSP2")) return {bsp_kind::with_textures, bsp_format::bsp2};
+    if (is(first, "2PSB")) return {bsp_kind::with_textures, bsp_format::bsp2_rmq};
+    const std::uint32_t version = load_le32(first.data());
+    if (version == 29) return {bsp_kind::with_textures, bsp_format::quake};
+    if (version == 30) return {bsp_kind::with_textures, bsp_format::half_life};
+    for (const char* other : {"IBSP", "VBSP", "RBSP", "FBSP"})
+        if (is(first, other)) return {bsp_kind::without_textures, bsp_format::quake};
+    return {};
+}
+
+bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
+    if (size < header_bytes) fail(fault::source_empty);
+    const std::vector<std::byte> header = read_bytes(file, 0, header_bytes);
+    const lump entities = lump_of(header, entities_lump, size);
+    const lump textures = lump_of(header, textures_lump, size);
+    bsp_summary summary;
+    summary.format = format;
+    summary.entities = entities_of(file, entities);
+    summary.textures = textures_of(file, textures, format);
+    return summary;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,58 @@
+// Reading a compiled map (.bsp) for the textures it holds: its version,
+// the worldspawn's wad key from the entities, and the texture lump's
+// miptex records, where each lies in the file and whether its pixels are
+// in the map or left to the archives the key names. Only the header, the
+// entities and the texture lump's records are read, never the pixels.
+#pragma once
+
+#include "map_reader.hpp"
+
+#include <cstdint>
+#include <cstdio>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace tarvelin {
+
+// Quake's (version 29), the two extended formats for large maps (BSP2 and
+// 2PSB), and Half-Life's (version 30), which may leave a texture's pixels
+// to the archives.
+enum class bsp_format { quake, bsp2, bsp2_rmq, half_life };
+
+// What the first four bytes of a file make it: a compiled map of one of
+// those formats; one of a format that keeps no textures inside (Quake
+// II's IBSP, others); or no compiled map at all.
+enum class bsp_kind { with_textures, without_textures, not_compiled };
+struct bsp_magic {
+    bsp_kind kind = bsp_kind::not_compiled;
+    bsp_format format = bsp_format::quake;
+};
+bsp_magic magic_of(std::span<const std::byte, 4> first);
+
+struct bsp_texture {
+    std::string name;          // the miptex's own name; empty where the map lacks the texture
+    std::uint64_t offset = 0;  // where its miptex lies in the file
+    std::uint32_t size = 0;    // its bytes as the lump holds them, up to the next miptex or the lump's end
+    bool in_map = false;       // its pixels are in the map; else in the archives, or missing
+    bool missing = false;      // the compiler found it in no archive (offset -1): no miptex at all
+};
+
+struct bsp_summary {
+    bsp_format format = bsp_format::quake;
+    map_summary entities;               // its wad key, as a map's; no textures
+    std::vector<bsp_texture> textures;  // in the lump's order
+};
+
+// Reads the compiled map open as file, size bytes long, whose first four
+// bytes made it one with textures. Throws wad_error (file_role::map): a
+// failed read; bsp_lump_past_end (item: the lump) for a lump past the
+// file's end; bsp_count_past_lump for a texture count whose offsets run
+// past the lump; bsp_texture_past_lump (item: the texture) for a miptex
+// past its lump, or whose mip levels run past its bytes; bsp_name_unended
+// (item: the texture) for a name of 16 bytes without its end; and the
+// map reader's faults for entities that are not a map's.
+bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format);
+
+}  // namespace tarvelin
