@@ -53,8 +53,10 @@ lump lump_of(std::span<const std::byte> header, std::uint32_t k, std::uint64_t f
 // the text, which a zero may mark.
 map_summary entities_of(std::FILE* file, const lump& l) {
     const std::vector<std::byte> bytes = read_bytes(file, l.offset, l.length);
-    const auto* text = reinterpret_cast<const char*>(bytes.data());
-    return read_map(std::string_view(text, strnlen(text, bytes.size())));
+    const auto end = std::find(bytes.begin(), bytes.end(), std::byte{0});
+    std::string text(static_cast<std::size_t>(end - bytes.begin()), '\0');
+    std::transform(bytes.begin(), end, text.begin(), [](std::byte b) { return static_cast<char>(b); });
+    return read_map(text);
 }
 
 // The bytes each miptex takes: up to the next one in the lump, or the
