@@ -1,5 +1,6 @@
 #include "bsp_reader.hpp"
 
+#include "archive_io.hpp"
 #include "stream.hpp"
 #include "wad_error.hpp"
 #include "wad_layout.hpp"
@@ -8,6 +9,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <system_error>
 
 namespace tarvelin {
 
@@ -158,6 +160,54 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     summary.entities = entities_of(file, entities);
     summary.textures = textures_of(file, textures, format);
     return summary;
+}
+
+}  // namespace tarvelin
+
+namespace tarvelin {
+
+bsp_magic magic_of_file(const std::filesystem::path& path) {
+    std::array<std::byte, 4> first{};
+    const file_ptr file = open_source(path);
+    if (!file || read_up_to(file.get(), first.data(), first.size()) != first.size()) return {};
+    return magic_of(first);
+}
+
+namespace {
+
+dir_entry entry_of_texture(const bsp_texture& t, bool wad3) {
+    dir_entry e{};
+    e.data_offset = static_cast<std::uint32_t>(t.offset);
+    e.stored_size = e.full_size = t.size;
+    e.type = wad3 ? 0x43 : 0x44;
+    std::copy(t.name.begin(), t.name.end(), e.name.begin());
+    return e;
+}
+
+}  // namespace
+
+archive_source compiled_map_source(const std::filesystem::path& path, bsp_summary& bsp) {
+    try {
+        archive_source map = open_archive_source(path);
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        if (ec) throw wad_error(fault::read, file_role::map);
+        bsp = read_bsp(map.file.get(), size, magic_of_file(path).format);
+        map.size = size;
+        const bool wad3 = bsp.format == bsp_format::half_life;
+        std::vector<dir_entry> entries;
+        for (const bsp_texture& t : bsp.textures)
+            if (t.in_map) entries.push_back(entry_of_texture(t, wad3));
+        map.header = {
+            wad3 ? std::array<char, 4>{'W', 'A', 'D', '3'} : std::array<char, 4>{'W', 'A', 'D', '2'},
+            static_cast<std::uint32_t>(entries.size()), 0};
+        map.table = table_of(entries);
+        return map;
+    } catch (wad_error& e) {
+        e.file = file_role::map;
+        concerns(e, path);
+        throw;
+    }
 }
 
 }  // namespace tarvelin

@@ -5,10 +5,12 @@
 // entities and the texture lump's records are read, never the pixels.
 #pragma once
 
+#include "archive_source.hpp"
 #include "map_reader.hpp"
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <span>
 #include <string>
@@ -54,5 +56,15 @@ struct bsp_summary {
 // (item: the texture) for a name of 16 bytes without its end; and the
 // map reader's faults for entities that are not a map's.
 bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format);
+
+// What the first four bytes of the file at path make it; not a compiled
+// map where it cannot be read, as whoever reads it then says.
+bsp_magic magic_of_file(const std::filesystem::path& path);
+
+// The compiled map at path as an archive to take entries from: an entry
+// for each texture whose pixels it holds, in the lump's order, the miptex
+// as its lump holds it (a miptex entry of WAD2, of WAD3 for Half-Life's);
+// bsp gets what was read. Throws wad_error naming the map.
+archive_source compiled_map_source(const std::filesystem::path& path, bsp_summary& bsp);
 
 }  // namespace tarvelin

@@ -10,7 +10,6 @@
 #include "merge.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -55,6 +54,19 @@ std::size_t place_given(const merge_request& r, const fs::path& path) {
     return given == r.given.end() ? std::string::npos : static_cast<std::size_t>(given - r.given.begin());
 }
 
+// The key's archives as the report lists them, and the paths of those
+// found, to be read in the key's order.
+void record_found(const archives_found& found, const merge_request& r, merge_report& report,
+                  std::vector<fs::path>& read) {
+    report.names_known = true;
+    for (const key_archive& a : found.named) {
+        report.named.push_back({a.entry, a.path ? report.read.size() : std::string::npos});
+        if (!a.path) continue;
+        report.read.push_back(place_given(r, *a.path));
+        read.push_back(*a.path);
+    }
+}
+
 // A plain merge: every archive given, in its order.
 std::vector<texture_source> choose_merged(const run_paths& p, const merge_request& r, open_archives& open,
                                           merge_report& report) {
@@ -84,61 +96,18 @@ std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_
     }
     const archives_found found = find_archives(summary, p.map, r.given);
     print_archives(summary, p.map, found);
-    report.names_known = true;
     std::vector<fs::path> read;
-    for (const key_archive& a : found.named) {
-        report.named.push_back({a.entry, a.path ? report.read.size() : std::string::npos});
-        if (!a.path) continue;
-        report.read.push_back(place_given(r, *a.path));
-        read.push_back(*a.path);
-    }
+    record_found(found, r, report, read);
     check_destination(p, r, read);
     for (const fs::path& path : read) open_archive(open, path);
     merged_magic(open.sources);
     return choose_for_map(summary.textures, open.sources);
 }
 
-// The first four bytes of the map, which tell a compiled map from a map's
-// text; none where it cannot be read, as the text's reader then says.
-bsp_magic magic_of_map(const fs::path& path) {
-    std::array<std::byte, 4> first{};
-    const file_ptr file = open_source(path);
-    if (!file || is_folder(path) || read_up_to(file.get(), first.data(), first.size()) != first.size())
-        return {};
-    return magic_of(first);
-}
-
-// The compiled map as the first source of the merge: an entry for each
-// texture whose pixels it holds, the miptex as its lump holds it.
+// The compiled map as the first source of the merge.
 void open_compiled(open_archives& open, const run_paths& p, bsp_summary& bsp) {
     open.paths.push_back(p.map);
-    archive_source& map = open.sources.emplace_back();
-    try {
-        map = open_archive_source(p.map);
-        std::error_code ec;
-        const std::uintmax_t size = fs::file_size(p.map, ec);
-        if (ec) throw wad_error(fault::read, file_role::map);
-        bsp = read_bsp(map.file.get(), size, magic_of_map(p.map).format);
-        map.size = size;
-    } catch (wad_error& e) {
-        e.file = file_role::map;
-        concerns(e, p.map);
-        throw;
-    }
-    const bool wad3 = bsp.format == bsp_format::half_life;
-    std::vector<dir_entry> entries;
-    for (const bsp_texture& t : bsp.textures) {
-        if (!t.in_map) continue;
-        dir_entry e{};
-        e.data_offset = static_cast<std::uint32_t>(t.offset);
-        e.stored_size = e.full_size = t.size;
-        e.type = wad3 ? 0x43 : 0x44;
-        std::copy(t.name.begin(), t.name.end(), e.name.begin());
-        entries.push_back(e);
-    }
-    map.header = {wad3 ? std::array<char, 4>{'W', 'A', 'D', '3'} : std::array<char, 4>{'W', 'A', 'D', '2'},
-                  static_cast<std::uint32_t>(entries.size()), 0};
-    map.table = table_of(entries);
+    open.sources.push_back(compiled_map_source(p.map, bsp));
 }
 
 // A compiled map's: the textures it holds, and those it leaves to the
@@ -147,20 +116,16 @@ std::vector<texture_source> choose_for_compiled_map(const run_paths& p, const me
                                                     open_archives& open, merge_report& report) {
     bsp_summary bsp;
     open_compiled(open, p, bsp);
+    report.read.push_back(merge_report::the_map);
     std::vector<std::string> left;
     for (const bsp_texture& t : bsp.textures)
         if (!t.in_map && !t.missing) left.push_back(t.name);
     const archives_found found =
         left.empty() ? archives_found{} : find_archives(bsp.entities, p.map, r.given);
     print_compiled(bsp, p.map, found);
-    report.names_known = true;
     std::vector<fs::path> read;
-    for (const key_archive& a : found.named) {
-        report.named.push_back({a.entry, a.path ? report.read.size() : std::string::npos});
-        if (!a.path) continue;
-        report.read.push_back(place_given(r, *a.path));
-        read.push_back(*a.path);
-    }
+    // A map that holds every texture reads no archive, and says nothing of those given.
+    if (!left.empty()) record_found(found, r, report, read);
     check_destination(p, r, read);
     for (const fs::path& path : read) open_archive(open, path);
     merged_magic(open.sources);
@@ -206,7 +171,7 @@ std::vector<pick> picks_in_order(const std::vector<texture_source>& textures) {
 }
 
 int build(const run_paths& p, const merge_request& r, open_archives& open, merge_report& report) {
-    const bsp_magic magic = r.map ? magic_of_map(p.map) : bsp_magic{};
+    const bsp_magic magic = r.map ? magic_of_file(p.map) : bsp_magic{};
     if (magic.kind == bsp_kind::without_textures) fail_on(fault::bsp_without_textures, file_role::map, p.map);
     const bool compiled = magic.kind == bsp_kind::with_textures;
     report.textures = compiled ? choose_for_compiled_map(p, r, open, report)

@@ -35,8 +35,10 @@ struct named_archive {
 struct merge_report {
     int status = 1;
     // Each archive read, in the order read: its place among those given,
-    // or npos for one found elsewhere.
+    // npos for one found elsewhere, or the_map for a compiled map, whose
+    // own textures are the first source read.
     std::vector<std::size_t> read;
+    static constexpr std::size_t the_map = std::string::npos - 1;
     // The archives the console lists, in its order: each entry of the
     // map's wad key (or each archive given, where there is no key) and
     // its place among those read, npos where no file was found.

@@ -4,7 +4,7 @@
 // change (an archive added or moved, a rule, a copy taken) merges them
 // again. While it is shown, it takes the place of the archive shown.
 import { isWad3 } from '../data/pictures.js';
-import { listedSources, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
+import { isCompiled, listedSources, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
 import { lowerAscii } from '../data/names.js';
 import { merge as said, outcome } from '../data/texts.js';
 import { showLarger } from '../views/larger.js';
@@ -129,7 +129,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         clearTable();
         shownResult = result;
         if (!report) return;
-        pictures.use(...archives);
+        pictures.use(...readFrom(result));
         const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
         table = showMerged(tbody, shownOrder(report), {
             result,
@@ -145,10 +145,18 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     }
 
     /**
+     * The files the copies come from: the archives given, and a compiled
+     * map that holds textures itself.
+     * @param {MergeResult} result
+     */
+    const readFrom = (result) => (map && result.mapPlace >= 0 ? [...archives, map] : archives);
+
+    /**
      * Each archive's palette, as the archive's own view draws it.
      * @param {MergeResult} result
      */
-    const palettesOf = (result) => Promise.all(archives.map((file, k) => paletteFor(result.listings[k] ?? [], file)));
+    const palettesOf = (result) =>
+        Promise.all(readFrom(result).map((file, k) => paletteFor(result.listings[k] ?? [], file)));
 
     /** Merges the archives as they stand now, ending the merge going on. */
     function merge() {
@@ -158,7 +166,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         const first = map ?? archives[0];
         const outputName = map ? mapArchiveName(map.name) : mergedName(first?.name ?? 'archives.wad');
         heading.textContent = map ? said.mapHeading(map.name) : said.plainHeading(archives.length);
-        about.textContent = map ? said.mapAbout : said.plainAbout;
+        about.textContent = !map ? said.plainAbout : isCompiled(map.name) ? said.compiledAbout : said.mapAbout;
         keepChoice.value = ticks.size ? 'chosen' : rule;
         const asked = { map, archives, outputName, rule, ticked: tickedPairs([...ticks.values()]) };
         runner

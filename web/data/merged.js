@@ -35,14 +35,21 @@ import { suffixed } from './batch.js';
  * @typedef {{ read: number[], named: Named[], namesKnown: boolean, textures: Texture[] }} Report
  */
 
+/**
+ * A map's source or a compiled map, which the program tells apart by its
+ * first bytes.
+ * @param {string} name
+ */
+export const isMapFile = (name) => /\.(map|bsp)$/i.test(name);
+
 /** @param {string} name */
-export const isMapFile = (name) => /\.map$/i.test(name);
+export const isCompiled = (name) => /\.bsp$/i.test(name);
 
 /**
- * "e1m1.map" -> "e1m1-textures.wad"
+ * "e1m1.map", "e1m1.bsp" -> "e1m1-textures.wad"
  * @param {string} mapName
  */
-export const mapArchiveName = (mapName) => `${mapName.replace(/\.map$/i, '')}-textures.wad`;
+export const mapArchiveName = (mapName) => `${mapName.replace(/\.(map|bsp)$/i, '')}-textures.wad`;
 
 /**
  * "base.wad" -> "base-merged.wad"
@@ -69,14 +76,17 @@ export function placedNames(names) {
 
 const reasons = /** @type {const} */ (['used', 'skip', 'frame']);
 const none = 0xffffffff;
+const theMap = 0xfffffffe;
 
 /**
  * The report that tarvelin_merge writes, read: little-endian 32-bit
- * counts and fields, names a character a byte.
+ * counts and fields, names a character a byte; a compiled map's own
+ * textures as coming from the archive at mapPlace.
  * @param {Uint8Array} bytes
+ * @param {number} mapPlace
  * @returns {Report}
  */
-export function readReport(bytes) {
+export function readReport(bytes, mapPlace) {
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     let at = 0;
     const u32 = () => {
@@ -95,7 +105,7 @@ export function readReport(bytes) {
     const list = (each) => Array.from({ length: u32() }, each);
     const place = () => {
         const k = u32();
-        return k === none ? -1 : k;
+        return k === none ? -1 : k === theMap ? mapPlace : k;
     };
     const read = list(place);
     const named = list(() => ({ entry: text(), read: place() }));

@@ -89,10 +89,13 @@ export const kind = /** @type {const} */ ({
  * @property {string} outputName
  * @property {string[]} names each archive's name as the program has it (and its console
  *     says), in the order given: two of one name told apart
+ * @property {number} mapPlace a compiled map's place among the listings and sources, after the
+ *     archives given, where it holds textures itself; else -1
  * @property {import('./merged.js').Report | null} report
  * @property {(Entry[] | null)[]} listings
  * @property {(boolean | undefined)[][]} differing
- * @property {string[]} magics each archive's magic, in the order given ('' where unread)
+ * @property {string[]} magics each archive's magic, in the order given ('' where unread), and a
+ *     compiled map's
  */
 
 /**

@@ -295,6 +295,10 @@ export const merge = {
     mapAbout:
         "Each texture the map uses, from the last archive of its wad key that holds it, that archive's last copy " +
         '(letter case ignored): the copy the map compiler takes. Pick another copy of a texture to take it instead.',
+    compiledAbout:
+        "Each texture the compiled map holds, as its texture lump holds it, in its order; a Half-Life map's " +
+        "textures left to archives from the last archive of its wad key that holds them, that archive's last copy " +
+        '(letter case ignored): an archive against which the map compiles to the same textures.',
     plainAbout:
         'Every name once, by the copy of a repeated name to keep chosen below; the order of the archives decides ' +
         'which copy that is, and the later archives of a map compiler win. Pick another copy of a name to take it instead.',
@@ -315,6 +319,7 @@ export const merge = {
     /** @param {string} name */
     down: (name) => `Move ${name} down`,
     missing: 'No archive holds it',
+    inMap: 'In the map',
     skip: 'skip: taken whenever an archive holds it',
     frame: 'a frame of an animation the map uses',
     /** @param {string} archive */

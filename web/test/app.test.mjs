@@ -107,7 +107,7 @@ test('the manifest and the icons it names are served', async () => {
                 handlers: [
                     {
                         action: './index.html',
-                        accept: { 'application/octet-stream': ['.wad', '.map'] },
+                        accept: { 'application/octet-stream': ['.wad', '.map', '.bsp'] },
                         launch_type: 'single-client',
                     },
                 ],

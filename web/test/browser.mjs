@@ -100,7 +100,7 @@ export function nativeMap(map, archives) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
     try {
         for (const file of [map, ...archives]) fs.writeFileSync(path.join(folder, file.name), file.buffer);
-        const output = map.name.replace(/\.map$/i, '-textures.wad');
+        const output = map.name.replace(/\.(map|bsp)$/i, '-textures.wad');
         const args = [map.name, output, ...archives.map((a) => a.name)];
         const run = spawnSync(nativeMapTool, args, { cwd: folder });
         const written = path.join(folder, output);

@@ -89,3 +89,39 @@ export function entriesOf(file) {
         };
     });
 }
+
+// A miptex hunk as a compiled map's texture lump holds it: its name in its
+// first 16 bytes; with outside, its header alone, the mip offsets 0, as
+// Half-Life's compilers leave a texture to its archives.
+export function namedMiptex(name, bytes, outside = false) {
+    const named = Buffer.from(bytes);
+    named.fill(0, 0, 16);
+    named.write(name, 0, 16, 'latin1');
+    if (!outside) return named;
+    const header = Buffer.from(named.subarray(0, 40));
+    header.fill(0, 24, 40);
+    return header;
+}
+
+// A compiled map: its version (29, 30) or magic ('BSP2'), the entities'
+// text, and the miptexes of its texture lump (null for one its compiler
+// found nowhere); its other lumps empty.
+export function bspBytes(version, entities, miptexes) {
+    const head = Buffer.alloc(4 + 15 * 8);
+    if (typeof version === 'string') head.write(version, 0, 4, 'latin1');
+    else head.writeUInt32LE(version, 0);
+    const text = Buffer.from(entities, 'latin1');
+    const offsets = Buffer.alloc(4 + 4 * miptexes.length);
+    offsets.writeUInt32LE(miptexes.length, 0);
+    let at = offsets.length;
+    miptexes.forEach((m, k) => {
+        offsets.writeUInt32LE(m ? at : 0xffffffff, 4 + 4 * k);
+        at += m ? m.length : 0;
+    });
+    const textures = Buffer.concat([offsets, ...miptexes.filter((m) => m)]);
+    head.writeUInt32LE(head.length, 4);
+    head.writeUInt32LE(text.length, 8);
+    head.writeUInt32LE(head.length + text.length, 4 + 2 * 8);
+    head.writeUInt32LE(textures.length, 4 + 2 * 8 + 4);
+    return Buffer.concat([head, text, textures]);
+}

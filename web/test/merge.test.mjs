@@ -6,7 +6,15 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
 import { axeViolations, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
-import { editedTexture as texture, entriesOf, wadBytes } from './lumps.mjs';
+import {
+    bspBytes,
+    editedPixels,
+    editedTexture as texture,
+    entriesOf,
+    miptex,
+    namedMiptex,
+    wadBytes,
+} from './lumps.mjs';
 
 const shared = withBrowser();
 
@@ -336,13 +344,86 @@ test("a map's textures are drawn with their archive's own palette, as the archiv
     });
 });
 
+// Compiled maps: Quake's, every texture inside; Half-Life's, one texture
+// inside with its palette, one left to its archive, one in none.
+const quakeBsp = given(
+    'e1m1.bsp',
+    bspBytes(29, '{\n"classname" "worldspawn"\n}\n', [
+        namedMiptex('wall', miptex(16, 16, editedPixels(0))),
+        null,
+        namedMiptex('floor', miptex(16, 16, editedPixels(1))),
+    ]),
+);
+const colours = Array.from({ length: 768 }, (_, k) => (k * 7) % 256);
+const hlBsp = given(
+    'c1a0.bsp',
+    bspBytes(30, '{\n"classname" "worldspawn"\n"wad" "\\half-life\\valve\\halflife.wad"\n}\n', [
+        Buffer.concat([namedMiptex('crate', miptex(16, 16, editedPixels(2), colours)), Buffer.alloc(2)]),
+        namedMiptex('sky', miptex(16, 16, editedPixels(3), colours), true),
+        namedMiptex('gone', miptex(16, 16, editedPixels(4), colours), true),
+    ]),
+);
+const halflife = given(
+    'halflife.wad',
+    wadBytes('WAD3', [{ ...texture('SKY', 5, 0x43), data: miptex(16, 16, editedPixels(5), colours) }]),
+);
+
+test("a compiled map's textures, in the map and in its archives, are tarvelin-map's archive", async () => {
+    const cases = [
+        {
+            files: [quakeBsp],
+            archives: [],
+            rows: [
+                ['wall', 'In the map'],
+                ['floor', 'In the map'],
+            ],
+        },
+        {
+            files: [hlBsp, halflife],
+            archives: [halflife],
+            rows: [
+                ['gone', 'No archive holds it'],
+                ['crate', 'In the map'],
+                ['sky', 'halflife.wad'],
+            ],
+        },
+    ];
+    for (const { files, archives, rows } of cases)
+        await onPage(async (page) => {
+            const native = nativeMap(files[0], archives);
+            await page.setInputFiles('input#source', files);
+            await merged(page);
+            assert.equal(await page.textContent('#console'), native.stdout);
+            assert.deepEqual(
+                (await rowsOf(page)).map(([name, from]) => [name, from]),
+                rows,
+            );
+            assert.equal(
+                await page.$$eval('#merged tr[data-picture="drawn"]', (trs) => trs.length),
+                rows.filter(([, from]) => from !== 'No archive holds it').length,
+            );
+            // With the keyboard alone, from the chooser to the download.
+            await page.focus('input#source');
+            for (let k = 0; k < 40 && !(await page.evaluate(() => document.activeElement?.id === 'download')); ++k)
+                await page.keyboard.press('Tab');
+            const [download] = await Promise.all([page.waitForEvent('download'), page.keyboard.press('Enter')]);
+            assert.equal(download.suggestedFilename(), files[0].name.replace('.bsp', '-textures.wad'));
+            assert.deepEqual(fs.readFileSync(await download.path()), native.output);
+        });
+});
+
 for (const scheme of ['light', 'dark'])
-    test(`axe-core finds no violation with a map's archive shown (${scheme})`, async () => {
+    test(`axe-core finds no violation with a map's archive shown, of a source or compiled (${scheme})`, async () => {
         await onPage(
             async (page) => {
-                await page.setInputFiles('input#source', [map, base, later]);
-                await merged(page);
-                assert.deepEqual(await axeViolations(page), []);
+                for (const files of [
+                    [map, base, later],
+                    [hlBsp, halflife],
+                ]) {
+                    await page.setInputFiles('input#source', files);
+                    await merged(page);
+                    assert.deepEqual(await axeViolations(page), []);
+                }
             },
             { scheme, bypassCSP: true },
         );

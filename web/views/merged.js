@@ -103,7 +103,10 @@ export function showMerged(tbody, order, context) {
         return entry ? { given, entry: { ...entry, from: given } } : null;
     };
     /** @param {Copy} copy */
-    const archiveOf = (copy) => names[report.read[copy.source]] ?? '';
+    const archiveOf = (copy) => {
+        const given = report.read[copy.source];
+        return given === result.mapPlace ? said.inMap : (names[given] ?? '');
+    };
 
     /**
      * A copy's picture, drawn into target once read.

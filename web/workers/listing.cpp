@@ -3,6 +3,7 @@
 // that the page shows each entry without a second reader of the format
 // and reads no result from the console text.
 #include "archive_source.hpp"
+#include "bsp_reader.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
@@ -19,10 +20,20 @@ namespace {
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
-void write_listing(const char* archive, const char* listing_path) {
-    archive_source source = open_archive_source(archive);
+// An archive's directory; a compiled map's, the textures it holds.
+archive_source listed_source(const char* path) {
+    if (magic_of_file(path).kind == bsp_kind::with_textures) {
+        bsp_summary bsp;
+        return compiled_map_source(path, bsp);
+    }
+    archive_source source = open_archive_source(path);
     read_source_header(source);
     read_source_directory(source);
+    return source;
+}
+
+void write_listing(const char* archive, const char* listing_path) {
+    const archive_source source = listed_source(archive);
     output_stream listing{open_for_writing(listing_path)};
     if (!listing.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
     write_header(listing, source.header);
@@ -86,10 +97,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char*
 }
 
 // Writes into listing_path the archive's header and its directory as the
-// tool reads them: the 12-byte header record, then entry_count 32-byte
-// entry records in directory order, zero where the file ends before them.
-// Binary, so that a million entries cost the page no parsing of text.
-// Returns 0, or 1 when the archive cannot be read that far.
+// tool reads them (for a compiled map, an entry for each texture it holds): the 12-byte header record, then
+// entry_count 32-byte entry records in directory order, zero where the file ends before them. Binary, so that
+// a million entries cost the page no parsing of text. Returns 0, or 1 when the archive cannot be read that
+// far.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path) {
     try {
         write_listing(archive, listing_path);

@@ -17,6 +17,7 @@ using namespace tarvelin;
 namespace {
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
+constexpr std::uint32_t the_map = none - 1;
 
 void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
@@ -35,17 +36,18 @@ void put_pick(std::string& out, const pick& p) {
 }
 
 // Little-endian 32-bit fields: the archives read (each its place among
-// those given, or none), the archives the console lists (each its entry's
-// length and bytes, and its place among those read, or none), a byte for
-// whether the archives not named are known, then each texture: its name (length, bytes), a byte for why it
-// goes in (0 used, 1 skip, 2 an animation's frame), a byte for a copy
-// ticked, the copy taken (archive and entry, the archive none where no
-// archive holds it), and the count of other copies with each.
+// those given, none, or the_map for a compiled map's own textures), the archives the console lists (each its
+// entry's length and bytes, and its place among those read, or none), a byte for whether the archives not
+// named are known, then each texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2
+// an animation's frame), a byte for a copy ticked, the copy taken (archive and entry, the archive none where
+// no archive holds it), and the count of other copies with each.
 std::string report_bytes(const merge_report& report) {
     std::string out;
     put_count(out, report.read.size());
     for (const std::size_t k : report.read)
-        put_u32(out, k == std::string::npos ? none : static_cast<std::uint32_t>(k));
+        put_u32(out, k == std::string::npos       ? none
+                     : k == merge_report::the_map ? the_map
+                                                  : static_cast<std::uint32_t>(k));
     put_count(out, report.named.size());
     for (const named_archive& a : report.named) {
         put_text(out, a.entry);

@@ -585,6 +585,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
  * @property {boolean} unreadable
  * @property {Uint8Array | null} report
  * @property {(Listing | null)[]} listings
+ * @property {Listing | null} mapListing a compiled map's textures, as an archive's entries
  * @property {Blob | null} output
  */
 
@@ -628,6 +629,7 @@ export function runMergeProgram(loaded, request, onConsole) {
         unreadable: unreadable(),
         report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
         listings: archives.map((a) => listArchive(program, a.name)),
+        mapListing: map && listArchive(program, map.name),
         output: written ? outputOf(FS, outputName) : null,
     };
 }

@@ -102,9 +102,14 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
     const placed = files.archives.map(({ source }, k) => ({ name: names[k + (files.map ? 1 : 0)], source }));
     const map = files.map && { name: names[0], source: files.map.source };
     const run = runMergeProgram(loaded, { map, archives: placed, ...asked }, onConsole);
-    const report = run.report && readReport(run.report);
-    const listings = run.listings.map((listing) => listing?.entries ?? null);
+    // A compiled map's own textures come from it as from one more archive,
+    // after those given.
+    const mapPlace = run.mapListing ? files.archives.length : -1;
+    const report = run.report && readReport(run.report, mapPlace);
+    const listed = mapPlace < 0 ? run.listings : [...run.listings, run.mapListing];
+    const listings = listed.map((listing) => listing?.entries ?? null);
     const sources = files.archives.map((a) => a.source);
+    if (files.map && mapPlace >= 0) sources.push(files.map.source);
     return {
         status: run.status,
         consoleText: run.consoleText,
@@ -112,9 +117,10 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         output: run.output,
         outputName: asked.outputName,
         names: placed.map((a) => a.name),
+        mapPlace,
         report,
         listings,
         differing: report ? await differingCopies(report, sources, listings) : [],
-        magics: run.listings.map((listing) => listing?.magic ?? ''),
+        magics: listed.map((listing) => listing?.magic ?? ''),
     };
 }
