@@ -13,6 +13,7 @@
 #include "synthetic_wad.hpp"
 #include "wad_layout.hpp"
 
+#include "support/bsp_bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/wad_bytes.hpp"
 
@@ -201,6 +202,39 @@ void large_map(const std::string& tool, const fs::path& dir) {
 // textures of 128 x 128 (with their smaller levels), each archive sharing
 // a hundred names with the next: the whole run beside cat reading the map
 // and every archive.
+void map_archive(const std::string& tool, const fs::path& dir);
+
+// A compiled map of 50 MiB: 200 textures of 128 x 128 in its texture lump
+// (4.3 MiB), and the rest of the map in a lump the reader never reads,
+// written out, not sparse. The whole run beside cat reading the map.
+void compiled_map(const std::string& tool, const fs::path& dir) {
+    std::vector<std::string> miptexes;
+    for (int k = 0; k < 200; ++k)
+        miptexes.push_back(wadtest::miptex_bytes("tex" + std::to_string(k), 128, 128, static_cast<char>(k), false));
+    const std::string lump = wadtest::texture_lump(miptexes);
+    const std::string entities = "{\n\"classname\" \"worldspawn\"\n}\n";
+    const std::uint64_t rest = (50u << 20) - lump.size() - entities.size() - 124;
+    const std::string map = dir / "bench-compiled.bsp", dst = dir / "bench-out.wad";
+    {
+        std::ofstream out(map, std::ios::binary);
+        std::string head = wadtest::bsp_bytes(wadtest::version_bytes(29), entities, lump);
+        // Lump 1 (the planes, for the engine) after the textures.
+        wadtest::put_le32(head, 4 + 8, static_cast<std::uint32_t>(head.size()));
+        wadtest::put_le32(head, 4 + 8 + 4, static_cast<std::uint32_t>(rest));
+        out << head;
+        const std::string block(1 << 20, '\x5a');
+        for (std::uint64_t left = rest; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
+            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+    }
+    const comparison c = compare({tool, map, dst}, {"cat", map}, dst);
+    std::printf("9. the textures of a compiled map of %.1f MiB (200 of 128 x 128)\n",
+                static_cast<double>(fs::file_size(map)) / mib);
+    std::printf("   tarvelin-map %.4f s   cat %.4f s   ratio %.3f   target <= 1.0: %s\n", c.tool_seconds,
+                c.other_seconds, c.ratio, verdict(c.ratio <= 1.0));
+    std::printf("   peak resident %.1f MiB\n", c.tool_peak_mib);
+    fs::remove(map);
+}
+
 void map_archive(const std::string& tool, const fs::path& dir) {
     constexpr std::uint32_t archives = 12, per_archive = 500, overlap = 100,
                             miptex = 40 + 128 * 128 * 85 / 64;
@@ -373,6 +407,7 @@ int main(int argc, char** argv) {
         sparse_hunk(tool, dir);
         large_map(TARVELIN_MAP_BINARY, dir);
         map_archive(TARVELIN_MAP_BINARY, dir);
+        compiled_map(TARVELIN_MAP_BINARY, dir);
     }
     // Last: a child's peak memory counts the pages it shares with this
     // process from the fork, and the scan's names would swell them.
