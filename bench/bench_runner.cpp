@@ -210,7 +210,8 @@ void map_archive(const std::string& tool, const fs::path& dir);
 void compiled_map(const std::string& tool, const fs::path& dir) {
     std::vector<std::string> miptexes;
     for (int k = 0; k < 200; ++k)
-        miptexes.push_back(wadtest::miptex_bytes("tex" + std::to_string(k), 128, 128, static_cast<char>(k), false));
+        miptexes.push_back(
+            wadtest::miptex_bytes("tex" + std::to_string(k), 128, 128, static_cast<char>(k), false));
     const std::string lump = wadtest::texture_lump(miptexes);
     const std::string entities = "{\n\"classname\" \"worldspawn\"\n}\n";
     const std::uint64_t rest = (50u << 20) - lump.size() - entities.size() - 124;
@@ -224,7 +225,8 @@ void compiled_map(const std::string& tool, const fs::path& dir) {
         out << head;
         const std::string block(1 << 20, '\x5a');
         for (std::uint64_t left = rest; left > 0; left -= std::min<std::uint64_t>(left, block.size()))
-            out.write(block.data(), static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
+            out.write(block.data(),
+                      static_cast<std::streamsize>(std::min<std::uint64_t>(left, block.size())));
     }
     const comparison c = compare({tool, map, dst}, {"cat", map}, dst);
     std::printf("9. the textures of a compiled map of %.1f MiB (200 of 128 x 128)\n",

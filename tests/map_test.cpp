@@ -1,3 +1,4 @@
+#include "archive_writer.hpp"
 #include "map_reader.hpp"
 #include "merge.hpp"
 #include "merge_choice.hpp"
@@ -223,6 +224,24 @@ std::string merged(const archives& from, const std::vector<pick>& picks,
     const std::vector<std::size_t> short_ones = run_merge(from.sources, picks, destination);
     if (cut) *cut = short_ones;
     return contents_of(destination.file.get());
+}
+
+// The writer takes a hunk from a range of an open archive or from bytes in
+// memory alike, in the order given.
+TEST(ArchiveWriter, TakesHunksFromArchivesAndFromMemory) {
+    const archives read({packed_wad({{"one", "1111"}, {"two", "22"}})});
+    output_stream destination{stream_with("")};
+    archive_writer writer = start_archive(destination, {'W', 'A', 'D', '2'});
+    add_hunk_from(writer, read.sources[0], entry_of(read.sources[0], 1),
+                  with_canonical_name(entry_of(read.sources[0], 1)));
+    const std::string made = "made";
+    dir_entry listed{};
+    listed.stored_size = static_cast<std::uint32_t>(made.size());
+    listed.type = 0x44;
+    listed.name = {'m', 'a', 'd', 'e'};
+    add_hunk_bytes(writer, std::as_bytes(std::span(made)), listed);
+    finish_archive(writer);
+    EXPECT_EQ(contents_of(destination.file.get()), packed_wad({{"two", "22"}, {"made", "made"}}));
 }
 
 TEST(RunMerge, CopiesEachHunkAsTheRepackPassWrites) {
