@@ -42,7 +42,11 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     let archives = [];
     /** @type {'first' | 'compilers'} */
     let rule = 'first';
-    /** @type {Map<string, Copy>} the copies taken by hand, by name, letter case ignored */
+    /**
+     * The copies taken by hand, by name, letter case ignored: each its
+     * archive's file and its entry, so that it stays as the archives move.
+     * @type {Map<string, { file: File, entry: number }>}
+     */
     const ticks = new Map();
     let active = false;
     let latest = 0;
@@ -168,7 +172,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         heading.textContent = map ? said.mapHeading(map.name) : said.plainHeading(archives.length);
         about.textContent = !map ? said.plainAbout : isCompiled(map.name) ? said.compiledAbout : said.mapAbout;
         keepChoice.value = ticks.size ? 'chosen' : rule;
-        const asked = { map, archives, outputName, rule, ticked: tickedPairs([...ticks.values()]) };
+        const asked = { map, archives, outputName, rule, ticked: tickedPairs(tickedCopies()) };
         runner
             .merge(asked, (bytes) => run === latest && view.grow(bytes))
             .then(
@@ -193,15 +197,31 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
      * @param {Copy} copy
      */
     function take(t, copy) {
-        const texture = shownResult?.report?.textures[t];
-        if (!texture) return;
-        ticks.set(lowerAscii(texture.name), copy);
+        const report = shownResult?.report;
+        const texture = report?.textures[t];
+        if (!report || !texture) return;
+        ticks.set(lowerAscii(texture.name), { file: archives[report.read[copy.source]], entry: copy.entry });
         merge();
     }
 
     /**
-     * Archive k moves by places: the order decides, and the copies taken
-     * by hand, numbered by it, start anew.
+     * The copies taken by hand as the program reads them, each archive by
+     * its place in the order read: a plain merge reads the archives in
+     * their order; a map's in its key's, as the last run read them (more
+     * archives given start the ticks anew).
+     * @returns {Copy[]}
+     */
+    function tickedCopies() {
+        const read = map ? (shownResult?.report?.read ?? []) : archives.map((_, k) => k);
+        return [...ticks.values()].flatMap(({ file, entry }) => {
+            const source = read.indexOf(archives.indexOf(file));
+            return source < 0 ? [] : [{ source, entry }];
+        });
+    }
+
+    /**
+     * Archive k moves by places: the order decides which copy the rule
+     * takes; the copies taken by hand stay.
      * @param {number} k
      * @param {number} by
      */
@@ -209,7 +229,6 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         const reordered = archives.slice();
         [reordered[k], reordered[k + by]] = [reordered[k + by], reordered[k]];
         archives = reordered;
-        ticks.clear();
         // The list is made anew once the merge ends: until then the focus
         // stays on the button pressed, and then on the same archive's.
         moved = { given: k + by, by };

@@ -299,6 +299,28 @@ test('moving an archive keeps the focus on its buttons, and closing a merge goes
     });
 });
 
+test('a copy taken by hand in a plain merge stays taken as the archives move', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', four);
+        await until(page, () =>
+            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
+        );
+        await page.click('#merge-all');
+        await merged(page);
+        await page.check('#merged tr[data-texture="WALL1"] label:nth-child(3) input');
+        await until(page, () => document.querySelector('#merged tr[data-ticked="yes"]'));
+        await merged(page);
+        await page.click('button[aria-label="Move d.wad up"]');
+        await until(page, () =>
+            document.querySelector('#merge-sources li:nth-child(3)')?.textContent.startsWith('d.wad'),
+        );
+        await merged(page);
+        assert.equal(await page.textContent('#merged tr[data-texture="WALL1"] td.from'), 'c.wad');
+        assert.equal(await page.getAttribute('#merged tr[data-texture="WALL1"]', 'data-ticked'), 'yes');
+        assert.deepEqual(hunkOf((await downloadOf(page)).bytes, 'WALL1'), hunkOf(four[2].buffer, 'WALL1'));
+    });
+});
+
 test('on a phone the page does not scroll sideways: paths wrap at their separators, names stay whole', async () => {
     const far = 'I:/Quake/mods/some-long-folder-name/with/textures';
     const names = ['wbrick1_3', 'metal2_4_light', 'tech04_1'];
