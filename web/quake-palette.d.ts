@@ -1,2 +1,2 @@
-// The module the build writes from quake-palette.lmp.
+// The module the build writes from resources/quake-palette.lmp.
 export const quakePalette: Uint8Array;

@@ -11,7 +11,7 @@ import { defaultPalette, isWad3, readerOf, readPicture } from '../data/pictures.
 import { axeViolations, nativeRun, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, pastTheEnd, qpic, wadBytes } from './lumps.mjs';
 
-const quake = new Uint8Array(fs.readFileSync(path.join(root, 'web', 'quake-palette.lmp')));
+const quake = new Uint8Array(fs.readFileSync(path.join(root, 'resources', 'quake-palette.lmp')));
 const example = fs.readFileSync(path.join(root, 'examples', 'damaged.wad'));
 const colours = (n, k) => Array.from({ length: 3 * n }, (_, i) => (i * k + 40) % 256);
 

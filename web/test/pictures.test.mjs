@@ -19,7 +19,9 @@ import {
 import { indices, le32, miptex, qpic } from './lumps.mjs';
 
 const quake = new Uint8Array(
-    fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'quake-palette.lmp')),
+    fs.readFileSync(
+        path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'resources', 'quake-palette.lmp'),
+    ),
 );
 
 // An archive of lumps { name, type, data, compression }: its bytes and its

@@ -15,7 +15,9 @@ import { readerOf, readIndexed, readPicture } from '../data/pictures.js';
 import { indices, miptex, qpic } from './lumps.mjs';
 
 const quake = new Uint8Array(
-    fs.readFileSync(path.join(path.dirname(fileURLToPath(import.meta.url)), '..', 'quake-palette.lmp')),
+    fs.readFileSync(
+        path.join(path.dirname(fileURLToPath(import.meta.url)), '..', '..', 'resources', 'quake-palette.lmp'),
+    ),
 );
 const colours = (n, seed) => Array.from({ length: 3 * n }, (_, i) => (i * 11 + seed) % 256);
 
