@@ -40,8 +40,9 @@ export const kind = /** @type {const} */ ({
 });
 
 /**
- * The source archive's header as the tool reads it.
- * @typedef {{ magic: string, entryCount: number, dirOffset: number }} Header
+ * The source archive's header as the tool reads it, and how many of the
+ * entries it announces the file holds whole (the others read as zeros).
+ * @typedef {{ magic: string, entryCount: number, dirOffset: number, present: number }} Header
  */
 
 /**

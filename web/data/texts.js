@@ -69,9 +69,8 @@ export function resultText(row) {
 function headerLines(header, sourceSize) {
     if (!header) return [];
     const lines = [];
-    const end = header.dirOffset + header.entryCount * 32;
-    if (header.entryCount > 0 && end > sourceSize) {
-        const present = Math.max(0, Math.floor((sourceSize - header.dirOffset) / 32));
+    const { present } = header;
+    if (present < header.entryCount) {
         lines.push(
             header.dirOffset >= sourceSize
                 ? 'The directory lies past the end of the file: every entry was read as zeros.'

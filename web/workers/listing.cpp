@@ -4,14 +4,18 @@
 // and reads no result from the console text.
 #include "archive_source.hpp"
 #include "bsp_reader.hpp"
+#include "names.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace tarvelin;
@@ -20,25 +24,63 @@ namespace {
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 
-// An archive's directory; a compiled map's, the textures it holds.
-archive_source listed_source(const char* path) {
+void put_u32(std::string& out, std::uint32_t value) {
+    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
+}
+
+void write_report_file(const char* path, const std::string& bytes) {
+    output_stream out{open_for_writing(path)};
+    if (!out.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
+    write_all(out, bytes.data(), bytes.size());
+    close_destination(out);
+}
+
+// The entries whose 32 bytes the file holds whole; the others read as
+// zeros where it ends.
+std::uint32_t entries_present(const archive_source& source, const char* path) {
+    std::error_code ec;
+    const std::uint64_t size = std::filesystem::file_size(path, ec);
+    if (ec || source.header.dir_offset >= size) return 0;
+    return static_cast<std::uint32_t>(
+        std::min<std::uint64_t>(entry_count(source), (size - source.header.dir_offset) / entry_size));
+}
+
+// An archive's directory, and how many of its entries the file holds; a
+// compiled map's textures, all held.
+std::pair<archive_source, std::uint32_t> listed_source(const char* path) {
     if (magic_of_file(path).kind == bsp_kind::with_textures) {
         bsp_summary bsp;
-        return compiled_map_source(path, bsp);
+        archive_source map = compiled_map_source(path, bsp);
+        const std::uint32_t count = entry_count(map);
+        return {std::move(map), count};
     }
     archive_source source = open_archive_source(path);
     read_source_header(source);
     read_source_directory(source);
-    return source;
+    const std::uint32_t present = entries_present(source, path);
+    return {std::move(source), present};
 }
 
+// The header (magic, entry count, directory offset, entries present) in
+// little-endian 32-bit fields, then each entry: offset, stored size, a byte
+// each for type and compression, the name's length in a byte and its bytes.
 void write_listing(const char* archive, const char* listing_path) {
-    const archive_source source = listed_source(archive);
-    output_stream listing{open_for_writing(listing_path)};
-    if (!listing.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
-    write_header(listing, source.header);
-    write_all(listing, source.table.bytes.get(), std::size_t{entry_count(source)} * entry_size);
-    close_destination(listing);
+    const auto [source, present] = listed_source(archive);
+    std::string bytes(source.header.magic.begin(), source.header.magic.end());
+    put_u32(bytes, source.header.entry_count);
+    put_u32(bytes, source.header.dir_offset);
+    put_u32(bytes, present);
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+        const dir_entry e = entry_of(source, i);
+        const std::string name = name_of(e);
+        put_u32(bytes, e.data_offset);
+        put_u32(bytes, e.stored_size);
+        bytes += static_cast<char>(e.type);
+        bytes += static_cast<char>(e.compression);
+        bytes += static_cast<char>(name.size());
+        bytes += name;
+    }
+    write_report_file(listing_path, bytes);
 }
 
 // What the pass did, as the report holds it: each entry's progress
@@ -51,10 +93,6 @@ struct report_taker : repack_observer {
     std::vector<std::uint32_t> offsets;
 };
 
-void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
 // Little-endian 32-bit fields: the count of entries judged and a byte
 // each, its progress character; the entry the run stopped at, or none;
 // the count of hunks written and the offset of each, in their order.
@@ -65,10 +103,7 @@ void write_report(const char* report_path, const report_taker& taken, const run_
     put_u32(bytes, outcome.stopped_at.value_or(none));
     put_u32(bytes, static_cast<std::uint32_t>(taken.offsets.size()));
     for (const std::uint32_t offset : taken.offsets) put_u32(bytes, offset);
-    output_stream out{open_for_writing(report_path)};
-    if (!out.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
-    write_all(out, bytes.data(), bytes.size());
-    close_destination(out);
+    write_report_file(report_path, bytes);
 }
 
 }  // namespace
@@ -97,9 +132,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char*
 }
 
 // Writes into listing_path the archive's header and its directory as the
-// tool reads them (for a compiled map, an entry for each texture it holds): the 12-byte header record, then
-// entry_count 32-byte entry records in directory order, zero where the file ends before them. Binary, so that
-// a million entries cost the page no parsing of text. Returns 0, or 1 when the archive cannot be read that
+// tool reads them (for a compiled map, an entry for each texture it
+// holds), as write_listing lays them out, an entry zero where the file
+// ends before it: binary, so that a million entries cost the page no
+// parsing of text. Returns 0, or 1 when the archive cannot be read that
 // far.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path) {
     try {

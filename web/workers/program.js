@@ -57,24 +57,10 @@ export async function loadProgram(createTarvelin) {
 const listingPath = '/listing';
 
 /**
- * The 16 bytes of a name at, up to the first zero, one character each; an
- * empty name, common in damaged archives, costs no conversion.
- * @param {Uint8Array} bytes
- * @param {number} at
- */
-function nameOf(bytes, at) {
-    let end = at;
-    while (end < at + 16 && bytes[end] !== 0) ++end;
-    if (end === at) return '';
-    // The view as it is: apply takes any array-like, and a copy for each
-    // name would cost a million-entry listing a million arrays.
-    return String.fromCharCode.apply(null, /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at, end))));
-}
-
-/**
- * An archive's header and its entries in directory order, decoded from
- * the records tarvelin_list writes (the tool's own 12-byte header and
- * 32-byte entries); null when it cannot read them.
+ * An archive's header and its entries in directory order, as tarvelin_list
+ * reports them (its header's fields and how many entries the file holds,
+ * then each entry's offset, size, type, compression and name); null when
+ * it cannot read them.
  * @param {TarvelinModule} program
  * @param {string} archive
  * @returns {Listing | null}
@@ -85,19 +71,31 @@ function listArchive(program, archive) {
     program.FS.unlink(listingPath);
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
     const entries = [];
-    for (let at = 12; at + 32 <= bytes.length; at += 32) {
+    for (let at = 16; at < bytes.length;) {
+        const length = bytes[at + 10];
+        // An empty name, common in damaged archives, costs no conversion;
+        // apply takes the view as it is, where a copy for each name would
+        // cost a million-entry listing a million arrays.
+        const name = length
+            ? String.fromCharCode.apply(
+                  null,
+                  /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at + 11, at + 11 + length))),
+              )
+            : '';
         entries.push({
             offset: view.getUint32(at, true),
             size: view.getUint32(at + 4, true),
-            type: bytes[at + 12],
-            compression: bytes[at + 13],
-            name: nameOf(bytes, at + 16),
+            type: bytes[at + 8],
+            compression: bytes[at + 9],
+            name,
         });
+        at += 11 + length;
     }
     return {
         magic: String.fromCharCode(...bytes.subarray(0, 4)),
         entryCount: view.getUint32(4, true),
         dirOffset: view.getUint32(8, true),
+        present: view.getUint32(12, true),
         entries,
     };
 }

@@ -35,7 +35,12 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const listed = run.source;
     const rows = entryRows(listed?.entries ?? null, run.fates, run.newOffsets, run.stopped, sourceSize);
-    const header = listed && { magic: listed.magic, entryCount: listed.entryCount, dirOffset: listed.dirOffset };
+    const header = listed && {
+        magic: listed.magic,
+        entryCount: listed.entryCount,
+        dirOffset: listed.dirOffset,
+        present: listed.present,
+    };
     return {
         status: run.status,
         consoleText: run.consoleText,
