@@ -762,6 +762,11 @@ const folder_case map_cases[] = {
          "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
          "\nFinished: 2 textures from 0 archives in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({from_bsp("wall", wall_mip), from_bsp("floor", floor_mip)})}}},
+    {"compiled_2psb_map", {"r.bsp", "out.wad"},
+     {{"r.bsp", bsp_bytes("2PSB", worldspawn, texture_lump({floor_mip, wall_mip}))}},
+     map_banner + "Compiled map \"r.bsp\" (2PSB): 2 textures, all in the map\n"
+         "\nFinished: 2 textures from 0 archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({from_bsp("floor", floor_mip), from_bsp("wall", wall_mip)})}}},
     {"compiled_half_life_map_and_its_archives", {"h.bsp", "out.wad", "halflife.wad"},
      {{"h.bsp", hl_bsp}, {"halflife.wad", packed_wad({{"SKY", sky_mip, 0x43}}, "WAD3")}},
      map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 3 textures, 1 in the map, 2 left to archives; "
