@@ -162,10 +162,6 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     return summary;
 }
 
-}  // namespace tarvelin
-
-namespace tarvelin {
-
 bsp_magic magic_of_file(const std::filesystem::path& path) {
     std::array<std::byte, 4> first{};
     const file_ptr file = open_source(path);
