@@ -199,8 +199,9 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     function take(t, copy) {
         const report = shownResult?.report;
         const texture = report?.textures[t];
-        if (!report || !texture) return;
-        ticks.set(lowerAscii(texture.name), { file: archives[report.read[copy.source]], entry: copy.entry });
+        const file = report && archives[report.read[copy.source]];
+        if (!texture || !file) return;
+        ticks.set(lowerAscii(texture.name), { file, entry: copy.entry });
         merge();
     }
 
