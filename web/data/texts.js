@@ -301,7 +301,6 @@ export const merge = {
     plainAbout:
         'Every name once, by the copy of a repeated name to keep chosen below; the order of the archives decides ' +
         'which copy that is, and the later archives of a map compiler win. Pick another copy of a name to take it instead.',
-    noKey: 'The map has no wad key: the archives given are read, in their order.',
     /** @param {string} entry */
     notGiven: (entry) => `${entry}: not given; drop or choose it with the map`,
     /** @param {string[]} names */
