@@ -2,6 +2,7 @@
 // does, and checks what it gives: textures that lie inside the file, each
 // with a name that ends inside its 16 bytes, or a fault of the map.
 #include "bsp_reader.hpp"
+#include "require.hpp"
 #include "support/temp_stream.hpp"
 #include "wad_error.hpp"
 
@@ -12,16 +13,6 @@
 #include <cstring>
 
 using namespace tarvelin;
-
-namespace {
-
-void require(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "compiled map check failed: %s\n", what);
-    std::abort();
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 4) return 0;

@@ -3,6 +3,7 @@
 // of the map at a line the text has.
 #include "map_reader.hpp"
 #include "names.hpp"
+#include "require.hpp"
 #include "wad_error.hpp"
 
 #include <algorithm>
@@ -15,12 +16,6 @@
 using namespace tarvelin;
 
 namespace {
-
-void require(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "map check failed: %s\n", what);
-    std::abort();
-}
 
 bool is_word(std::string_view text) {
     return !text.empty() && std::none_of(text.begin(), text.end(),

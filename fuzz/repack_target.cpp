@@ -2,6 +2,7 @@
 // arbitrary source bytes and checks the rebuilt archive against the rules
 // it must keep, judged independently with names_equal and the source bytes.
 #include "archive_io.hpp"
+#include "require.hpp"
 #include "support/repack_cases.hpp"
 
 #include <cstdint>
@@ -13,12 +14,6 @@
 using namespace tarvelin;
 
 namespace {
-
-void require(bool ok, const char* what) {
-    if (ok) return;
-    std::fprintf(stderr, "repack check failed: %s\n", what);
-    std::abort();
-}
 
 // Byte at an offset of the input, zero where the input ends: what the tool
 // is to see of a file that holds exactly these bytes.

@@ -40,7 +40,7 @@ output_file::output_file(const std::filesystem::path& to, output_mode how)
 }
 
 output_file::~output_file() {
-    if (mode == output_mode::in_place || in_place) return;
+    if (mode == output_mode::in_place || committed) return;
     stream.file.reset();
     std::error_code ec;
     std::filesystem::remove(written, ec);
@@ -53,7 +53,7 @@ void commit_output(output_file& out) {
         std::filesystem::rename(out.written, out.destination, ec);
         if (ec) fail_on(fault::write, file_role::destination, out.destination);
     }
-    out.in_place = true;
+    out.committed = true;
 }
 
 archive_writer start_archive(output_stream& out, const std::array<char, 4>& magic) {

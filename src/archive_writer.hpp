@@ -41,7 +41,7 @@ struct output_file {
     std::filesystem::path written;  // the destination, or the file beside it
     output_mode mode;
     output_stream stream;
-    bool in_place = false;
+    bool committed = false;  // closed whole and in place: nothing to remove
 };
 
 // Closes the file, checked, and puts it in place.

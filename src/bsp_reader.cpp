@@ -182,13 +182,13 @@ dir_entry entry_of_texture(const bsp_texture& t, bool wad3) {
 
 }  // namespace
 
-archive_source compiled_map_source(const std::filesystem::path& path, bsp_summary& bsp) {
+archive_source compiled_map_source(const std::filesystem::path& path, bsp_format format, bsp_summary& bsp) {
     try {
         archive_source map = open_archive_source(path);
         std::error_code ec;
         const std::uintmax_t size = std::filesystem::file_size(path, ec);
         if (ec) throw wad_error(fault::read, file_role::map);
-        bsp = read_bsp(map.file.get(), size, magic_of_file(path).format);
+        bsp = read_bsp(map.file.get(), size, format);
         map.size = size;
         const bool wad3 = bsp.format == bsp_format::half_life;
         std::vector<dir_entry> entries;

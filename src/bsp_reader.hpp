@@ -61,10 +61,11 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format);
 // map where it cannot be read, as whoever reads it then says.
 bsp_magic magic_of_file(const std::filesystem::path& path);
 
-// The compiled map at path as an archive to take entries from: an entry
-// for each texture whose pixels it holds, in the lump's order, the miptex
-// as its lump holds it (a miptex entry of WAD2, of WAD3 for Half-Life's);
-// bsp gets what was read. Throws wad_error naming the map.
-archive_source compiled_map_source(const std::filesystem::path& path, bsp_summary& bsp);
+// The compiled map at path, of the format its first bytes gave, as an
+// archive to take entries from: an entry for each texture whose pixels it
+// holds, in the lump's order, the miptex as its lump holds it (a miptex
+// entry of WAD2, of WAD3 for Half-Life's); bsp gets what was read. Throws
+// wad_error naming the map.
+archive_source compiled_map_source(const std::filesystem::path& path, bsp_format format, bsp_summary& bsp);
 
 }  // namespace tarvelin

@@ -104,18 +104,15 @@ std::vector<texture_source> choose_for_map_file(const run_paths& p, const merge_
     return choose_for_map(summary.textures, open.sources);
 }
 
-// The compiled map as the first source of the merge.
-void open_compiled(open_archives& open, const run_paths& p, bsp_summary& bsp) {
-    open.paths.push_back(p.map);
-    open.sources.push_back(compiled_map_source(p.map, bsp));
-}
-
 // A compiled map's: the textures it holds, and those it leaves to the
 // archives of its key, found and open, in the lump's order.
 std::vector<texture_source> choose_for_compiled_map(const run_paths& p, const merge_request& r,
-                                                    open_archives& open, merge_report& report) {
+                                                    bsp_format format, open_archives& open,
+                                                    merge_report& report) {
+    // The map is the first source of the merge.
     bsp_summary bsp;
-    open_compiled(open, p, bsp);
+    open.paths.push_back(p.map);
+    open.sources.push_back(compiled_map_source(p.map, format, bsp));
     report.read.push_back(merge_report::the_map);
     std::vector<std::string> left;
     for (const bsp_texture& t : bsp.textures)
@@ -174,7 +171,7 @@ int build(const run_paths& p, const merge_request& r, open_archives& open, merge
     const bsp_magic magic = r.map ? magic_of_file(p.map) : bsp_magic{};
     if (magic.kind == bsp_kind::without_textures) fail_on(fault::bsp_without_textures, file_role::map, p.map);
     const bool compiled = magic.kind == bsp_kind::with_textures;
-    report.textures = compiled ? choose_for_compiled_map(p, r, open, report)
+    report.textures = compiled ? choose_for_compiled_map(p, r, magic.format, open, report)
                       : r.map  ? choose_for_map_file(p, r, open, report)
                                : choose_merged(p, r, open, report);
     std::vector<texture_source>& textures = report.textures;

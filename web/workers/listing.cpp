@@ -46,14 +46,17 @@ std::uint32_t entries_present(const archive_source& source, const char* path) {
 }
 
 // An archive's directory, and how many of its entries the file holds; a
-// compiled map's textures, all held.
-std::pair<archive_source, std::uint32_t> listed_source(const char* path) {
-    if (magic_of_file(path).kind == bsp_kind::with_textures) {
+// compiled map's textures, all held. Where only a compiled map is wanted
+// (the map of a merge), anything else is no archive to list.
+std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool compiled_only) {
+    const bsp_magic magic = magic_of_file(path);
+    if (magic.kind == bsp_kind::with_textures) {
         bsp_summary bsp;
-        archive_source map = compiled_map_source(path, bsp);
+        archive_source map = compiled_map_source(path, magic.format, bsp);
         const std::uint32_t count = entry_count(map);
         return {std::move(map), count};
     }
+    if (compiled_only) throw wad_error(fault::source_missing, file_role::map);
     archive_source source = open_archive_source(path);
     read_source_header(source);
     read_source_directory(source);
@@ -64,8 +67,8 @@ std::pair<archive_source, std::uint32_t> listed_source(const char* path) {
 // The header (magic, entry count, directory offset, entries present) in
 // little-endian 32-bit fields, then each entry: offset, stored size, a byte
 // each for type and compression, the name's length in a byte and its bytes.
-void write_listing(const char* archive, const char* listing_path) {
-    const auto [source, present] = listed_source(archive);
+void write_listing(const char* archive, const char* listing_path, bool compiled_only) {
+    const auto [source, present] = listed_source(archive, compiled_only);
     std::string bytes(source.header.magic.begin(), source.header.magic.end());
     put_u32(bytes, source.header.entry_count);
     put_u32(bytes, source.header.dir_offset);
@@ -135,11 +138,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char*
 // tool reads them (for a compiled map, an entry for each texture it
 // holds), as write_listing lays them out, an entry zero where the file
 // ends before it: binary, so that a million entries cost the page no
-// parsing of text. Returns 0, or 1 when the archive cannot be read that
-// far.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path) {
+// parsing of text. With compiled_only, only a compiled map is listed (the
+// map of a merge, whose source text is no archive). Returns 0, or 1 when
+// the archive cannot be read that far or is not what was asked.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path,
+                                                  int compiled_only) {
     try {
-        write_listing(archive, listing_path);
+        write_listing(archive, listing_path, compiled_only != 0);
     } catch (const wad_error&) {
         return 1;
     }

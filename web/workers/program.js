@@ -63,10 +63,17 @@ const listingPath = '/listing';
  * it cannot read them.
  * @param {TarvelinModule} program
  * @param {string} archive
+ * @param {boolean} [compiledOnly] list it only where it is a compiled map
  * @returns {Listing | null}
  */
-function listArchive(program, archive) {
-    if (program.ccall('tarvelin_list', 'number', ['string', 'string'], [archive, listingPath]) !== 0) return null;
+function listArchive(program, archive, compiledOnly = false) {
+    const listed = program.ccall(
+        'tarvelin_list',
+        'number',
+        ['string', 'string', 'number'],
+        [archive, listingPath, compiledOnly ? 1 : 0],
+    );
+    if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
     const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
@@ -627,7 +634,7 @@ export function runMergeProgram(loaded, request, onConsole) {
         unreadable: unreadable(),
         report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
         listings: archives.map((a) => listArchive(program, a.name)),
-        mapListing: map && listArchive(program, map.name),
+        mapListing: map && listArchive(program, map.name, true),
         output: written ? outputOf(FS, outputName) : null,
     };
 }
