@@ -54,10 +54,10 @@ struct output_stream {
     output_stream& operator=(const output_stream&) = delete;
 
     file_ptr file;
-    std::filesystem::path path;
     std::array<std::byte, capacity> pending;
     std::size_t pending_size = 0;
     std::uint64_t file_position = 0;  // of the file, pending bytes not included
+    std::filesystem::path path;
 };
 
 // Null when the file cannot be created or emptied for binary writing.
