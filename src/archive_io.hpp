@@ -32,7 +32,7 @@ dir_table read_directory(std::FILE* source, const wad_header& header);
 // (directory_memory) where it cannot be had.
 dir_table table_of(std::span<const dir_entry> entries);
 
-inline dir_entry entry_at(const dir_table& table, std::uint32_t i) {
+inline dir_entry entry_at(const dir_table& table, std::uint32_t i) noexcept {
     return decode_entry(table.bytes.get() + std::size_t{i} * entry_size);
 }
 

@@ -39,7 +39,9 @@ void read_source_directory(archive_source& source);
 // All three, and the file's size: an archive to take entries from.
 archive_source read_archive_source(const std::filesystem::path& path);
 
-inline std::uint32_t entry_count(const archive_source& source) { return source.table.count; }
-inline dir_entry entry_of(const archive_source& source, std::uint32_t i) { return entry_at(source.table, i); }
+inline std::uint32_t entry_count(const archive_source& source) noexcept { return source.table.count; }
+inline dir_entry entry_of(const archive_source& source, std::uint32_t i) noexcept {
+    return entry_at(source.table, i);
+}
 
 }  // namespace tarvelin

@@ -91,25 +91,8 @@ void close_both(archive_source& source, output_file& destination) {
     commit_output(destination);
 }
 
-// The console's progress, and whoever else hears the pass.
-struct progress_and : console_progress {
-    progress_and(std::FILE* to, repack_observer* other) : console_progress(to), also(other) {}
-    void started(const archive_source& source) override {
-        console_progress::started(source);
-        if (also) also->started(source);
-    }
-    void judged(std::uint32_t i, entry_fate fate) override {
-        console_progress::judged(i, fate);
-        if (also) also->judged(i, fate);
-    }
-    void copied(std::uint32_t i, const dir_entry& listed) override {
-        if (also) also->copied(i, listed);
-    }
-    repack_observer* also;
-};
-
 void rebuild(const fs::path& source_path, const fs::path& destination_path, const keep_rule& keep,
-             repack_observer* also) {
+             repack_observer& progress) {
     archive_source source = open_archive_source(source_path);
     // Opening the destination empties it: if it is the source under another
     // name, the archive would be gone before it was read.
@@ -121,7 +104,6 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
         close_both(source, destination);
         throw;
     }
-    progress_and progress{stdout, also};
     run_repack(source, destination.stream, progress, keep);
     try {
         close_both(source, destination);
@@ -134,14 +116,15 @@ void rebuild(const fs::path& source_path, const fs::path& destination_path, cons
 }  // namespace
 
 run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule& keep,
-                             repack_observer* also) {
+                             repack_observer* progress) {
     cright();
     if (args.size() != 2) {
         usage();
         return {0, {}};
     }
     try {
-        rebuild(args[0], args[1], keep, also);
+        console_progress console{stdout};
+        rebuild(args[0], args[1], keep, progress ? *progress : console);
     } catch (const wad_error& e) {
         report(e, args[1]);
         return {1, e.stopped_at};

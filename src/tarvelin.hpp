@@ -23,8 +23,10 @@ struct run_outcome {
 // One run of `tarvelin <inwad> <outwad>` with args as its arguments: the
 // whole console text on standard output. keep is the tool's rule on the
 // command line; the web page's choice of which copy of a repeated name
-// stays (see run_repack), and the page hears the pass too, as also.
+// stays (see run_repack). progress hears the pass in place of the console's
+// own console_progress: the page's prints it as that does, and keeps a
+// report too.
 run_outcome run_command_line(const std::vector<std::filesystem::path>& args, const keep_rule& keep = {},
-                             repack_observer* also = nullptr);
+                             repack_observer* progress = nullptr);
 
 }  // namespace tarvelin

@@ -45,36 +45,36 @@ constexpr std::size_t data_offset = 0, stored_size = 4, full_size = 8, type = 12
 }
 static_assert(entry_field::pad + 2 == entry_field::name && entry_field::name + name_size == entry_size);
 
-inline std::uint32_t load_le32(const std::byte* p) {
+inline std::uint32_t load_le32(const std::byte* p) noexcept {
     return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
            static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
 }
 
-inline void store_le32(std::byte* p, std::uint32_t v) {
+inline void store_le32(std::byte* p, std::uint32_t v) noexcept {
     for (int i = 0; i < 4; ++i) p[i] = static_cast<std::byte>(v >> (8 * i));
 }
 
-wad_header decode_header(const std::byte* p);
-void encode_header(const wad_header& h, std::byte* p);
-dir_entry decode_entry(const std::byte* p);
-void encode_entry(const dir_entry& e, std::byte* p);
+wad_header decode_header(const std::byte* p) noexcept;
+void encode_header(const wad_header& h, std::byte* p) noexcept;
+dir_entry decode_entry(const std::byte* p) noexcept;
+void encode_entry(const dir_entry& e, std::byte* p) noexcept;
 
 // Equal when the names agree up to and including a common zero byte, or in
 // all 16 bytes. Case counts; bytes after a terminator never do. This is the
 // duplicate rule; the repack pass applies it as already_kept (name_index.hpp)
 // over names that copy_name has made canonical.
-bool names_equal(const entry_name& a, const entry_name& b);
+bool names_equal(const entry_name& a, const entry_name& b) noexcept;
 
 // The source name up to its first zero, zero-filled behind it.
-void copy_name(dir_entry& to, const dir_entry& from);
+void copy_name(dir_entry& to, const dir_entry& from) noexcept;
 
 // The entry as a destination lists it: its name made canonical.
-inline dir_entry with_canonical_name(const dir_entry& from) {
+inline dir_entry with_canonical_name(const dir_entry& from) noexcept {
     dir_entry to = from;
     copy_name(to, from);
     return to;
 }
 
-inline bool is_invalid(const dir_entry& e) { return e.name[0] == '\0'; }
+inline bool is_invalid(const dir_entry& e) noexcept { return e.name[0] == '\0'; }
 
 }  // namespace tarvelin

@@ -212,8 +212,10 @@ function watchDrop(merge) {
     );
     const inView = (tr) => tr.getBoundingClientRect().top < innerHeight && tr.getBoundingClientRect().bottom > 0;
     const table = merge ? '#merged' : '#entries';
+    // A merge's outcome says the archive was written, a run's that it was rebuilt.
+    const done = merge ? /^Written/ : /^Rebuilt/;
     const ready = () =>
-        /^Rebuilt/.test(document.getElementById('outcome')?.textContent ?? '') &&
+        done.test(document.getElementById('outcome')?.textContent ?? '') &&
         document.querySelector(`${table} tbody tr`) !== null &&
         ![...document.querySelectorAll(`${table} tbody tr`)].some(
             (tr) => inView(tr) && (tr.dataset.picture ?? 'pending') === 'pending',

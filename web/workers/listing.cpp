@@ -4,13 +4,13 @@
 // and reads no result from the console text.
 #include "archive_source.hpp"
 #include "bsp_reader.hpp"
-#include "names.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <span>
@@ -28,10 +28,10 @@ void put_u32(std::string& out, std::uint32_t value) {
     for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
 }
 
-void write_report_file(const char* path, const std::string& bytes) {
+void write_report_file(const char* path, const void* bytes, std::size_t size) {
     output_stream out{open_for_writing(path)};
     if (!out.file) throw wad_error(fault::destination_uncreatable, file_role::destination);
-    write_all(out, bytes.data(), bytes.size());
+    write_all(out, bytes, size);
     close_destination(out);
 }
 
@@ -64,35 +64,62 @@ std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool co
     return {std::move(source), present};
 }
 
+// The bytes of an entry's name, up to its terminator.
+std::size_t name_length(const dir_entry& e) noexcept {
+    return static_cast<std::size_t>(std::find(e.name.begin(), e.name.end(), '\0') - e.name.begin());
+}
+
+// Entry e's fields at out; returns where the next entry goes.
+std::byte* put_entry(std::byte* out, const dir_entry& e) noexcept {
+    const std::size_t length = name_length(e);
+    store_le32(out, e.data_offset);
+    store_le32(out + 4, e.stored_size);
+    out[8] = std::byte{e.type};
+    out[9] = std::byte{e.compression};
+    out[10] = static_cast<std::byte>(length);
+    std::memcpy(out + 11, e.name.data(), length);
+    return out + 11 + length;
+}
+
 // The header (magic, entry count, directory offset, entries present) in
 // little-endian 32-bit fields, then each entry: offset, stored size, a byte
 // each for type and compression, the name's length in a byte and its bytes.
+// Sized first and filled by calls that cannot throw: a call that could
+// would cost each of a million entries the page's exception bookkeeping.
 void write_listing(const char* archive, const char* listing_path, bool compiled_only) {
     const auto [source, present] = listed_source(archive, compiled_only);
-    std::string bytes(source.header.magic.begin(), source.header.magic.end());
-    put_u32(bytes, source.header.entry_count);
-    put_u32(bytes, source.header.dir_offset);
-    put_u32(bytes, present);
-    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
-        const dir_entry e = entry_of(source, i);
-        const std::string name = name_of(e);
-        put_u32(bytes, e.data_offset);
-        put_u32(bytes, e.stored_size);
-        bytes += static_cast<char>(e.type);
-        bytes += static_cast<char>(e.compression);
-        bytes += static_cast<char>(name.size());
-        bytes += name;
-    }
-    write_report_file(listing_path, bytes);
+    std::size_t size = 16;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) size += 11 + name_length(entry_of(source, i));
+    std::vector<std::byte> bytes(size);
+    std::memcpy(bytes.data(), source.header.magic.data(), 4);
+    store_le32(bytes.data() + 4, source.header.entry_count);
+    store_le32(bytes.data() + 8, source.header.dir_offset);
+    store_le32(bytes.data() + 12, present);
+    std::byte* at = bytes.data() + 16;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) at = put_entry(at, entry_of(source, i));
+    write_report_file(listing_path, bytes.data(), bytes.size());
 }
 
-// What the pass did, as the report holds it: each entry's progress
-// character as it was judged, and each copied hunk's new offset.
-struct report_taker : repack_observer {
-    void started(const archive_source&) override {}
-    void judged(std::uint32_t, entry_fate fate) override { fates.push_back(static_cast<char>(fate)); }
+// The console's progress, and what the pass did as the report holds it:
+// each entry's progress character as it was judged, and each copied hunk's
+// new offset.
+struct report_taker : console_progress {
+    report_taker() : console_progress(stdout) {}
+    // A character for every entry, made once: judging one then calls
+    // nothing that could throw, which in the page costs every entry of a
+    // large directory the exception bookkeeping.
+    void started(const archive_source& source) override {
+        console_progress::started(source);
+        fates.assign(entry_count(source), '\0');
+    }
+    void judged(std::uint32_t i, entry_fate fate) override {
+        console_progress::judged(i, fate);
+        fates[i] = static_cast<char>(fate);
+        judged_count = i + 1;
+    }
     void copied(std::uint32_t, const dir_entry& listed) override { offsets.push_back(listed.data_offset); }
     std::string fates;
+    std::size_t judged_count = 0;
     std::vector<std::uint32_t> offsets;
 };
 
@@ -101,12 +128,12 @@ struct report_taker : repack_observer {
 // the count of hunks written and the offset of each, in their order.
 void write_report(const char* report_path, const report_taker& taken, const run_outcome& outcome) {
     std::string bytes;
-    put_u32(bytes, static_cast<std::uint32_t>(taken.fates.size()));
-    bytes += taken.fates;
+    put_u32(bytes, static_cast<std::uint32_t>(taken.judged_count));
+    bytes.append(taken.fates, 0, taken.judged_count);
     put_u32(bytes, outcome.stopped_at.value_or(none));
     put_u32(bytes, static_cast<std::uint32_t>(taken.offsets.size()));
     for (const std::uint32_t offset : taken.offsets) put_u32(bytes, offset);
-    write_report_file(report_path, bytes);
+    write_report_file(report_path, bytes.data(), bytes.size());
 }
 
 }  // namespace
