@@ -1,5 +1,6 @@
 #include "console_text.hpp"
 
+#include "platform.hpp"
 #include "wad_layout.hpp"
 
 #include <cmath>
@@ -39,6 +40,26 @@ std::string directory_need(std::uint32_t entry_count) {
         size = text;
     }
     return with_thousands(entry_count) + (entry_count == 1 ? " entry, " : " entries, ") + size;
+}
+
+void print_data(std::string_view text) {
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7f)
+            std::printf("\\x%02X", byte);
+        else
+            std::fputc(c, stdout);
+    }
+}
+
+std::string counted(std::size_t n, const char* thing) {
+    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
+}
+
+void print_quoted(const std::filesystem::path& path) {
+    std::fputs("\"", stdout);
+    platform::print_path(path);
+    std::fputs("\"", stdout);
 }
 
 }  // namespace tarvelin

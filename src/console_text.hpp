@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace tarvelin {
 
@@ -10,5 +12,15 @@ namespace tarvelin {
 // "2,147,483,647 entries, 64 GiB". A count that cannot be had is mostly a
 // damaged header, and the user sees what it asked for.
 std::string directory_need(std::uint32_t entry_count);
+
+// Text from a map, an archive or an image's name goes out as data: a
+// control byte, which a terminal could take as a command, as \xNN.
+void print_data(std::string_view text);
+
+// "1 texture", "2 textures".
+std::string counted(std::size_t n, const char* thing);
+
+// The path in double quotes, as typed.
+void print_quoted(const std::filesystem::path& path);
 
 }  // namespace tarvelin

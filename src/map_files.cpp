@@ -19,31 +19,7 @@ std::string utf8_of(const fs::path& path) {
 }
 
 std::string read_map_file(const fs::path& path) {
-    file_ptr map = open_source(path);
-    std::error_code ec;
-    if (!map || is_folder(path)) fail_on(fault::source_missing, file_role::map, path);
-    std::string text;
-    try {
-        // The whole map in one read where its size is known, a byte more
-        // to see its end; in blocks where it is not, or it grew.
-        const std::uintmax_t size = fs::file_size(path, ec);
-        std::size_t block = 1 << 20;
-        if (!ec && size < SIZE_MAX / 2) block = std::max(block, static_cast<std::size_t>(size) + 1);
-        for (std::size_t got = block; got == block;) {
-            const std::size_t had = text.size();
-            text.resize(had + block);
-            got = read_up_to(map.get(), text.data() + had, block);
-            text.resize(had + got);
-        }
-        close_source(map);
-    } catch (const std::bad_alloc&) {
-        fail_on(fault::map_memory, file_role::map, path);
-    } catch (wad_error& e) {
-        e.file = file_role::map;
-        e.path = path;
-        throw;
-    }
-    return text;
+    return read_whole_file(path, file_role::map, fault::map_memory);
 }
 
 namespace {

@@ -14,29 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Text from a map or an archive goes out as data: a control byte, which a
-// terminal could take as a command, as \xNN.
-void print_data(std::string_view text) {
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            std::printf("\\x%02X", byte);
-        else
-            std::fputc(c, stdout);
-    }
-}
-
-// "1 texture", "2 textures".
-std::string counted(std::size_t n, const char* thing) {
-    return std::to_string(n) + " " + thing + (n == 1 ? "" : "s");
-}
-
-void print_quoted(const fs::path& path) {
-    std::fputs("\"", stdout);
-    platform::print_path(path);
-    std::fputs("\"", stdout);
-}
-
 void print_name(std::string_view name) {
     std::fputs("  ", stdout);
     print_data(name);
@@ -251,6 +228,13 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
             return say("", archives.front(), " (WAD2 and WAD3 cannot be merged)\n");
         }
         case fault::kept_list:
+        case fault::image_not_png:
+        case fault::image_damaged:
+        case fault::image_too_large:
+        case fault::image_size:
+        case fault::image_name:
+        case fault::image_name_repeated:
+        case fault::palette_unreadable:
             break;
     }
     say("Error:  ", p.destination, " could not be written\n");

@@ -120,6 +120,24 @@ std::vector<texture_source> choose_for_merge(std::span<const archive_source> arc
     return chosen;
 }
 
+std::vector<texture_source> choose_replacing(std::span<const archive_source> archives) {
+    const holders held = holders_of(archives);
+    std::vector<texture_source> chosen;
+    std::unordered_set<std::string> placed;
+    for (std::uint32_t s = 0; s < archives.size(); ++s)
+        for (std::uint32_t i = 0; i < entry_count(archives[s]); ++i) {
+            const dir_entry entry = entry_of(archives[s], i);
+            if (is_invalid(entry)) continue;
+            std::string key = folded(name_of(entry));
+            if (!placed.insert(key).second) continue;
+            const std::vector<pick>& copies = held.at(key);
+            const pick last = copies.back();
+            chosen.push_back(taking_last(name_of(entry_of(archives[last.source], last.entry)),
+                                         texture_reason::used, copies));
+        }
+    return chosen;
+}
+
 std::vector<std::uint32_t> compilers_entries(const archive_source& archive) {
     std::vector<std::uint32_t> entries;
     for (const pick& p : picks_of(choose_for_merge({&archive, 1}, merge_rule::compilers)))

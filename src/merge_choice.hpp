@@ -59,6 +59,12 @@ std::vector<texture_source> choose_named(const std::vector<std::string>& names,
 enum class merge_rule { first, compilers };
 std::vector<texture_source> choose_for_merge(std::span<const archive_source> archives, merge_rule rule);
 
+// Every name once across the archives, compared case-blind, in the place
+// its first copy takes: the copy the compilers' rule takes (the last
+// archive's last copy), the others each other archive's last copy. So a
+// later archive's copy replaces an earlier one where it stood.
+std::vector<texture_source> choose_replacing(std::span<const archive_source> archives);
+
 // The entries a map compiler reads of one archive, in its order: each
 // name's last copy, compared case-blind, as a merge of that one archive
 // by the compilers' rule takes them.

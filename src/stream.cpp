@@ -1,9 +1,14 @@
 #include "stream.hpp"
 
+#include "file_checks.hpp"
 #include "platform.hpp"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <string>
+#include <system_error>
 #include <utility>
 
 namespace tarvelin {
@@ -102,6 +107,34 @@ void close_source(file_ptr& source) {
 void close_destination(output_stream& out) {
     flush(out);
     if (std::fclose(out.file.release()) != 0) fail(out, fault::write);
+}
+
+std::string read_whole_file(const std::filesystem::path& path, file_role role, fault memory) {
+    file_ptr file = open_source(path);
+    std::error_code ec;
+    if (!file || is_folder(path)) fail_on(fault::source_missing, role, path);
+    std::string text;
+    try {
+        // The whole file in one read where its size is known, a byte more
+        // to see its end; in blocks where it is not, or it grew.
+        const std::uintmax_t size = std::filesystem::file_size(path, ec);
+        std::size_t block = 1 << 20;
+        if (!ec && size < SIZE_MAX / 2) block = std::max(block, static_cast<std::size_t>(size) + 1);
+        for (std::size_t got = block; got == block;) {
+            const std::size_t had = text.size();
+            text.resize(had + block);
+            got = read_up_to(file.get(), text.data() + had, block);
+            text.resize(had + got);
+        }
+        close_source(file);
+    } catch (const std::bad_alloc&) {
+        fail_on(memory, role, path);
+    } catch (wad_error& e) {
+        e.file = role;
+        e.path = path;
+        throw;
+    }
+    return text;
 }
 
 }  // namespace tarvelin

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 namespace tarvelin {
 
@@ -74,6 +75,11 @@ void seek_to(output_stream& out, std::uint64_t offset);
 void flush(output_stream& out);
 
 void close_source(file_ptr& source);
+
+// The whole of the file at path. Throws wad_error naming it, as role:
+// source_missing where it cannot be opened or is a folder, memory where
+// its bytes cannot be held, a failed read.
+std::string read_whole_file(const std::filesystem::path& path, file_role role, fault memory);
 
 // Writes what is pending and closes; a failure of either is a failed write.
 void close_destination(output_stream& out);

@@ -44,6 +44,18 @@ enum class fault {
     map_quote_open,
     map_brush_open,
     map_entity_open,
+    // An image to make a texture of: not a PNG; a PNG whose header or
+    // pixels cannot be read (damaged, cut short); a side past what is
+    // read; a size that is no texture's (a side not a multiple of 16);
+    // a name that is no texture's; a name another image gives too, letter
+    // case aside (other: that image). A palette that is not 768 bytes.
+    image_not_png,
+    image_damaged,
+    image_too_large,
+    image_size,
+    image_name,
+    image_name_repeated,
+    palette_unreadable,
 };
 
 // The file a message names: the source, the destination, or both (source
@@ -73,6 +85,10 @@ struct wad_error : std::exception {
     // the archive that failed, or by the front end for what it opened.
     // For same_file, the source (the destination is the other).
     std::filesystem::path path;
+    // For an image's size faults, its size; for a repeated name, the
+    // other image that gives it.
+    std::uint32_t width = 0, height = 0;
+    std::filesystem::path other;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }

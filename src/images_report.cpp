@@ -1,0 +1,157 @@
+#include "images_report.hpp"
+
+#include "console_text.hpp"
+#include "names.hpp"
+
+#include <cstdio>
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+void images_banner() {
+    std::printf("TARVELIN-IMAGES v1.0\n");
+    std::printf("Makes textures of PNG images, in one archive with the archives given.\n");
+    std::printf("\n");
+}
+
+void images_usage() {
+    std::printf("Usage:\n\n");
+    std::printf("tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n");
+    std::printf("where <outwad> is the archive to create and each <input> a PNG image, a\n");
+    std::printf("folder of them or an archive; a later input's texture takes the place\n");
+    std::printf("of an earlier one of its name, letter case aside.\n\n");
+    std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
+    std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
+    std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
+}
+
+void print_rules(bool wad3, bool fullbright, const fs::path* palette) {
+    if (wad3) {
+        std::printf("Half-Life's textures (WAD3), each with a palette of its own\n");
+        return;
+    }
+    std::fputs("Quake's textures (WAD2) in ", stdout);
+    if (palette) {
+        std::fputs("the palette of ", stdout);
+        print_quoted(*palette);
+    } else {
+        std::fputs("Quake's palette", stdout);
+    }
+    std::fputs(fullbright ? ", fullbright colours allowed\n" : ", no fullbright colours\n", stdout);
+}
+
+void print_made(const std::string& name, std::uint32_t width, std::uint32_t height, const fs::path& image,
+                const fs::path* replacing) {
+    std::fputs("  ", stdout);
+    print_data(name);
+    std::printf(" (%u x %u) from ", static_cast<unsigned>(width), static_cast<unsigned>(height));
+    print_quoted(image);
+    if (replacing) {
+        std::fputs(", in place of the copy in ", stdout);
+        print_quoted(*replacing);
+    }
+    std::fputs("\n", stdout);
+}
+
+void print_unused(const fs::path& image, const fs::path& by) {
+    std::fputs("Not used: ", stdout);
+    print_quoted(image);
+    std::fputs(", whose name a later input holds: ", stdout);
+    print_quoted(by);
+    std::fputs("\n", stdout);
+}
+
+namespace {
+
+void warn(const std::string& name, const char* what) {
+    std::fputs("Warning:  ", stdout);
+    print_data(name);
+    std::printf(" %s\n", what);
+}
+
+}  // namespace
+
+void print_warnings(const std::string& name, std::uint32_t width, std::uint32_t height, bool wad3) {
+    if (wad3 && (width > 512 || height > 512))
+        warn(name, "is over 512 pixels a side, which Half-Life refuses");
+    const std::string key = folded(name);
+    if (key.rfind("sky", 0) == 0 && !(width == 256 && height == 128))
+        warn(name, "is a sky, which Quake draws from 256 x 128");
+    if (key.rfind('*', 0) == 0 && !(width == 64 && height == 64))
+        warn(name, "is a liquid, which Quake draws from 64 x 64");
+}
+
+void print_images_finished(std::size_t made, std::size_t replacing, std::size_t from_archives,
+                           const fs::path& destination) {
+    std::printf("\nFinished: %s made", counted(made, "texture").c_str());
+    if (replacing != 0) std::printf(" (%s in place of an archive's)", std::to_string(replacing).c_str());
+    std::printf(" and %s from archives in ", std::to_string(from_archives).c_str());
+    print_quoted(destination);
+    std::fputs("\n", stdout);
+}
+
+void say_images_failure(const wad_error& e, const fs::path& destination) {
+    const fs::path& named = e.path;
+    const auto say = [](const char* before, const fs::path& path, const char* after) {
+        std::fputs(before, stdout);
+        print_quoted(path);
+        std::fputs(after, stdout);
+    };
+    switch (e.what_failed) {
+        case fault::source_missing:
+            return say("Error:  Input ", named, " does not exist\n");
+        case fault::source_empty:
+            return say("Error:  Read from ", named, " failed (File is Empty?)\n");
+        case fault::read:
+            return say("Error:  Read from ", named, " failed\n");
+        case fault::seek:
+            return say("Error:  Seek in ", named, " failed\n");
+        case fault::write:
+            return say("Error:  Write to ", named, " failed\n");
+        case fault::destination_uncreatable:
+            return say("Error:  Destination WAD ", named, " cannot be created\n");
+        case fault::same_file:
+            return say("Error:  Destination WAD ", named, " is one of the inputs\n");
+        case fault::directory_memory:
+            say("Error:  Not enough memory for the directory of ", named, " (");
+            return (void)std::printf("%s)\n", directory_need(e.entry_count).c_str());
+        case fault::image_not_png:
+            return say("Error:  ", named, " is neither a PNG image nor an archive\n");
+        case fault::image_damaged:
+            return say("Error:  ", named, " is a damaged PNG image, or one cut short\n");
+        case fault::image_too_large:
+        case fault::image_size:
+            say("Error:  ", named, "");
+            std::printf(" is %u x %u, not a texture's size: each side a multiple of 16, from 16 to 8192\n",
+                        static_cast<unsigned>(e.width), static_cast<unsigned>(e.height));
+            return;
+        case fault::image_name:
+            return say("Error:  ", named,
+                       " does not name a texture: 1 to 15 printable ASCII characters before .png\n");
+        case fault::image_name_repeated:
+            say("Error:  ", named, " and ");
+            return say("", e.other, " give one texture name, letter case aside\n");
+        case fault::palette_unreadable:
+            return say("Error:  Palette ", named, " is not a palette lump of 768 bytes\n");
+        case fault::hunk_memory:
+        case fault::kept_memory:
+        case fault::map_memory:
+            return say("Error:  Not enough memory to write ", destination, "\n");
+        case fault::offset_limit:
+            return say("Error:  ", destination, " would grow past the 4 GiB an archive can address\n");
+        case fault::mixed_magic:
+            return say("Error:  ", named,
+                       " is not of the kind of archive being made (WAD2 and WAD3 cannot be merged)\n");
+        default:
+            break;
+    }
+    say("Error:  ", destination, " could not be written\n");
+}
+
+void say_usage_error(const char* why) {
+    std::printf("Error:  %s\n\n", why);
+    images_usage();
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,313 @@
+#include "images_tool.hpp"
+
+#include "archive_writer.hpp"
+#include "file_checks.hpp"
+#include "images_report.hpp"
+#include "map_files.hpp"
+#include "map_report.hpp"
+#include "merge.hpp"
+#include "names.hpp"
+#include "quake_palette.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <system_error>
+#include <unordered_map>
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+std::string texture_name_of(const fs::path& image) {
+    std::string name = utf8_of(image.filename());
+    if (name.size() >= 4 && folded(name.substr(name.size() - 4)) == ".png") name.resize(name.size() - 4);
+    if (!name.empty() && name.front() == '#') name.front() = '*';
+    const bool printable =
+        std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
+    return printable && !name.empty() && name.size() < name_size ? name : std::string{};
+}
+
+bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept {
+    return width >= 16 && height >= 16 && width % 16 == 0 && height % 16 == 0;
+}
+
+namespace {
+
+struct image_file {
+    fs::path path;
+    std::string name;
+    png_size size;
+};
+
+// An input as the merge reads it: an archive, or the images of a file or
+// a folder, listed as the archive they will make.
+struct input {
+    fs::path path;
+    std::vector<image_file> images;  // none for an archive
+    archive_source source;
+};
+
+bool is_archive_magic(const std::array<char, 4>& m) {
+    return std::memcmp(m.data(), "WAD2", 4) == 0 || std::memcmp(m.data(), "WAD3", 4) == 0;
+}
+
+// The first bytes of the file, enough for a PNG's header or an archive's magic.
+std::string head_of(const fs::path& path) {
+    file_ptr file = open_source(path);
+    if (!file || !is_file(path)) fail_on(fault::source_missing, file_role::source, path);
+    std::string head(64, '\0');
+    try {
+        head.resize(read_up_to(file.get(), head.data(), head.size()));
+        close_source(file);
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+    return head;
+}
+
+image_file image_of(const fs::path& path, const std::string& head) {
+    try {
+        const png_size size = png_size_of(std::as_bytes(std::span(head.data(), head.size())));
+        if (!is_texture_size(size.width, size.height)) {
+            wad_error e(fault::image_size, file_role::source);
+            e.width = size.width, e.height = size.height;
+            throw e;
+        }
+        std::string name = texture_name_of(path);
+        if (name.empty()) throw wad_error(fault::image_name, file_role::source);
+        return {path, std::move(name), size};
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+}
+
+// A folder's .png files (letter case aside), in the byte order of their names.
+std::vector<fs::path> images_in(const fs::path& folder) {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = utf8_of(it->path().filename());
+        if (name.size() > 4 && folded(name.substr(name.size() - 4)) == ".png" && is_file(it->path()))
+            found.push_back(it->path());
+    }
+    if (ec) fail_on(fault::read, file_role::source, folder);
+    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
+        return a.filename().u8string() < b.filename().u8string();
+    });
+    return found;
+}
+
+// The images' archive as its directory: each texture's name, type and size.
+archive_source images_source(const fs::path& path, const std::vector<image_file>& images, bool wad3) {
+    std::vector<dir_entry> entries;
+    for (const image_file& image : images) {
+        dir_entry e{};
+        e.stored_size = e.full_size = miptex_bytes(image.size.width, image.size.height, wad3);
+        e.type = wad3 ? 0x43 : 0x44;
+        std::copy(image.name.begin(), image.name.end(), e.name.begin());
+        entries.push_back(e);
+    }
+    archive_source source;
+    source.path = path;
+    source.header = {wad3 ? std::array{'W', 'A', 'D', '3'} : std::array{'W', 'A', 'D', '2'},
+                     static_cast<std::uint32_t>(entries.size()), 0};
+    source.table = table_of(entries);
+    return source;
+}
+
+input input_of(const fs::path& path, bool wad3) {
+    input in{path, {}, {}};
+    if (is_folder(path)) {
+        for (const fs::path& image : images_in(path)) in.images.push_back(image_of(image, head_of(image)));
+    } else {
+        const std::string head = head_of(path);
+        std::array<char, 4> magic{};
+        std::copy_n(head.begin(), std::min<std::size_t>(4, head.size()), magic.begin());
+        if (head.size() >= 4 && is_archive_magic(magic)) {
+            in.source = read_archive_source(path);
+            return in;
+        }
+        in.images.push_back(image_of(path, head));
+    }
+    in.source = images_source(path, in.images, wad3);
+    return in;
+}
+
+// Two images of one name, letter case aside, are refused: which the user
+// meant cannot be told.
+void check_names(const std::vector<input>& inputs) {
+    std::unordered_map<std::string, const fs::path*> seen;
+    for (const input& in : inputs)
+        for (const image_file& image : in.images) {
+            const auto [at, fresh] = seen.try_emplace(folded(image.name), &image.path);
+            if (fresh) continue;
+            wad_error e(fault::image_name_repeated, file_role::source);
+            e.path = *at->second;
+            e.other = image.path;
+            throw e;
+        }
+}
+
+std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
+    std::string bytes;
+    if (path) {
+        bytes = read_whole_file(*path, file_role::source, fault::map_memory);
+        if (bytes.size() != 768) fail_on(fault::palette_unreadable, file_role::source, *path);
+    } else {
+        bytes.assign(reinterpret_cast<const char*>(quake_palette.data()), quake_palette.size());
+    }
+    std::array<rgb8, 256> palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+        palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
+                      static_cast<std::uint8_t>(bytes[3 * i + 2])};
+    return palette;
+}
+
+void check_destination(const images_request& r) {
+    for (const fs::path& path : r.inputs)
+        if (same_file(r.destination, path)) fail_on(fault::same_file, file_role::destination, r.destination);
+    if (r.palette && same_file(r.destination, *r.palette))
+        fail_on(fault::same_file, file_role::destination, r.destination);
+}
+
+std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
+    try {
+        const std::string bytes = read_whole_file(image.path, file_role::source, fault::hunk_memory);
+        const png_image decoded = decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        return make_miptex(decoded, image.name, rules);
+    } catch (wad_error& e) {
+        concerns(e, image.path);
+        throw;
+    }
+}
+
+// What the choice says of each texture made, and of the images not used.
+struct made_counts {
+    std::size_t made = 0, replacing = 0, from_archives = 0;
+};
+
+made_counts print_textures(const std::vector<texture_source>& textures, const std::vector<input>& inputs,
+                           bool wad3) {
+    made_counts counts;
+    for (const texture_source& t : textures) {
+        const input& taken = inputs[t.chosen->source];
+        for (const pick& other : t.others)
+            if (!inputs[other.source].images.empty())
+                print_unused(inputs[other.source].images[other.entry].path, taken.path);
+        if (taken.images.empty()) {
+            ++counts.from_archives;
+            continue;
+        }
+        const image_file& image = taken.images[t.chosen->entry];
+        const auto replaced = std::find_if(t.others.begin(), t.others.end(),
+                                           [&](const pick& p) { return inputs[p.source].images.empty(); });
+        print_made(image.name, image.size.width, image.size.height, image.path,
+                   replaced == t.others.end() ? nullptr : &inputs[replaced->source].path);
+        print_warnings(image.name, image.size.width, image.size.height, wad3);
+        ++counts.made;
+        if (replaced != t.others.end()) ++counts.replacing;
+    }
+    return counts;
+}
+
+int make(const images_request& r) {
+    texture_rules rules;
+    rules.wad3 = r.wad3;
+    rules.fullbright = r.fullbright;
+    if (!r.wad3) rules.palette = palette_of(r.palette);
+    print_rules(r.wad3, r.fullbright, r.palette ? &*r.palette : nullptr);
+    check_destination(r);
+    std::vector<input> inputs;
+    for (std::uint32_t k = 0; k < r.inputs.size(); ++k) {
+        inputs.push_back(input_of(r.inputs[k], r.wad3));
+    }
+    check_names(inputs);
+    std::vector<archive_source> sources;
+    for (input& in : inputs) sources.push_back(std::move(in.source));
+    const std::array<char, 4> magic = merged_magic(sources);
+    if (magic != std::array<char, 4>{'W', 'A', 'D', r.wad3 ? '3' : '2'}) {
+        const auto other = std::find_if(sources.begin(), sources.end(),
+                                        [&](const archive_source& s) { return s.header.magic == magic; });
+        fail_on(fault::mixed_magic, file_role::source, other->path);
+    }
+    const std::vector<texture_source> textures = choose_replacing(sources);
+    const made_counts counts = print_textures(textures, inputs, r.wad3);
+    std::vector<pick> picks;
+    for (const texture_source& t : textures) picks.push_back(*t.chosen);
+    output_file destination(r.destination, output_mode::replace_when_whole);
+    const auto made = [&](const pick& p) { return texture_from(inputs[p.source].images[p.entry], rules); };
+    const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream, made);
+    for (archive_source& s : sources)
+        if (s.file) try {
+                close_source(s.file);
+            } catch (wad_error& e) {
+                concerns(e, s.path);
+                throw;
+            }
+    commit_output(destination);
+    std::vector<fs::path> paths;
+    for (const input& in : inputs) paths.push_back(in.path);
+    print_cut_short(cut, picks, sources, paths);
+    print_images_finished(counts.made, counts.replacing, counts.from_archives, r.destination);
+    return 0;
+}
+
+}  // namespace
+
+int run_images_make(const images_request& request) {
+    images_banner();
+    try {
+        return make(request);
+    } catch (const wad_error& e) {
+        say_images_failure(e, request.destination);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
+    }
+    return 1;
+}
+
+int run_images_command_line(const std::vector<fs::path>& args) {
+    if (args.empty()) {
+        images_banner();
+        images_usage();
+        return 0;
+    }
+    images_request request;
+    std::vector<fs::path> operands;
+    if (args[0] != "make") {
+        images_banner();
+        say_usage_error("the first argument is the command: make");
+        return 1;
+    }
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string arg = utf8_of(args[k]);
+        if (arg.empty() || arg[0] != '-')
+            operands.push_back(args[k]);
+        else if (arg == "--wad3")
+            request.wad3 = true;
+        else if (arg == "--fullbright")
+            request.fullbright = true;
+        else if (arg == "--palette" && k + 1 < args.size())
+            request.palette = args[++k];
+        else {
+            images_banner();
+            say_usage_error(arg == "--palette" ? "--palette needs a palette lump"
+                                               : "an option it does not know");
+            return 1;
+        }
+    }
+    if (operands.size() < 2) {
+        images_banner();
+        say_usage_error("make needs the archive to create and at least one input");
+        return 1;
+    }
+    request.destination = operands[0];
+    request.inputs.assign(operands.begin() + 1, operands.end());
+    return run_images_make(request);
+}
+
+}  // namespace tarvelin

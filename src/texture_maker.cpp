@@ -1,0 +1,177 @@
+#include "texture_maker.hpp"
+
+#include "quantiser.hpp"
+#include "wad_layout.hpp"
+
+#include <algorithm>
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::uint32_t miptex_header = 40;
+constexpr std::size_t wad3_palette_block = 2 + 768 + 2;
+
+// The nearest entry of a range for each colour met, kept for the colours
+// met again: a texture holds far fewer colours than pixels.
+class nearest_cache {
+   public:
+    nearest_cache(const palette_lab& palette, std::uint8_t first, std::uint8_t last)
+        : palette_(palette), first_(first), last_(last), keys_(slots, 0), values_(slots, 0) {}
+
+    std::uint8_t operator()(rgb8 c) {
+        const std::uint32_t key = (std::uint32_t{c.r} << 16 | std::uint32_t{c.g} << 8 | c.b) + 1;
+        const std::size_t slot = (key * 2654435761u) >> (32 - bits);
+        if (keys_[slot] == key) return values_[slot];
+        const std::uint8_t index = nearest(palette_, first_, last_, oklab_of(c));
+        keys_[slot] = key;
+        values_[slot] = index;
+        return index;
+    }
+
+   private:
+    static constexpr unsigned bits = 14;
+    static constexpr std::size_t slots = std::size_t{1} << bits;
+    const palette_lab& palette_;
+    std::uint8_t first_, last_;
+    std::vector<std::uint32_t> keys_;
+    std::vector<std::uint8_t> values_;
+};
+
+rgb8 colour_at(const png_image& image, std::size_t p) {
+    return {image.rgba[4 * p], image.rgba[4 * p + 1], image.rgba[4 * p + 2]};
+}
+
+bool transparent_at(const png_image& image, std::size_t p) { return image.rgba[4 * p + 3] < 128; }
+
+// Whether the image is indexed in the palette: every index it uses names
+// the palette's own colour.
+bool indexed_in(const png_image& image, const std::array<rgb8, 256>& palette) {
+    if (image.indices.empty()) return false;
+    std::array<bool, 256> used{};
+    for (const std::uint8_t i : image.indices) used[i] = true;
+    for (std::size_t i = 0; i < 256; ++i)
+        if (used[i] && (i >= image.palette.size() || image.palette[i] != palette[i])) return false;
+    return true;
+}
+
+// What the levels are made with.
+struct level_rules {
+    palette_lab lab;
+    bool fence = false;
+    std::uint8_t plain_last = 0;  // plain entries are 0 to plain_last
+    bool fullbrights = false;     // Quake's: fullbright pixels are averaged apart
+};
+
+bool is_fullbright(const level_rules& r, std::uint8_t index) {
+    return r.fullbrights && index >= first_fullbright && index <= last_fullbright;
+}
+
+void add(linear_rgb& sum, rgb8 c) {
+    const linear_rgb l = linear_of(c);
+    sum.r += l.r, sum.g += l.g, sum.b += l.b;
+}
+
+oklab mean_of(const linear_rgb& sum, unsigned n) {
+    return oklab_of(linear_rgb{sum.r / n, sum.g / n, sum.b / n});
+}
+
+// Level k's pixel for the 2^k x 2^k block of the full-size image at
+// (x, y): transparent where at least half the block is; else the nearest
+// fullbright to the fullbright pixels' mean where they are at least half
+// of the rest; else the nearest plain entry to the other pixels' mean.
+std::uint8_t block_pixel(const png_image& image, const std::vector<std::uint8_t>& level0,
+                         const level_rules& r, std::uint32_t x0, std::uint32_t y0, std::uint32_t side) {
+    unsigned transparent = 0, bright = 0, plain = 0;
+    linear_rgb bright_sum, plain_sum;
+    for (std::uint32_t y = y0; y < y0 + side; ++y)
+        for (std::uint32_t x = x0; x < x0 + side; ++x) {
+            const std::size_t p = std::size_t{y} * image.width + x;
+            const std::uint8_t index = level0[p];
+            if (r.fence && index == transparent_index)
+                ++transparent;
+            else if (is_fullbright(r, index))
+                ++bright, add(bright_sum, colour_at(image, p));
+            else
+                ++plain, add(plain_sum, colour_at(image, p));
+        }
+    if (2 * transparent >= side * side) return transparent_index;
+    if (2 * bright >= bright + plain)
+        return nearest(r.lab, first_fullbright, last_fullbright, mean_of(bright_sum, bright));
+    return nearest(r.lab, 0, r.plain_last, mean_of(plain_sum, plain));
+}
+
+void write_levels(const png_image& image, const std::vector<std::uint8_t>& level0, const level_rules& r,
+                  std::byte* out) {
+    std::copy(level0.begin(), level0.end(), reinterpret_cast<std::uint8_t*>(out));
+    out += level0.size();
+    for (std::uint32_t side = 2; side <= 8; side *= 2)
+        for (std::uint32_t y = 0; y < image.height; y += side)
+            for (std::uint32_t x = 0; x < image.width; x += side)
+                *out++ = static_cast<std::byte>(block_pixel(image, level0, r, x, y, side));
+}
+
+// Level 0 of an image not indexed in the palette: each pixel the nearest
+// entry of 0 to last, a fence's transparent pixels 255.
+std::vector<std::uint8_t> nearest_level0(const png_image& image, const palette_lab& lab, std::uint8_t last,
+                                         bool fence) {
+    nearest_cache cache(lab, 0, last);
+    std::vector<std::uint8_t> level0(std::size_t{image.width} * image.height);
+    for (std::size_t p = 0; p < level0.size(); ++p)
+        level0[p] = fence && transparent_at(image, p) ? transparent_index : cache(colour_at(image, p));
+    return level0;
+}
+
+void write_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height) {
+    std::copy(name.begin(), name.end(), reinterpret_cast<char*>(out));
+    store_le32(out + 16, width);
+    store_le32(out + 20, height);
+    std::uint32_t offset = miptex_header, level = width * height;
+    for (int k = 0; k < 4; ++k, level /= 4) {
+        store_le32(out + 24 + 4 * k, offset);
+        offset += level;
+    }
+}
+
+}  // namespace
+
+std::uint32_t miptex_bytes(std::uint32_t width, std::uint32_t height, bool wad3) noexcept {
+    const std::uint32_t pixels = width * height;
+    return miptex_header + pixels + pixels / 4 + pixels / 16 + pixels / 64 +
+           (wad3 ? static_cast<std::uint32_t>(wad3_palette_block) : 0);
+}
+
+std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
+                                   const texture_rules& rules) {
+    std::vector<std::byte> hunk(miptex_bytes(image.width, image.height, rules.wad3));
+    write_header(hunk.data(), name, image.width, image.height);
+    level_rules r;
+    r.fence = is_fence(name);
+    std::vector<std::uint8_t> level0;
+    if (rules.wad3) {
+        const std::array<rgb8, 256> palette = palette_for(image, r.fence);
+        r.lab = lab_of(palette);
+        r.plain_last = r.fence ? 254 : 255;
+        level0 = nearest_level0(image, r.lab, r.plain_last, r.fence);
+        std::byte* block = hunk.data() + hunk.size() - wad3_palette_block;
+        block[0] = std::byte{0};  // 256, little-endian
+        block[1] = std::byte{1};
+        for (std::size_t i = 0; i < 256; ++i) {
+            block[2 + 3 * i] = static_cast<std::byte>(palette[i].r);
+            block[3 + 3 * i] = static_cast<std::byte>(palette[i].g);
+            block[4 + 3 * i] = static_cast<std::byte>(palette[i].b);
+        }
+    } else {
+        r.lab = lab_of(rules.palette);
+        r.plain_last = first_fullbright - 1;
+        r.fullbrights = true;
+        level0 =
+            indexed_in(image, rules.palette)
+                ? image.indices
+                : nearest_level0(image, r.lab, rules.fullbright ? last_fullbright : r.plain_last, r.fence);
+    }
+    write_levels(image, level0, r, hunk.data() + miptex_header);
+    return hunk;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,44 @@
+// A texture made from an image: its pixels as palette indices, its three
+// smaller levels, and for Half-Life its own palette, as one miptex hunk.
+//
+// Quake's textures (WAD2) take the palette given: an image indexed in it
+// keeps its indices; any other pixel takes the nearest plain entry (0-223),
+// or any but the last with fullbrights allowed. Half-Life's (WAD3) take a
+// palette made for each texture (quantiser.hpp). A fence's (a name
+// starting "{") index 255 stands wherever the image is transparent.
+#pragma once
+
+#include "colour.hpp"
+#include "png_image.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+struct texture_rules {
+    bool wad3 = false;
+    bool fullbright = false;          // Quake's: fullbright entries for pixels of other images too
+    std::array<rgb8, 256> palette{};  // Quake's textures' palette
+};
+
+// Quake's fullbright entries, which glow in the dark; the last entry is
+// a fence's transparent one.
+constexpr std::uint8_t first_fullbright = 224, last_fullbright = 254, transparent_index = 255;
+
+// The bytes of a miptex of width x height, its levels and, for Half-Life,
+// its palette after them.
+std::uint32_t miptex_bytes(std::uint32_t width, std::uint32_t height, bool wad3) noexcept;
+
+inline bool is_fence(std::string_view name) noexcept { return !name.empty() && name.front() == '{'; }
+
+// The miptex of the image under name (at most 15 bytes), whose sides are
+// multiples of 16: the 40-byte header (the name, the size, each level's
+// offset), the four levels, and for Half-Life the palette's count (256),
+// its colours and two bytes that keep the hunk's size a multiple of four.
+std::vector<std::byte> make_miptex(const png_image& image, std::string_view name, const texture_rules& rules);
+
+}  // namespace tarvelin
