@@ -228,12 +228,10 @@ int make(const images_request& r) {
     check_names(inputs);
     std::vector<archive_source> sources;
     for (input& in : inputs) sources.push_back(std::move(in.source));
-    const std::array<char, 4> magic = merged_magic(sources);
-    if (magic != std::array<char, 4>{'W', 'A', 'D', r.wad3 ? '3' : '2'}) {
-        const auto other = std::find_if(sources.begin(), sources.end(),
-                                        [&](const archive_source& s) { return s.header.magic == magic; });
-        fail_on(fault::mixed_magic, file_role::source, other->path);
-    }
+    // Every archive of the kind being made: one archive holds one kind of textures.
+    const std::array<char, 4> kind{'W', 'A', 'D', r.wad3 ? '3' : '2'};
+    for (const archive_source& s : sources)
+        if (s.header.magic != kind) fail_on(fault::mixed_magic, file_role::source, s.path);
     const std::vector<texture_source> textures = choose_replacing(sources);
     const made_counts counts = print_textures(textures, inputs, r.wad3);
     std::vector<pick> picks;

@@ -3,6 +3,7 @@
 // writes nothing to standard error.
 #include "support/bsp_bytes.hpp"
 #include "support/child_process.hpp"
+#include "support/png_bytes.hpp"
 #include "support/wad_bytes.hpp"
 
 #include <fcntl.h>
@@ -816,6 +817,141 @@ TEST_P(MapArchive, MatchesExpectedRun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Maps, MapArchive, testing::ValuesIn(map_cases),
+                         [](const auto& info) { return info.param.name; });
+
+// tarvelin-images: textures made of PNG images, with archives.
+const std::string images_banner = "TARVELIN-IMAGES v" TARVELIN_BANNER_VERSION
+                                  "\nMakes textures of PNG images, in one archive with the archives given.\n\n";
+const std::string images_usage =
+    "Usage:\n\n"
+    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n"
+    "where <outwad> is the archive to create and each <input> a PNG image, a\n"
+    "folder of them or an archive; a later input's texture takes the place\n"
+    "of an earlier one of its name, letter case aside.\n\n"
+    "  --wad3        Half-Life's textures, each with a palette of its own\n"
+    "  --fullbright  Quake's fullbright colours for images not in the palette\n"
+    "  --palette     the palette of Quake's textures, a 768-byte lump\n";
+const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
+
+using wadtest::png_colour;
+// An image of one colour, red, green and blue.
+std::string png_of(std::uint32_t width, std::uint32_t height, std::vector<std::uint16_t> rgb) {
+    return wadtest::png_bytes(wadtest::filled(width, height, png_colour::rgb, std::move(rgb)));
+}
+std::vector<std::uint16_t> quake_colour(std::size_t index) {
+    const std::vector<std::uint8_t> p = wadtest::quake_palette_bytes();
+    return {p[3 * index], p[3 * index + 1], p[3 * index + 2]};
+}
+// A texture of one index at every level, and for Half-Life its palette
+// of that one colour, as the archive lists it.
+wadtest::lump uniform_texture(const std::string& name, std::uint32_t width, std::uint32_t height, char index,
+                              const std::optional<std::string>& wad3_colour = std::nullopt) {
+    std::string miptex = name + std::string(16 - name.size(), '\0') + std::string(24, '\0');
+    wadtest::put_le32(miptex, 16, width);
+    wadtest::put_le32(miptex, 20, height);
+    std::uint32_t offset = 40;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        wadtest::put_le32(miptex, 24 + 4 * k, offset);
+        offset += (width >> k) * (height >> k);
+    }
+    miptex += std::string(offset - 40, index);
+    if (wad3_colour) miptex += "\x00\x01"s + *wad3_colour + std::string(765 + 2, '\0');
+    return {name, miptex, static_cast<std::uint8_t>(wad3_colour ? 0x43 : 0x44), static_cast<std::uint32_t>(miptex.size())};
+}
+const std::string base_wad = packed_wad({{"wall", "old wall"}, {"floor", "old floor"}});
+const std::vector<std::uint8_t> quake_bytes = wadtest::quake_palette_bytes();
+const std::string quake_lmp(quake_bytes.begin(), quake_bytes.end());
+const std::string wall_png = png_of(16, 16, quake_colour(5));
+const std::string water_png = png_of(64, 64, quake_colour(9));
+const std::string sky_png = png_of(16, 16, quake_colour(3));
+const std::string fullbright_png = png_of(16, 16, quake_colour(250));
+const std::string cut_png = wall_png.substr(0, wall_png.size() - 20);
+const std::string nothing_written = "";
+
+// clang-format off
+const folder_case images_cases[] = {
+    {"usage", {}, {}, images_banner + images_usage, 0, {}},
+    {"images_into_an_archive", {"make", "out.wad", "base.wad", "imgs"},
+     {{"base.wad", base_wad}, {"imgs/WALL.png", wall_png}, {"imgs/#water.png", water_png}, {"imgs/sky1.png", sky_png},
+      {"imgs/notes.txt", "not an image"}},
+     images_banner + quake_rules +
+         "  WALL (16 x 16) from \"imgs/WALL.png\", in place of the copy in \"base.wad\"\n"
+         "  *water (64 x 64) from \"imgs/#water.png\"\n"
+         "  sky1 (16 x 16) from \"imgs/sky1.png\"\n"
+         "Warning:  sky1 is a sky, which Quake draws from 256 x 128\n"
+         "\nFinished: 3 textures made (1 in place of an archive's) and 1 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("WALL", 16, 16, 5), {"floor", "old floor"},
+                                 uniform_texture("*water", 64, 64, 9), uniform_texture("sky1", 16, 16, 3)})}}},
+    {"a_later_archive_wins", {"make", "out.wad", "wall.png", "base.wad"},
+     {{"base.wad", base_wad}, {"wall.png", wall_png}},
+     images_banner + quake_rules +
+         "Not used: \"wall.png\", whose name a later input holds: \"base.wad\"\n"
+         "\nFinished: 0 textures made and 2 from archives in \"out.wad\"\n",
+     0, {{"out.wad", base_wad}}},
+    {"fullbrights_let_in_and_a_palette_given",
+     {"make", "--fullbright", "out.wad", "bright.png", "--palette", "{dir}q.lmp"},
+     {{"bright.png", fullbright_png},
+      {"q.lmp", quake_lmp}},
+     images_banner + "Quake's textures (WAD2) in the palette of \"{dir}q.lmp\", fullbright colours allowed\n"
+         "  bright (16 x 16) from \"bright.png\"\n"
+         "\nFinished: 1 texture made and 0 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("bright", 16, 16, static_cast<char>(250))})}}},
+    {"fullbrights_kept_out", {"make", "out.wad", "bright.png"}, {{"bright.png", fullbright_png}},
+     images_banner + quake_rules + "  bright (16 x 16) from \"bright.png\"\n"
+         "\nFinished: 1 texture made and 0 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("bright", 16, 16, 105)})}}},
+    {"half_life", {"make", "--wad3", "hl.wad", "#slime.png"}, {{"#slime.png", png_of(32, 16, {10, 20, 30})}},
+     images_banner + "Half-Life's textures (WAD3), each with a palette of its own\n"
+         "  *slime (32 x 16) from \"#slime.png\"\n"
+         "Warning:  *slime is a liquid, which Quake draws from 64 x 64\n"
+         "\nFinished: 1 texture made and 0 from archives in \"hl.wad\"\n",
+     0, {{"hl.wad", packed_wad({uniform_texture("*slime", 32, 16, 0, "\x0a\x14\x1e")}, "WAD3")}}},
+    {"a_size_that_is_no_textures", {"make", "out.wad", "wall.png"}, {{"wall.png", png_of(100, 64, {0, 0, 0})}},
+     images_banner + quake_rules +
+         "Error:  \"wall.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n",
+     1, {}},
+    {"a_name_of_sixteen_bytes", {"make", "out.wad", "base.wad", "sixteen_bytes___.png"},
+     {{"base.wad", base_wad}, {"sixteen_bytes___.png", wall_png}, {"out.wad", "kept as it was"}},
+     images_banner + quake_rules +
+         "Error:  \"sixteen_bytes___.png\" does not name a texture: 1 to 15 printable ASCII characters before .png\n",
+     1, {}},
+    {"not_a_png", {"make", "out.wad", "imgs"}, {{"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}},
+     images_banner + quake_rules + "Error:  \"imgs/b.png\" is neither a PNG image nor an archive\n", 1, {}},
+    {"cut_short", {"make", "out.wad", "base.wad", "wall.png"}, {{"base.wad", base_wad}, {"wall.png", cut_png}},
+     images_banner + quake_rules +
+         "  wall (16 x 16) from \"wall.png\", in place of the copy in \"base.wad\"\n"
+         "Error:  \"wall.png\" is a damaged PNG image, or one cut short\n", 1, {}},
+    {"names_that_differ_in_case", {"make", "out.wad", "a", "b"}, {{"a/Wall.png", wall_png}, {"b/wALL.png", wall_png}},
+     images_banner + quake_rules + "Error:  \"a/Wall.png\" and \"b/wALL.png\" give one texture name, letter case aside\n",
+     1, {}},
+    {"half_life_into_a_quake_archive", {"make", "--wad3", "out.wad", "base.wad", "wall.png"},
+     {{"base.wad", base_wad}, {"wall.png", wall_png}},
+     images_banner + "Half-Life's textures (WAD3), each with a palette of its own\n"
+         "Error:  \"base.wad\" is not of the kind of archive being made (WAD2 and WAD3 cannot be merged)\n", 1, {}},
+    {"a_palette_not_a_palette", {"make", "--palette", "p.lmp", "out.wad", "wall.png"},
+     {{"p.lmp", std::string(767, '\0')}, {"wall.png", wall_png}},
+     images_banner + "Error:  Palette \"p.lmp\" is not a palette lump of 768 bytes\n", 1, {}},
+    {"an_input_missing", {"make", "out.wad", "gone.png"}, {},
+     images_banner + quake_rules + "Error:  Input \"gone.png\" does not exist\n", 1, {}},
+    {"the_destination_an_input", {"make", "base.wad", "base.wad", "wall.png"},
+     {{"base.wad", base_wad}, {"wall.png", wall_png}},
+     images_banner + quake_rules + "Error:  Destination WAD \"base.wad\" is one of the inputs\n", 1, {}},
+    {"an_unknown_option", {"make", "--wad4", "out.wad", "wall.png"}, {},
+     images_banner + "Error:  an option it does not know\n\n" + images_usage, 1, {}},
+    {"no_input", {"make", "out.wad"}, {},
+     images_banner + "Error:  make needs the archive to create and at least one input\n\n" + images_usage, 1, {}},
+};
+// clang-format on
+
+class ImagesIn : public WorkFolder, public testing::WithParamInterface<folder_case> {};
+
+TEST_P(ImagesIn, MatchesExpectedRun) {
+    const tool_command tool = tool_under_test();
+    if (tool.wasm) GTEST_SKIP() << "making textures is a native program's, and the page's";
+    expect_run(GetParam(), root_, tool, "tarvelin-images");
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, ImagesIn, testing::ValuesIn(images_cases),
                          [](const auto& info) { return info.param.name; });
 
 // What a terminal shows of the bytes written to it: wine's console mixes
