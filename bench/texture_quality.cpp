@@ -26,7 +26,9 @@ png_image read_png(const fs::path& path) {
     return decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
 }
 
-rgb8 at(const std::vector<std::uint8_t>& rgba, std::size_t p) { return {rgba[4 * p], rgba[4 * p + 1], rgba[4 * p + 2]}; }
+rgb8 at(const std::vector<std::uint8_t>& rgba, std::size_t p) {
+    return {rgba[4 * p], rgba[4 * p + 1], rgba[4 * p + 2]};
+}
 
 double error_between(const png_image& a, const std::vector<std::uint8_t>& b_rgba) {
     double sum = 0;
@@ -48,7 +50,8 @@ std::map<std::string, std::vector<std::uint8_t>> textures_of(const fs::path& wad
         std::vector<std::uint8_t> rgba(std::size_t{w} * h * 4, 255);
         for (std::size_t p = 0; p < std::size_t{w} * h; ++p)
             for (std::size_t c = 0; c < 3; ++c)
-                rgba[4 * p + c] = static_cast<std::uint8_t>(hunk[palette + 3 * static_cast<std::size_t>(hunk[level0 + p]) + c]);
+                rgba[4 * p + c] = static_cast<std::uint8_t>(
+                    hunk[palette + 3 * static_cast<std::size_t>(hunk[level0 + p]) + c]);
         textures[folded(name_of(e))] = std::move(rgba);
     }
     return textures;
@@ -68,6 +71,7 @@ int main(int argc, char** argv) {
         theirs += error_between(image, read_png(fs::path(argv[2]) / entry.path().filename()).rgba);
         ours += error_between(image, made.at(folded(texture_name_of(entry.path()))));
     }
-    std::printf("squared Oklab error of level 0: made %.4f, other %.4f, ratio %.4f\n", ours, theirs, ours / theirs);
+    std::printf("squared Oklab error of level 0: made %.4f, other %.4f, ratio %.4f\n", ours, theirs,
+                ours / theirs);
     return 0;
 }

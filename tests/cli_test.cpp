@@ -820,8 +820,9 @@ INSTANTIATE_TEST_SUITE_P(Maps, MapArchive, testing::ValuesIn(map_cases),
                          [](const auto& info) { return info.param.name; });
 
 // tarvelin-images: textures made of PNG images, with archives.
-const std::string images_banner = "TARVELIN-IMAGES v" TARVELIN_BANNER_VERSION
-                                  "\nMakes textures of PNG images, in one archive with the archives given.\n\n";
+const std::string images_banner =
+    "TARVELIN-IMAGES v" TARVELIN_BANNER_VERSION
+    "\nMakes textures of PNG images, in one archive with the archives given.\n\n";
 const std::string images_usage =
     "Usage:\n\n"
     "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n"
@@ -856,7 +857,8 @@ wadtest::lump uniform_texture(const std::string& name, std::uint32_t width, std:
     }
     miptex += std::string(offset - 40, index);
     if (wad3_colour) miptex += "\x00\x01"s + *wad3_colour + std::string(765 + 2, '\0');
-    return {name, miptex, static_cast<std::uint8_t>(wad3_colour ? 0x43 : 0x44), static_cast<std::uint32_t>(miptex.size())};
+    return {name, miptex, static_cast<std::uint8_t>(wad3_colour ? 0x43 : 0x44),
+            static_cast<std::uint32_t>(miptex.size())};
 }
 const std::string base_wad = packed_wad({{"wall", "old wall"}, {"floor", "old floor"}});
 const std::vector<std::uint8_t> quake_bytes = wadtest::quake_palette_bytes();

@@ -79,7 +79,8 @@ TEST(MakeMiptex, WritesTheHeaderTheLevelsAndHalfLifesPalette) {
         rules.wad3 = wad3;
         const std::vector<std::byte> hunk = make_miptex(image_of(spec), "wall", rules);
         ASSERT_EQ(hunk.size(), 40u + 512 + 128 + 32 + 8 + (wad3 ? 772u : 0u));
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(hunk.data()), 16), std::string("wall\0\0\0\0\0\0\0\0\0\0\0\0", 16));
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(hunk.data()), 16),
+                  std::string("wall\0\0\0\0\0\0\0\0\0\0\0\0", 16));
         for (const auto& [at, value] : std::vector<std::pair<std::size_t, std::uint32_t>>{
                  {16, 32}, {20, 16}, {24, 40}, {28, 552}, {32, 680}, {36, 712}})
             EXPECT_EQ(load_le32(&hunk[at]), value) << at;
@@ -112,7 +113,8 @@ struct colour_case {
 
 void PrintTo(const colour_case& c, std::ostream* os) { *os << c.name; }
 
-png_spec indexed_in(std::vector<std::uint8_t> palette, std::uint16_t index, std::vector<std::uint8_t> alphas = {}) {
+png_spec indexed_in(std::vector<std::uint8_t> palette, std::uint16_t index,
+                    std::vector<std::uint8_t> alphas = {}) {
     png_spec s = filled(16, 16, png_colour::indexed, {index});
     s.palette = std::move(palette);
     s.alphas = std::move(alphas);
@@ -135,15 +137,17 @@ const colour_case colour_cases[] = {
     {"a_fullbright_colour_kept_out", filled(16, 16, png_colour::rgb, colour_of(250)), false, 105},
     {"a_fullbright_colour_let_in", filled(16, 16, png_colour::rgb, colour_of(250)), true, 250},
     {"the_fullbright_red_is_the_plain_one", filled(16, 16, png_colour::rgb, colour_of(247)), true, 76},
-    {"alpha_ignored_outside_a_fence", filled(16, 16, png_colour::rgba, with_alpha(colour_of(5), 0)), false, 5},
-    {"sixteen_bits_by_their_high_byte", filled(16, 16, png_colour::rgb, sixteen_bit(colour_of(5)), 16), false, 5},
+    {"alpha_ignored_outside_a_fence", filled(16, 16, png_colour::rgba, with_alpha(colour_of(5), 0)), false,
+     5},
+    {"sixteen_bits_by_their_high_byte", filled(16, 16, png_colour::rgb, sixteen_bit(colour_of(5)), 16), false,
+     5},
     {"grey", filled(16, 16, png_colour::grey, {235}), false, 15},
     {"grey_with_alpha", filled(16, 16, png_colour::grey_alpha, {235, 255}), false, 15},
     {"grey_of_sixteen_bits", filled(16, 16, png_colour::grey, {235 << 8 | 0x7F}, 16), false, 15},
-    {"indexed_in_another_palette", indexed_in({1, 2, 3, quake_palette[15], quake_palette[16], quake_palette[17]}, 1),
-     false, 5},
-    {"the_fullbright_red_by_its_colour", indexed_in({quake_palette[741], quake_palette[742], quake_palette[743], 1, 2, 3}, 0),
-     false, 76},
+    {"indexed_in_another_palette",
+     indexed_in({1, 2, 3, quake_palette[15], quake_palette[16], quake_palette[17]}, 1), false, 5},
+    {"the_fullbright_red_by_its_colour",
+     indexed_in({quake_palette[741], quake_palette[742], quake_palette[743], 1, 2, 3}, 0), false, 76},
 };
 
 class NearestColour : public testing::TestWithParam<colour_case> {};
@@ -244,8 +248,10 @@ texture_rules half_life() { return {true, false, {}}; }
 
 TEST(HalfLife, FewColoursAreKeptExactly) {
     png_spec s{16, 16, png_colour::rgba, 8, {}, {}, {}};
-    const std::vector<std::vector<std::uint16_t>> colours{{10, 20, 30, 255}, {200, 100, 0, 255}, {1, 2, 3, 0}};
-    for (std::size_t p = 0; p < 256; ++p) s.samples.insert(s.samples.end(), colours[p % 3].begin(), colours[p % 3].end());
+    const std::vector<std::vector<std::uint16_t>> colours{
+        {10, 20, 30, 255}, {200, 100, 0, 255}, {1, 2, 3, 0}};
+    for (std::size_t p = 0; p < 256; ++p)
+        s.samples.insert(s.samples.end(), colours[p % 3].begin(), colours[p % 3].end());
     const miptex plain = made(s, "wall", half_life());
     EXPECT_EQ(plain.palette[0], (rgb8{10, 20, 30}));
     EXPECT_EQ(plain.palette[1], (rgb8{200, 100, 0}));
@@ -263,8 +269,9 @@ png_spec sweep(std::size_t colours) {
     png_spec s{32, 32, png_colour::rgb, 8, {}, {}, {}};
     for (std::size_t p = 0; p < 1024; ++p) {
         const std::size_t c = p % colours;
-        s.samples.insert(s.samples.end(), {static_cast<std::uint16_t>(c % 32 * 8), static_cast<std::uint16_t>(c / 32 * 8),
-                                           static_cast<std::uint16_t>(255 - c % 32 * 8)});
+        s.samples.insert(s.samples.end(),
+                         {static_cast<std::uint16_t>(c % 32 * 8), static_cast<std::uint16_t>(c / 32 * 8),
+                          static_cast<std::uint16_t>(255 - c % 32 * 8)});
     }
     return s;
 }
@@ -301,8 +308,13 @@ TEST(TextureNames, ComeFromTheFileNames) {
         {"noextension", "noextension"},
     };
     for (const auto& [file, name] : cases) EXPECT_EQ(texture_name_of(file), name) << file;
-    for (const auto& [w, h, ok] : std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{
-             {16, 16, true}, {256, 128, true}, {100, 64, false}, {0, 16, false}, {8, 16, false}, {16, 24, false}})
+    for (const auto& [w, h, ok] :
+         std::vector<std::tuple<std::uint32_t, std::uint32_t, bool>>{{16, 16, true},
+                                                                     {256, 128, true},
+                                                                     {100, 64, false},
+                                                                     {0, 16, false},
+                                                                     {8, 16, false},
+                                                                     {16, 24, false}})
         EXPECT_EQ(is_texture_size(w, h), ok) << w << " x " << h;
 }
 

@@ -83,8 +83,8 @@ std::string png_bytes(const png_spec& s) {
     return std::string(static_cast<const char*>(out.get()), size);
 }
 
-png_spec filled(std::uint32_t width, std::uint32_t height, png_colour colour, std::vector<std::uint16_t> pixel,
-                std::uint8_t depth) {
+png_spec filled(std::uint32_t width, std::uint32_t height, png_colour colour,
+                std::vector<std::uint16_t> pixel, std::uint8_t depth) {
     png_spec s{width, height, colour, depth, {}, {}, {}};
     for (std::size_t p = 0; p < std::size_t{width} * height; ++p)
         s.samples.insert(s.samples.end(), pixel.begin(), pixel.end());

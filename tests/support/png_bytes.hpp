@@ -24,8 +24,8 @@ struct png_spec {
 std::string png_bytes(const png_spec& spec);
 
 // A spec of one colour (its samples) over width x height pixels.
-png_spec filled(std::uint32_t width, std::uint32_t height, png_colour colour, std::vector<std::uint16_t> pixel,
-                std::uint8_t depth = 8);
+png_spec filled(std::uint32_t width, std::uint32_t height, png_colour colour,
+                std::vector<std::uint16_t> pixel, std::uint8_t depth = 8);
 
 // The palette lump given as RGB triples of 256 entries.
 std::vector<std::uint8_t> quake_palette_bytes();
