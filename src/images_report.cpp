@@ -11,16 +11,18 @@ namespace fs = std::filesystem;
 
 void images_banner() {
     std::printf("TARVELIN-IMAGES v1.0\n");
-    std::printf("Makes textures of PNG images, in one archive with the archives given.\n");
+    std::printf("Makes textures of PNG images, and PNG images of an archive's pictures.\n");
     std::printf("\n");
 }
 
 void images_usage() {
     std::printf("Usage:\n\n");
     std::printf("tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n");
-    std::printf("where <outwad> is the archive to create and each <input> a PNG image, a\n");
-    std::printf("folder of them or an archive; a later input's texture takes the place\n");
-    std::printf("of an earlier one of its name, letter case aside.\n\n");
+    std::printf("tarvelin-images export <wad> <folder>\n\n");
+    std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
+    std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
+    std::printf("place of an earlier one of its name, letter case aside.\n");
+    std::printf("export saves every picture of <wad> in <folder> as a PNG image.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
@@ -91,6 +93,27 @@ void print_images_finished(std::size_t made, std::size_t replacing, std::size_t 
     std::fputs("\n", stdout);
 }
 
+void print_exporting(const fs::path& wad, const fs::path& folder) {
+    std::fputs("Pictures of ", stdout);
+    print_quoted(wad);
+    std::fputs(" saved in ", stdout);
+    print_quoted(folder);
+    std::fputs(":\n", stdout);
+}
+
+void print_saved(const std::string& file) {
+    std::fputs("  ", stdout);
+    print_data(file);
+    std::fputs("\n", stdout);
+}
+
+void print_exported(std::size_t saved, std::size_t entries, const fs::path& folder) {
+    std::printf("\nFinished: %s of %s in ", counted(saved, "picture").c_str(),
+                (std::to_string(entries) + (entries == 1 ? " entry" : " entries")).c_str());
+    print_quoted(folder);
+    std::fputs("\n", stdout);
+}
+
 void say_images_failure(const wad_error& e, const fs::path& destination) {
     const fs::path& named = e.path;
     const auto say = [](const char* before, const fs::path& path, const char* after) {
@@ -110,7 +133,7 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
         case fault::write:
             return say("Error:  Write to ", named, " failed\n");
         case fault::destination_uncreatable:
-            return say("Error:  Destination WAD ", named, " cannot be created\n");
+            return say("Error:  ", named, " cannot be created\n");
         case fault::same_file:
             return say("Error:  Destination WAD ", named, " is one of the inputs\n");
         case fault::directory_memory:

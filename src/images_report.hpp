@@ -34,6 +34,11 @@ void print_warnings(const std::string& name, std::uint32_t width, std::uint32_t 
 void print_images_finished(std::size_t made, std::size_t replacing, std::size_t from_archives,
                            const std::filesystem::path& destination);
 
+// An export's head line, each file saved, and its last line.
+void print_exporting(const std::filesystem::path& wad, const std::filesystem::path& folder);
+void print_saved(const std::string& file);
+void print_exported(std::size_t saved, std::size_t entries, const std::filesystem::path& folder);
+
 // The message of a failure, naming the file at fault; destination is the
 // archive to be written.
 void say_images_failure(const wad_error& e, const std::filesystem::path& destination);

@@ -7,6 +7,7 @@
 #include "map_report.hpp"
 #include "merge.hpp"
 #include "names.hpp"
+#include "png_writer.hpp"
 #include "quake_palette.hpp"
 
 #include <algorithm>
@@ -268,6 +269,54 @@ int run_images_make(const images_request& request) {
     return 1;
 }
 
+namespace {
+
+void export_pictures(const fs::path& wad, const fs::path& folder) {
+    archive_source source = read_archive_source(wad);
+    const picture_options options = default_picture_options(source);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
+    std::vector<std::string> names;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) names.push_back(name_of(entry_of(source, i)));
+    const std::vector<std::string> files = png_names(names);
+    print_exporting(wad, folder);
+    std::size_t saved = 0;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+        std::optional<indexed_picture> picture;
+        try {
+            picture = read_picture(source, entry_of(source, i), options);
+        } catch (wad_error& e) {
+            concerns(e, wad);
+            throw;
+        }
+        if (!picture) continue;
+        const std::string png = png_of(*picture);
+        output_file out(folder / files[i], output_mode::replace_when_whole);
+        write_all(out.stream, reinterpret_cast<const std::byte*>(png.data()), png.size());
+        commit_output(out);
+        print_saved(files[i]);
+        ++saved;
+    }
+    close_source(source.file);
+    print_exported(saved, entry_count(source), folder);
+}
+
+}  // namespace
+
+int run_images_export(const fs::path& wad, const fs::path& folder) {
+    images_banner();
+    try {
+        export_pictures(wad, folder);
+        return 0;
+    } catch (const wad_error& e) {
+        say_images_failure(e, folder);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), folder);
+    }
+    return 1;
+}
+
 int run_images_command_line(const std::vector<fs::path>& args) {
     if (args.empty()) {
         images_banner();
@@ -276,9 +325,15 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     }
     images_request request;
     std::vector<fs::path> operands;
+    if (args[0] == "export") {
+        if (args.size() == 3) return run_images_export(args[1], args[2]);
+        images_banner();
+        say_usage_error("export needs the archive and the folder to save its pictures in");
+        return 1;
+    }
     if (args[0] != "make") {
         images_banner();
-        say_usage_error("the first argument is the command: make");
+        say_usage_error("the first argument is the command: make or export");
         return 1;
     }
     for (std::size_t k = 1; k < args.size(); ++k) {

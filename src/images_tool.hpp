@@ -1,6 +1,7 @@
-// The front end of `tarvelin-images make`: textures made from PNG images,
-// merged with the archives given into one archive, as the later input
-// wins and each name is written once.
+// The front end of `tarvelin-images`: `make`, textures made from PNG
+// images, merged with the archives given into one archive, as the later
+// input wins and each name is written once; `export`, an archive's
+// pictures as PNG images.
 #pragma once
 
 #include "texture_maker.hpp"
@@ -35,7 +36,13 @@ bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept;
 // written, 1 on any failure, which leaves no file behind.
 int run_images_make(const images_request& request);
 
-// `tarvelin-images make ...` with args as its arguments.
+// Every picture of the archive at wad as the web page's zip holds it, a
+// PNG named as there, into folder (made where missing; a file of the same
+// name replaced, nothing else touched): 0 when done, 1 on any failure.
+int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder);
+
+// `tarvelin-images make ...` or `tarvelin-images export ...` with args as
+// its arguments.
 int run_images_command_line(const std::vector<std::filesystem::path>& args);
 
 }  // namespace tarvelin

@@ -1,0 +1,148 @@
+#include "pictures.hpp"
+
+#include "names.hpp"
+#include "quake_palette.hpp"
+#include "stream.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::uint32_t palette_bytes = 768;
+
+// length bytes of the entry's hunk from start, zeros past the file's end.
+std::vector<std::uint8_t> read_hunk(const archive_source& source, const dir_entry& entry, std::uint64_t start,
+                                    std::size_t length) {
+    std::vector<std::uint8_t> bytes(length, 0);
+    read_at(source.file.get(), entry.data_offset + start, bytes.data(), length);
+    return bytes;
+}
+
+std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
+    return b[at] | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
+           std::uint32_t{b[at + 3]} << 24;
+}
+
+bool inside(std::uint64_t start, std::uint64_t length, std::uint64_t size) { return start + length <= size; }
+
+bool fits(std::uint32_t width, std::uint32_t height) {
+    return width >= 1 && height >= 1 && width <= picture_side_limit && height <= picture_side_limit;
+}
+
+struct own_palette {
+    std::vector<std::uint8_t> colours;
+    std::uint32_t count = 0;
+};
+
+// A Half-Life picture's own palette at offset within the hunk: a 16-bit
+// count of at most 256, then that many RGB triples, all inside the hunk.
+std::optional<own_palette> own_palette_at(const archive_source& source, const dir_entry& entry,
+                                          std::uint64_t offset) {
+    if (!inside(offset, 2, entry.stored_size)) return std::nullopt;
+    const std::vector<std::uint8_t> count_bytes = read_hunk(source, entry, offset, 2);
+    const std::uint32_t count = count_bytes[0] | std::uint32_t{count_bytes[1]} << 8;
+    if (count > 256 || !inside(offset + 2, std::uint64_t{count} * 3, entry.stored_size)) return std::nullopt;
+    return own_palette{read_hunk(source, entry, offset + 2, std::size_t{count} * 3), count};
+}
+
+std::vector<std::uint8_t> colours_of(const picture_options& options) {
+    return {options.palette.begin(), options.palette.end()};
+}
+
+std::optional<indexed_picture> miptex(const archive_source& source, const dir_entry& entry,
+                                      const picture_options& options) {
+    if (entry.stored_size < 40) return std::nullopt;
+    const std::vector<std::uint8_t> header = read_hunk(source, entry, 0, 40);
+    const std::uint32_t width = le32(header, 16), height = le32(header, 20), level0 = le32(header, 24);
+    const std::uint64_t pixels = std::uint64_t{width} * height;
+    if (!fits(width, height) || level0 < 40 || !inside(level0, pixels, entry.stored_size))
+        return std::nullopt;
+    indexed_picture picture{
+        width, height, {}, colours_of(options), 256, name_of(entry).rfind('{', 0) == 0 ? 255 : -1};
+    if (options.wad3) {
+        const std::uint64_t level3 = le32(header, 36);
+        const auto own = own_palette_at(source, entry, level3 + std::uint64_t{width / 8} * (height / 8));
+        if (!own) return std::nullopt;
+        picture.colours = own->colours;
+        picture.count = own->count;
+    }
+    picture.indices = read_hunk(source, entry, level0, static_cast<std::size_t>(pixels));
+    return picture;
+}
+
+std::optional<indexed_picture> qpic(const archive_source& source, const dir_entry& entry,
+                                    const picture_options& options) {
+    if (entry.stored_size < 8) return std::nullopt;
+    const std::vector<std::uint8_t> header = read_hunk(source, entry, 0, 8);
+    const std::uint32_t width = le32(header, 0), height = le32(header, 4);
+    const std::uint64_t pixels = std::uint64_t{width} * height;
+    if (!fits(width, height) || !inside(8, pixels, entry.stored_size)) return std::nullopt;
+    indexed_picture picture{width, height, {}, colours_of(options), 256, options.wad3 ? -1 : 255};
+    if (options.wad3) {
+        const auto own = own_palette_at(source, entry, 8 + pixels);
+        if (!own) return std::nullopt;
+        picture.colours = own->colours;
+        picture.count = own->count;
+    }
+    picture.indices = read_hunk(source, entry, 8, static_cast<std::size_t>(pixels));
+    return picture;
+}
+
+// A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i div 16.
+indexed_picture swatch(const archive_source& source, const dir_entry& entry) {
+    indexed_picture picture{
+        16, 16, std::vector<std::uint8_t>(256), read_hunk(source, entry, 0, palette_bytes), 256, -1};
+    for (std::size_t i = 0; i < 256; ++i) picture.indices[i] = static_cast<std::uint8_t>(i);
+    return picture;
+}
+
+// Quake's console characters: a lump named conchars of 128 x 128 indices
+// and nothing else, index 0 transparent, as the engine draws them.
+constexpr std::uint32_t conchars_side = 128;
+
+bool is_conchars(const dir_entry& entry) {
+    return folded(name_of(entry)) == "conchars" && entry.stored_size == conchars_side * conchars_side;
+}
+
+}  // namespace
+
+std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+        const dir_entry e = entry_of(source, i);
+        if (folded(name_of(e)) == "palette" && e.type == 0x40 && e.stored_size == palette_bytes &&
+            e.compression == 0) {
+            const std::vector<std::uint8_t> bytes = read_hunk(source, e, 0, palette_bytes);
+            std::array<std::uint8_t, 768> palette{};
+            std::copy(bytes.begin(), bytes.end(), palette.begin());
+            return palette;
+        }
+    }
+    return quake_palette;
+}
+
+picture_options default_picture_options(const archive_source& source) {
+    const bool wad3 = std::memcmp(source.header.magic.data(), "WAD3", 4) == 0;
+    return {wad3, wad3 ? quake_palette : archive_palette(source)};
+}
+
+std::optional<indexed_picture> read_picture(const archive_source& source, const dir_entry& entry,
+                                            const picture_options& options) {
+    if (entry.compression != 0) return std::nullopt;
+    if (!options.wad3 && is_conchars(entry)) {
+        return indexed_picture{conchars_side,
+                               conchars_side,
+                               read_hunk(source, entry, 0, std::size_t{conchars_side} * conchars_side),
+                               colours_of(options),
+                               256,
+                               0};
+    }
+    if (entry.type == (options.wad3 ? 0x43 : 0x44)) return miptex(source, entry, options);
+    if (entry.type == 0x42) return qpic(source, entry, options);
+    if (entry.type == 0x40 && entry.stored_size == palette_bytes) return swatch(source, entry);
+    return std::nullopt;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,48 @@
+// The pictures an archive's entries hold, as palette indices and the
+// colours they are drawn through: a texture (miptex), a picture (qpic),
+// a palette lump as a swatch, Quake's console characters. Read as the web
+// page reads them, so that a picture saved from either is the same.
+#pragma once
+
+#include "archive_source.hpp"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tarvelin {
+
+// The widest and tallest picture read.
+constexpr std::uint32_t picture_side_limit = 4096;
+
+struct indexed_picture {
+    std::uint32_t width = 0, height = 0;
+    std::vector<std::uint8_t> indices;
+    // count RGB triples; an index at or past count is drawn black.
+    std::vector<std::uint8_t> colours;
+    std::uint32_t count = 0;
+    int transparent = -1;  // the one index drawn transparent, or -1
+};
+
+struct picture_options {
+    bool wad3 = false;                        // Half-Life's: each picture its own palette
+    std::array<std::uint8_t, 768> palette{};  // Quake's pictures'
+};
+
+// The palette Quake's pictures of the archive are drawn with unless the
+// user chooses one: its first entry named "palette" (ASCII case-blind) of
+// type 0x40, 768 bytes and uncompressed; else Quake's.
+std::array<std::uint8_t, 768> archive_palette(const archive_source& source);
+
+// The options an archive's pictures are drawn with by default: Half-Life's
+// for a WAD3 archive, else its own palette or Quake's.
+picture_options default_picture_options(const archive_source& source);
+
+// The picture an entry holds, or none: an unknown type, a compressed
+// lump, a header that does not fit its hunk. Reads the hunk as the entry
+// gives it, zeros past the end of the file. Throws wad_error on a failed read.
+std::optional<indexed_picture> read_picture(const archive_source& source, const dir_entry& entry,
+                                            const picture_options& options);
+
+}  // namespace tarvelin
