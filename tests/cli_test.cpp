@@ -1,6 +1,7 @@
 // Runs the built tool in a fresh folder per case and compares its whole
 // standard output, its exit status, what it leaves on disk and that it
 // writes nothing to standard error.
+#include "png_writer.hpp"
 #include "support/bsp_bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/png_bytes.hpp"
@@ -822,13 +823,15 @@ INSTANTIATE_TEST_SUITE_P(Maps, MapArchive, testing::ValuesIn(map_cases),
 // tarvelin-images: textures made of PNG images, with archives.
 const std::string images_banner =
     "TARVELIN-IMAGES v" TARVELIN_BANNER_VERSION
-    "\nMakes textures of PNG images, in one archive with the archives given.\n\n";
+    "\nMakes textures of PNG images, and PNG images of an archive's pictures.\n\n";
 const std::string images_usage =
     "Usage:\n\n"
     "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n"
-    "where <outwad> is the archive to create and each <input> a PNG image, a\n"
-    "folder of them or an archive; a later input's texture takes the place\n"
-    "of an earlier one of its name, letter case aside.\n\n"
+    "tarvelin-images export <wad> <folder>\n\n"
+    "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
+    "image, a folder of them or an archive; a later input's texture takes the\n"
+    "place of an earlier one of its name, letter case aside.\n"
+    "export saves every picture of <wad> in <folder> as a PNG image.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
     "  --palette     the palette of Quake's textures, a 768-byte lump\n";
@@ -945,6 +948,75 @@ const folder_case images_cases[] = {
 };
 // clang-format on
 
+// An archive of every kind of picture and of entries without one, under
+// its own palette lump: what export saves of it, and what make takes back.
+std::string level0_of(std::uint32_t width, std::uint32_t height, char seed) {
+    std::string pixels;
+    for (std::uint32_t i = 0; i < width * height; ++i)
+        pixels += static_cast<char>(seed + static_cast<char>(i % 7));
+    return pixels;
+}
+std::string own_palette() {
+    std::string p;
+    for (int i = 0; i < 768; ++i) p += static_cast<char>(i * 7 % 256);
+    return p;
+}
+const std::string qpic = "\x10\0\0\0\x08\0\0\0"s + std::string(128, '\x33');
+const std::string pictures_wad =
+    packed_wad({{"wall1", miptex_bytes("wall1", 32, 16, 'a', false)},
+                {"*water", miptex_bytes("*water", 16, 16, 'b', false)},
+                {"{fence", miptex_bytes("{fence", 16, 16, static_cast<char>(250), false)},
+                {"notes", "no picture", 0x45},
+                {"pic", qpic, 0x42},
+                {"packed", miptex_bytes("packed", 16, 16, 'c', false), 0x44, 0, 1},
+                {"PALETTE", own_palette(), 0x40},
+                {"wall1", miptex_bytes("wall1", 16, 16, 'd', false)}});
+std::string picture_png(std::uint32_t width, std::uint32_t height, std::string indices,
+                        int transparent = -1) {
+    const std::string colours = own_palette();
+    return tarvelin::png_of({width,
+                             height,
+                             {indices.begin(), indices.end()},
+                             {colours.begin(), colours.end()},
+                             256,
+                             transparent});
+}
+std::string swatch_indices() {
+    std::string indices;
+    for (int i = 0; i < 256; ++i) indices += static_cast<char>(i);
+    return indices;
+}
+const std::string exporting = "Pictures of \"pictures.wad\" saved in \"out\":\n";
+
+// clang-format off
+const folder_case export_cases[] = {
+    {"every_picture", {"export", "pictures.wad", "out"}, {{"pictures.wad", pictures_wad}},
+     images_banner + exporting + "  wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1-8.png\n"
+         "\nFinished: 6 pictures of 8 entries in \"out\"\n",
+     0, {{"out/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
+         {"out/#water.png", picture_png(16, 16, level0_of(16, 16, 'b'))},
+         {"out/{fence.png", picture_png(16, 16, level0_of(16, 16, static_cast<char>(250)), 255)},
+         {"out/pic.png", picture_png(16, 8, std::string(128, '\x33'), 255)},
+         {"out/PALETTE.png", picture_png(16, 16, swatch_indices())},
+         {"out/wall1-8.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
+    {"a_folder_with_files_of_its_own", {"export", "pictures.wad", "out"},
+     {{"pictures.wad", pictures_wad}, {"out/pic.png", "old"}, {"out/notes.txt", "kept"}},
+     images_banner + exporting + "  wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1-8.png\n"
+         "\nFinished: 6 pictures of 8 entries in \"out\"\n",
+     0, {{"out/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
+         {"out/#water.png", picture_png(16, 16, level0_of(16, 16, 'b'))},
+         {"out/{fence.png", picture_png(16, 16, level0_of(16, 16, static_cast<char>(250)), 255)},
+         {"out/pic.png", picture_png(16, 8, std::string(128, '\x33'), 255)},
+         {"out/PALETTE.png", picture_png(16, 16, swatch_indices())},
+         {"out/wall1-8.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
+    {"no_archive", {"export", "gone.wad", "out"}, {}, images_banner + "Error:  Input \"gone.wad\" does not exist\n", 1, {}},
+    {"a_file_where_the_folder_goes", {"export", "pictures.wad", "out"}, {{"pictures.wad", pictures_wad}, {"out", "a file"}},
+     images_banner + "Error:  \"out\" cannot be created\n", 1, {}},
+    {"no_folder", {"export", "pictures.wad"}, {},
+     images_banner + "Error:  export needs the archive and the folder to save its pictures in\n\n" + images_usage, 1, {}},
+};
+// clang-format on
+
 class ImagesIn : public WorkFolder, public testing::WithParamInterface<folder_case> {};
 
 TEST_P(ImagesIn, MatchesExpectedRun) {
@@ -955,6 +1027,45 @@ TEST_P(ImagesIn, MatchesExpectedRun) {
 
 INSTANTIATE_TEST_SUITE_P(Images, ImagesIn, testing::ValuesIn(images_cases),
                          [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Export, ImagesIn, testing::ValuesIn(export_cases),
+                         [](const auto& info) { return info.param.name; });
+
+// The pictures saved and brought back: every texture's level 0 as it was.
+TEST_F(WorkFolder, ExportThenMakeKeepsEveryLevel0) {
+    const tool_command tool = tool_under_test();
+    if (tool.wasm) GTEST_SKIP() << "making textures is a native program's, and the page's";
+    const fs::path work = root_ / "work";
+    fs::create_directories(work);
+    const std::string textures =
+        packed_wad({{"wall1", miptex_bytes("wall1", 32, 16, 'a', false)},
+                    {"*water", miptex_bytes("*water", 16, 16, 'b', false)},
+                    {"{fence", miptex_bytes("{fence", 16, 16, static_cast<char>(250), false)}});
+    wadtest::write_file(work / "t.wad", textures);
+    std::vector<std::string> argv = tool.prefix;
+    std::string& binary = argv.back();
+    binary =
+        fs::path(binary).replace_filename(tool.windows ? "tarvelin-images.exe" : "tarvelin-images").string();
+    const auto run = [&](std::vector<std::string> args) {
+        std::vector<std::string> command = argv;
+        command.insert(command.end(), args.begin(), args.end());
+        return wadtest::run_child({.argv = command,
+                                   .folder = work.string(),
+                                   .stdout_path = root_ / "out",
+                                   .stderr_path = root_ / "err"})
+            .status;
+    };
+    ASSERT_EQ(run({"export", "t.wad", "pictures"}), 0);
+    ASSERT_EQ(run({"make", "again.wad", "pictures"}), 0);
+    const std::string again = wadtest::read_file(work / "again.wad");
+    for (const auto& [name, width, height, seed] :
+         std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t, char>>{
+             {"wall1", 32, 16, 'a'}, {"*water", 16, 16, 'b'}, {"{fence", 16, 16, static_cast<char>(250)}}) {
+        const std::string header = name + std::string(16 - name.size(), '\0');
+        const std::size_t at = again.find(header);
+        ASSERT_NE(at, std::string::npos) << name;
+        EXPECT_EQ(again.substr(at + 40, std::size_t{width} * height), level0_of(width, height, seed)) << name;
+    }
+}
 
 // What a terminal shows of the bytes written to it: wine's console mixes
 // cursor sequences into its text (ESC [ ... C for a run of spaces), and

@@ -3,6 +3,7 @@
 // the names and sizes taken, and the PNGs refused.
 #include "images_tool.hpp"
 #include "png_image.hpp"
+#include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "support/png_bytes.hpp"
 #include "texture_maker.hpp"
@@ -336,6 +337,21 @@ TEST(ReadPng, RefusesWhatIsNoImage) {
     flipped[good.size() - 20] = static_cast<char>(flipped[good.size() - 20] ^ 0x55);
     EXPECT_EQ(fault_of(flipped), fault::image_damaged);
     EXPECT_EQ(fault_of(png_bytes(filled(8208, 16, png_colour::grey, {0}))), fault::image_too_large);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PictureFiles, AreNamedSafelyAndOnce) {
+    const std::vector<std::pair<std::string, std::string>> safe{
+        {"*water", "#water"}, {"a*b", "a_b"},     {"aux.wad", "aux_.wad"}, {"LPT1", "LPT1_"},
+        {"name. ", "name__"}, {"", "_"},          {"\x80x", "_x"},         {"a/b\\c:d", "a_b_c_d"},
+        {"console", "console"},
+    };
+    for (const auto& [name, file] : safe) EXPECT_EQ(tarvelin::safe_name(name), file) << name;
+    EXPECT_EQ(tarvelin::png_names({"a", "A", "a-2", "b"}),
+              (std::vector<std::string>{"a-1.png", "A-2.png", "a-2-3.png", "b.png"}));
 }
 
 }  // namespace
