@@ -74,21 +74,25 @@ void warn(const std::string& name, const char* what) {
 
 }  // namespace
 
-void print_warnings(const std::string& name, std::uint32_t width, std::uint32_t height, bool wad3) {
-    if (wad3 && (width > 512 || height > 512))
-        warn(name, "is over 512 pixels a side, which Half-Life refuses");
-    const std::string key = folded(name);
-    if (key.rfind("sky", 0) == 0 && !(width == 256 && height == 128))
-        warn(name, "is a sky, which Quake draws from 256 x 128");
-    if (key.rfind('*', 0) == 0 && !(width == 64 && height == 64))
-        warn(name, "is a liquid, which Quake draws from 64 x 64");
+void print_warnings(const std::string& name, unsigned warnings) {
+    if (warnings & over_512) warn(name, "is over 512 pixels a side, which Half-Life refuses");
+    if (warnings & sky_size) warn(name, "is a sky, which Quake draws from 256 x 128");
+    if (warnings & liquid_size) warn(name, "is a liquid, which Quake draws from 64 x 64");
 }
 
-void print_images_finished(std::size_t made, std::size_t replacing, std::size_t from_archives,
+void print_images_finished(const std::vector<made_texture>& made, const std::vector<texture_source>& chosen,
                            const fs::path& destination) {
-    std::printf("\nFinished: %s made", counted(made, "texture").c_str());
+    std::size_t images = 0, replacing = 0;
+    for (std::size_t t = 0; t < made.size(); ++t) {
+        if (!made[t].from_image) continue;
+        ++images;
+        // In place of an archive's copy: another input holds the name, and
+        // not as an image (the images' names are each once).
+        if (!chosen[t].others.empty()) ++replacing;
+    }
+    std::printf("\nFinished: %s made", counted(images, "texture").c_str());
     if (replacing != 0) std::printf(" (%s in place of an archive's)", std::to_string(replacing).c_str());
-    std::printf(" and %s from archives in ", std::to_string(from_archives).c_str());
+    std::printf(" and %s from archives in ", std::to_string(made.size() - images).c_str());
     print_quoted(destination);
     std::fputs("\n", stdout);
 }

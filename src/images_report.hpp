@@ -3,12 +3,15 @@
 // and the message of each failure.
 #pragma once
 
+#include "images_tool.hpp"
+#include "merge_choice.hpp"
 #include "wad_error.hpp"
 
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tarvelin {
 
@@ -26,12 +29,12 @@ void print_made(const std::string& name, std::uint32_t width, std::uint32_t heig
 // An image whose name a later input holds too, which is taken instead.
 void print_unused(const std::filesystem::path& image, const std::filesystem::path& by);
 
-// What the engines do with a texture of this name and size that the user
-// may not mean: Half-Life refuses a side over 512, Quake's sky is
-// 256 x 128, its liquids 64 x 64.
-void print_warnings(const std::string& name, std::uint32_t width, std::uint32_t height, bool wad3);
+// The warnings of a texture made (texture_warning flags).
+void print_warnings(const std::string& name, unsigned warnings);
 
-void print_images_finished(std::size_t made, std::size_t replacing, std::size_t from_archives,
+// The textures made, those of them in place of an archive's copy, and
+// those taken from archives.
+void print_images_finished(const std::vector<made_texture>& made, const std::vector<texture_source>& chosen,
                            const std::filesystem::path& destination);
 
 // An export's head line, each file saved, and its last line.

@@ -34,6 +34,15 @@ bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept {
     return width >= 16 && height >= 16 && width % 16 == 0 && height % 16 == 0;
 }
 
+unsigned texture_warnings(const std::string& name, std::uint32_t width, std::uint32_t height, bool wad3) {
+    const std::string key = folded(name);
+    unsigned warnings = 0;
+    if (wad3 && (width > 512 || height > 512)) warnings |= over_512;
+    if (key.rfind("sky", 0) == 0 && !(width == 256 && height == 128)) warnings |= sky_size;
+    if (key.rfind('*', 0) == 0 && !(width == 64 && height == 64)) warnings |= liquid_size;
+    return warnings;
+}
+
 namespace {
 
 struct image_file {
@@ -186,21 +195,18 @@ std::vector<std::byte> texture_from(const image_file& image, const texture_rules
     }
 }
 
-// What the choice says of each texture made, and of the images not used.
-struct made_counts {
-    std::size_t made = 0, replacing = 0, from_archives = 0;
-};
-
-made_counts print_textures(const std::vector<texture_source>& textures, const std::vector<input>& inputs,
-                           bool wad3) {
-    made_counts counts;
+// Each texture as the report lists it, and what the console says of those
+// made and of the images not used.
+std::vector<made_texture> report_textures(const std::vector<texture_source>& textures,
+                                          const std::vector<input>& inputs, bool wad3) {
+    std::vector<made_texture> made;
     for (const texture_source& t : textures) {
         const input& taken = inputs[t.chosen->source];
         for (const pick& other : t.others)
             if (!inputs[other.source].images.empty())
                 print_unused(inputs[other.source].images[other.entry].path, taken.path);
         if (taken.images.empty()) {
-            ++counts.from_archives;
+            made.push_back({t.name, t.chosen->source, false, 0, 0, 0});
             continue;
         }
         const image_file& image = taken.images[t.chosen->entry];
@@ -208,14 +214,14 @@ made_counts print_textures(const std::vector<texture_source>& textures, const st
                                            [&](const pick& p) { return inputs[p.source].images.empty(); });
         print_made(image.name, image.size.width, image.size.height, image.path,
                    replaced == t.others.end() ? nullptr : &inputs[replaced->source].path);
-        print_warnings(image.name, image.size.width, image.size.height, wad3);
-        ++counts.made;
-        if (replaced != t.others.end()) ++counts.replacing;
+        const unsigned warnings = texture_warnings(image.name, image.size.width, image.size.height, wad3);
+        print_warnings(image.name, warnings);
+        made.push_back({image.name, t.chosen->source, true, image.size.width, image.size.height, warnings});
     }
-    return counts;
+    return made;
 }
 
-int make(const images_request& r) {
+int make(const images_request& r, images_report& report) {
     texture_rules rules;
     rules.wad3 = r.wad3;
     rules.fullbright = r.fullbright;
@@ -234,7 +240,7 @@ int make(const images_request& r) {
     for (const archive_source& s : sources)
         if (s.header.magic != kind) fail_on(fault::mixed_magic, file_role::source, s.path);
     const std::vector<texture_source> textures = choose_replacing(sources);
-    const made_counts counts = print_textures(textures, inputs, r.wad3);
+    report.textures = report_textures(textures, inputs, r.wad3);
     std::vector<pick> picks;
     for (const texture_source& t : textures) picks.push_back(*t.chosen);
     output_file destination(r.destination, output_mode::replace_when_whole);
@@ -251,29 +257,32 @@ int make(const images_request& r) {
     std::vector<fs::path> paths;
     for (const input& in : inputs) paths.push_back(in.path);
     print_cut_short(cut, picks, sources, paths);
-    print_images_finished(counts.made, counts.replacing, counts.from_archives, r.destination);
+    print_images_finished(report.textures, textures, r.destination);
     return 0;
 }
 
 }  // namespace
 
-int run_images_make(const images_request& request) {
+images_report run_images_make(const images_request& request) {
     images_banner();
+    images_report report;
     try {
-        return make(request);
+        report.status = make(request, report);
     } catch (const wad_error& e) {
+        report.textures.clear();
+        report.failed = e.path;
         say_images_failure(e, request.destination);
     } catch (const std::bad_alloc&) {
         say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
     }
-    return 1;
+    return report;
 }
 
 namespace {
 
-void export_pictures(const fs::path& wad, const fs::path& folder) {
+void export_pictures(const fs::path& wad, const fs::path& folder, const picture_options* chosen) {
     archive_source source = read_archive_source(wad);
-    const picture_options options = default_picture_options(source);
+    const picture_options options = chosen ? *chosen : default_picture_options(source);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
@@ -304,10 +313,10 @@ void export_pictures(const fs::path& wad, const fs::path& folder) {
 
 }  // namespace
 
-int run_images_export(const fs::path& wad, const fs::path& folder) {
+int run_images_export(const fs::path& wad, const fs::path& folder, const picture_options* options) {
     images_banner();
     try {
-        export_pictures(wad, folder);
+        export_pictures(wad, folder, options);
         return 0;
     } catch (const wad_error& e) {
         say_images_failure(e, folder);
@@ -360,7 +369,7 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     }
     request.destination = operands[0];
     request.inputs.assign(operands.begin() + 1, operands.end());
-    return run_images_make(request);
+    return run_images_make(request).status;
 }
 
 }  // namespace tarvelin

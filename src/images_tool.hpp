@@ -4,6 +4,7 @@
 // pictures as PNG images.
 #pragma once
 
+#include "pictures.hpp"
 #include "texture_maker.hpp"
 
 #include <filesystem>
@@ -32,14 +33,38 @@ std::string texture_name_of(const std::filesystem::path& image);
 // Whether width x height is a texture's: each side a multiple of 16, from 16.
 bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept;
 
-// One run, its console text on standard output: 0 when the archive is
-// written, 1 on any failure, which leaves no file behind.
-int run_images_make(const images_request& request);
+// What the engines do with a texture of this name and size that its
+// maker may not mean: Half-Life refuses a side over 512; Quake draws a
+// sky ("sky...") from 256 x 128 and a liquid ("*...") from 64 x 64.
+enum texture_warning : unsigned { over_512 = 1, sky_size = 2, liquid_size = 4 };
+unsigned texture_warnings(const std::string& name, std::uint32_t width, std::uint32_t height, bool wad3);
+
+// What a run made, for a caller that shows it beside the console text.
+struct made_texture {
+    std::string name;
+    std::size_t input = 0;  // the input it comes from, in the order given
+    bool from_image = false;
+    std::uint32_t width = 0, height = 0;  // an image's
+    unsigned warnings = 0;
+};
+struct images_report {
+    int status = 1;
+    std::vector<made_texture>
+        textures;                  // in the archive's order; none where the run failed before its choice
+    std::filesystem::path failed;  // the file a failure names, where it names one
+};
+
+// One run, its console text on standard output. The status is 0 when the
+// archive is written, 1 on any failure, which leaves no file behind.
+images_report run_images_make(const images_request& request);
 
 // Every picture of the archive at wad as the web page's zip holds it, a
 // PNG named as there, into folder (made where missing; a file of the same
 // name replaced, nothing else touched): 0 when done, 1 on any failure.
-int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder);
+// Where options are given, the pictures are drawn with them in place of
+// the archive's own.
+int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder,
+                      const picture_options* options = nullptr);
 
 // `tarvelin-images make ...` or `tarvelin-images export ...` with args as
 // its arguments.

@@ -345,9 +345,9 @@ namespace {
 
 TEST(PictureFiles, AreNamedSafelyAndOnce) {
     const std::vector<std::pair<std::string, std::string>> safe{
-        {"*water", "#water"}, {"a*b", "a_b"},     {"aux.wad", "aux_.wad"}, {"LPT1", "LPT1_"},
-        {"name. ", "name__"}, {"", "_"},          {"\x80x", "_x"},         {"a/b\\c:d", "a_b_c_d"},
-        {"console", "console"},
+        {"*water", "#water"}, {"a*b", "a_b"},          {"aux.wad", "aux_.wad"},
+        {"LPT1", "LPT1_"},    {"name. ", "name__"},    {"", "_"},
+        {"\x80x", "_x"},      {"a/b\\c:d", "a_b_c_d"}, {"console", "console"},
     };
     for (const auto& [name, file] : safe) EXPECT_EQ(tarvelin::safe_name(name), file) << name;
     EXPECT_EQ(tarvelin::png_names({"a", "A", "a-2", "b"}),
