@@ -280,43 +280,49 @@ images_report run_images_make(const images_request& request) {
 
 namespace {
 
-void export_pictures(const fs::path& wad, const fs::path& folder, const picture_options* chosen) {
+void export_pictures(const fs::path& wad, const fs::path& folder) {
     archive_source source = read_archive_source(wad);
-    const picture_options options = chosen ? *chosen : default_picture_options(source);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
+    print_exporting(wad, folder);
+    const std::vector<std::string> saved =
+        save_pictures(source, default_picture_options(source), folder, 0, entry_count(source));
+    close_source(source.file);
+    print_exported(saved.size(), entry_count(source), folder);
+}
+
+}  // namespace
+
+std::vector<std::string> save_pictures(const archive_source& source, const picture_options& options,
+                                       const fs::path& folder, std::uint32_t first, std::uint32_t count) {
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < entry_count(source); ++i) names.push_back(name_of(entry_of(source, i)));
     const std::vector<std::string> files = png_names(names);
-    print_exporting(wad, folder);
-    std::size_t saved = 0;
-    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+    std::vector<std::string> saved;
+    for (std::uint32_t i = first; i < entry_count(source) && i - first < count; ++i) {
         std::optional<indexed_picture> picture;
         try {
             picture = read_picture(source, entry_of(source, i), options);
         } catch (wad_error& e) {
-            concerns(e, wad);
+            concerns(e, source.path);
             throw;
         }
         if (!picture) continue;
         const std::string png = png_of(*picture);
         output_file out(folder / files[i], output_mode::replace_when_whole);
-        write_all(out.stream, reinterpret_cast<const std::byte*>(png.data()), png.size());
+        write_all(out.stream, png.data(), png.size());
         commit_output(out);
         print_saved(files[i]);
-        ++saved;
+        saved.push_back(files[i]);
     }
-    close_source(source.file);
-    print_exported(saved, entry_count(source), folder);
+    return saved;
 }
 
-}  // namespace
-
-int run_images_export(const fs::path& wad, const fs::path& folder, const picture_options* options) {
+int run_images_export(const fs::path& wad, const fs::path& folder) {
     images_banner();
     try {
-        export_pictures(wad, folder, options);
+        export_pictures(wad, folder);
         return 0;
     } catch (const wad_error& e) {
         say_images_failure(e, folder);

@@ -61,10 +61,15 @@ images_report run_images_make(const images_request& request);
 // Every picture of the archive at wad as the web page's zip holds it, a
 // PNG named as there, into folder (made where missing; a file of the same
 // name replaced, nothing else touched): 0 when done, 1 on any failure.
-// Where options are given, the pictures are drawn with them in place of
-// the archive's own.
-int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder,
-                      const picture_options* options = nullptr);
+int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder);
+
+// The pictures of entries first to first + count - 1 of the archive,
+// drawn with options, saved as PNGs in folder (which exists) under the
+// names every entry's picture takes; returns the names saved, in order.
+// Throws wad_error naming the file that fails.
+std::vector<std::string> save_pictures(const archive_source& source, const picture_options& options,
+                                       const std::filesystem::path& folder, std::uint32_t first,
+                                       std::uint32_t count);
 
 // `tarvelin-images make ...` or `tarvelin-images export ...` with args as
 // its arguments.

@@ -4,7 +4,6 @@
 // boxes that keep them; each offered as a PNG under the name the zip of
 // every picture gives it. The focus goes back to the row that opened it,
 // in whichever table is shown by then.
-import { pngNames } from '../data/png.js';
 import { label } from '../data/texts.js';
 import { offerPng, showCopies, showLarger } from '../views/larger.js';
 import { archiveShown } from './session.js';
@@ -31,19 +30,6 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
     let copies = null;
     // The row whose picture opened the dialog, or -1.
     let opener = -1;
-    /** @type {{ rows: Row[], names: string[] } | null} the PNG names of a table's rows, made once */
-    let named = null;
-
-    /**
-     * The name row j of rows saves under, as the zip names it.
-     * @param {Row[]} rows
-     * @param {number} j
-     */
-    function pngName(rows, j) {
-        if (named?.rows !== rows) named = { rows, names: pngNames(rows.map(({ name }, index) => ({ name, index }))) };
-        return named.names[j];
-    }
-
     /**
      * Shows the copies of row i's name side by side, where it is repeated;
      * else canvas's picture alone.
@@ -65,9 +51,14 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
          */
         const offer = (link, j, number = '') =>
             archive &&
-            files.png(archive.file, rows[j], options).then(
-                (png) =>
-                    offerPng(/** @type {HTMLAnchorElement} */ (link), png, pngName(rows, j), number + label(rows[j])),
+            files.png(archive.file, j, options).then(
+                (file) =>
+                    offerPng(
+                        /** @type {HTMLAnchorElement} */ (link),
+                        file?.png ?? null,
+                        file?.name ?? '',
+                        number + label(rows[j]),
+                    ),
                 () => {},
             );
         if (!choice || g < 0) {

@@ -1,20 +1,20 @@
 // @ts-check
 // The page's side of the files' worker: a picture as a PNG, and every
-// picture of an archive in a zip, made off the page's thread; where the
-// worker cannot start, or fails, made on the page's thread with the same
-// code.
-import { blockReader, readerOf, readIndexed } from '../data/pictures.js';
-import { pngOf, zipOfPictures } from '../data/png.js';
+// picture of an archive in a zip, made off the page's thread by the
+// program; where the worker cannot start, or fails, made on the page's
+// thread with the same code.
 import { kind } from '../data/protocol.js';
+import { pngOfEntry, zipOfPictures } from '../workers/picture-out.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
-/** @typedef {import('../data/rows.js').Entry} Entry */
 
 /**
- * @param {Uint8Array} png
+ * @param {import('../data/protocol.js').PictureFile | null} file
+ * @returns {{ name: string, png: Blob } | null}
  */
-const pngBlob = (png) => new Blob([/** @type {BlobPart} */ (png)], { type: 'image/png' });
+const asBlob = (file) =>
+    file && { name: file.name, png: new Blob([/** @type {BlobPart} */ (file.png)], { type: 'image/png' }) };
 
 /** Makes pictures into files, in a worker where one starts. */
 export function pictureFiles() {
@@ -31,25 +31,25 @@ export function pictureFiles() {
             client.start();
         },
         /**
-         * The picture of entry, in source (a File or its bytes), as a PNG;
-         * null where the page draws none, as for a picture that cannot be
-         * read.
+         * The picture of entry index of source (a File or its bytes) as a
+         * PNG, with the name the zip gives it; null where the page draws
+         * none, as for a picture that cannot be read.
          * @param {Blob | Uint8Array} source
-         * @param {Entry} entry
+         * @param {number} index
          * @param {PictureOptions} options
-         * @returns {Promise<Blob | null>}
+         * @returns {Promise<{ name: string, png: Blob } | null>}
          */
-        png(source, entry, options) {
+        png(source, index, options) {
             return new Promise((resolve) => {
                 const here = () =>
-                    readIndexed(entry, readerOf(source), options).then(
-                        (picture) => resolve(picture && pngBlob(pngOf(picture))),
+                    pngOfEntry(source, index, options).then(
+                        (file) => resolve(asBlob(file)),
                         () => resolve(null),
                     );
                 ask(
-                    (id) => ({ type: kind.png, id, source, entry, options }),
+                    (id) => ({ type: kind.png, id, source, index, options }),
                     (data) => {
-                        resolve(data.type === kind.png && data.png ? pngBlob(data.png) : null);
+                        resolve(data.type === kind.png ? asBlob(data.file) : null);
                         return true;
                     },
                     here,
@@ -57,19 +57,19 @@ export function pictureFiles() {
             });
         },
         /**
-         * Every picture of entries, in source, as PNGs in a zip; progress
-         * hears how far it is.
+         * Every picture of the total entries of source as PNGs in a zip;
+         * progress hears how far it is.
          * @param {Blob} source
-         * @param {import('../data/png.js').Placed[]} entries
+         * @param {number} total
          * @param {PictureOptions} options
          * @param {(done: number, total: number) => void} progress
          * @returns {Promise<{ zip: Blob, count: number }>}
          */
-        zip(source, entries, options, progress) {
+        zip(source, total, options, progress) {
             return new Promise((resolve, reject) => {
-                const here = () => zipOfPictures(entries, blockReader(source), options, progress).then(resolve, reject);
+                const here = () => zipOfPictures(source, total, options, progress).then(resolve, reject);
                 ask(
-                    (id) => ({ type: kind.zip, id, source, entries, options }),
+                    (id) => ({ type: kind.zip, id, source, total, options }),
                     (data) => {
                         if (data.type === kind.zipping) progress(data.done, data.total);
                         if (data.type === kind.zipped) resolve({ zip: data.zip, count: data.count });

@@ -25,20 +25,12 @@ export function picturesZip({ saveLine, saveButton, saveStatus }, { session, fil
         if (!archive || !asked || saveButton.ariaDisabled === 'true') return;
         const number = ++zipping;
         const name = `${archive.file.name.replace(/\.wad$/i, '')}-pictures.zip`;
-        const entries = asked.rows.map(({ offset, size, type, compression, name }, index) => ({
-            offset,
-            size,
-            type,
-            compression,
-            name,
-            index,
-        }));
         const say = (/** @type {string} */ text) => number === zipping && (saveStatus.textContent = text);
         saveButton.ariaDisabled = 'true';
         try {
             const progress = (/** @type {number} */ done, /** @type {number} */ total) =>
                 say(said.zipping(done, total));
-            const { zip, count } = await files.zip(archive.file, entries, asked.drawnWith(), progress);
+            const { zip, count } = await files.zip(archive.file, asked.rows.length, asked.drawnWith(), progress);
             if (number !== zipping || asked !== table) return;
             if (count === 0) return say(said.none);
             saveAs(zip, name);

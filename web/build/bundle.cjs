@@ -230,9 +230,9 @@ const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
 const inlined = [
     `<script id="program">\n${scriptText(fs.readFileSync(programFile, 'utf8'))}</script>`,
     `<script type="text/plain" id="worker-code" data-program="program">\n${scriptText(joined(graphs.worker))}</script>`,
-    ...['picture-worker', 'files-worker'].map(
-        (name) => `<script type="text/plain" id="${name}-code">\n${scriptText(joined(graphs[name]))}</script>`,
-    ),
+    `<script type="text/plain" id="picture-worker-code">\n${scriptText(joined(graphs['picture-worker']))}</script>`,
+    // The files' worker saves pictures with the program.
+    `<script type="text/plain" id="files-worker-code" data-program="program">\n${scriptText(joined(graphs['files-worker']))}</script>`,
     `<script type="module">\n${scriptText(joined(graphs.page))}</script>`,
 ].join('\n');
 let html = fs.readFileSync(path.join(sources, 'index.html'), 'utf8');

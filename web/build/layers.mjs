@@ -26,9 +26,13 @@ export const rules = {
 // The modules the build writes beside the page: the program, and the
 // palette as plain data.
 const built = { 'tarvelin.js': 'program', 'quake-palette.js': 'data' };
-// The one way up: where no worker can start, the page's thread runs the
-// tool itself, with the workers' run.
-const allowed = new Set(['app/runner.js -> workers/run.js', 'app/runner.js -> workers/program.js']);
+// The ways up: where no worker can start, the page's thread runs the tool
+// itself, with the workers' run, and makes pictures' files with theirs.
+const allowed = new Set([
+    'app/runner.js -> workers/run.js',
+    'app/runner.js -> workers/program.js',
+    'app/picture-files.js -> workers/picture-out.js',
+]);
 
 /** The layer of a module, by its path in the web folder. */
 const layerOf = (key) =>

@@ -239,11 +239,11 @@ export function unpackRows(packed) {
  * What the page asks of the files' worker, and what it answers; id ties
  * an answer to its question. The source is the archive's File, or its
  * bytes.
- * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, entry: Entry, options: PictureOptions }} PngWanted
- * @typedef {{ type: 'zip', id: number, source: Blob, entries: import('./png.js').Placed[],
- *     options: PictureOptions }} ZipWanted
+ * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, index: number, options: PictureOptions }} PngWanted
+ * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
  * @typedef {PngWanted | ZipWanted} ToFilesWorker
- * @typedef {{ type: 'png', id: number, png: Uint8Array | null }} PngMade
+ * @typedef {{ name: string, png: Uint8Array }} PictureFile a PNG and the name the zip gives it
+ * @typedef {{ type: 'png', id: number, file: PictureFile | null }} PngMade
  * @typedef {{ type: 'zipping', id: number, done: number, total: number }} ZipGoing
  * @typedef {{ type: 'zipped', id: number, zip: Blob, count: number }} ZipMade
  * @typedef {{ type: 'failed', id: number, message: string }} FilesFailed

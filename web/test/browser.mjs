@@ -17,6 +17,7 @@ export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '
 export const pageFolder = process.env.TARVELIN_PAGE ?? path.join(root, 'build-wasm', 'web');
 export const nativeTool = process.env.TARVELIN_NATIVE ?? path.join(root, 'build', 'tarvelin');
 export const nativeMapTool = path.join(path.dirname(nativeTool), 'tarvelin-map');
+export const nativeImagesTool = path.join(path.dirname(nativeTool), 'tarvelin-images');
 
 function onPath(name) {
     for (const dir of (process.env.PATH ?? '').split(path.delimiter)) {
@@ -109,6 +110,27 @@ export function nativeMap(map, archives) {
             status: run.status,
             output: fs.existsSync(written) ? fs.readFileSync(written) : null,
         };
+    } finally {
+        fs.rmSync(folder, { recursive: true, force: true });
+    }
+}
+
+// tarvelin-images run with args in a folder of its own holding the files
+// given (their names and bytes): its text, its status and every file it
+// wrote there, by name.
+export function nativeImages(args, files) {
+    const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
+    try {
+        for (const file of files) fs.writeFileSync(path.join(folder, file.name), file.buffer);
+        const run = spawnSync(nativeImagesTool, args, { cwd: folder });
+        /** @type {Record<string, Buffer>} */
+        const written = {};
+        for (const name of fs.readdirSync(folder, { recursive: true })) {
+            const file = path.join(folder, String(name));
+            if (fs.statSync(file).isFile() && !files.some((f) => f.name === String(name)))
+                written[String(name)] = fs.readFileSync(file);
+        }
+        return { stdout: run.stdout.toString('utf8'), status: run.status, written };
     } finally {
         fs.rmSync(folder, { recursive: true, force: true });
     }

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import UPNG from 'upng-js';
-import { axeViolations, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeImages, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
 import { editedPixels as pixels, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -88,6 +88,29 @@ test('every picture saved in a zip, with the keyboard alone', async () => {
         assert.equal(await page.evaluate(() => document.activeElement?.className), 'save-picture');
         const one = await downloaded(page, () => page.keyboard.press('Enter'));
         assert.equal(one.name, 'WALL1.png');
+    });
+});
+
+test("the zip's PNGs are what tarvelin-images export saves, byte for byte", async () => {
+    // A liquid too, whose "*" a file name holds as "#".
+    const liquid = wadBytes('WAD2', [
+        { name: '*WATER1', type: 0x44, data: miptex(16, 16, pixels(3)) },
+        { name: '{GRATE', type: 0x44, data: miptex(16, 16, pixels(4)) },
+        { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(1)) },
+    ]);
+    const file = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
+    await onNewPage(shared, {}, async (page) => {
+        await page.setInputFiles('input#source', file);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 3);
+        const { bytes } = await downloaded(page, () => page.click('#save-pictures'));
+        const members = unzipSync(bytes);
+        const exported = nativeImages(['export', 'liquid.wad', 'out'], [file]);
+        assert.equal(exported.status, 0);
+        const saved = Object.fromEntries(
+            Object.entries(exported.written).map(([name, png]) => [path.basename(name), new Uint8Array(png)]),
+        );
+        assert.deepEqual(Object.keys(members).sort(), ['#WATER1.png', 'SKY1.png', '{GRATE.png']);
+        assert.deepEqual({ ...members }, saved);
     });
 });
 

@@ -2,7 +2,7 @@
 // merge, run as tarvelin-map runs, and what the run chose, written for the
 // page to show beside the console text.
 #include "map_tool.hpp"
-#include "stream.hpp"
+#include "report_bytes.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
@@ -13,22 +13,12 @@
 #include <string>
 
 using namespace tarvelin;
+using namespace tarvelin::web;
 
 namespace {
 
 constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
 constexpr std::uint32_t the_map = none - 1;
-
-void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-void put_count(std::string& out, std::size_t n) { put_u32(out, static_cast<std::uint32_t>(n)); }
-
-void put_text(std::string& out, const std::string& text) {
-    put_count(out, text.size());
-    out += text;
-}
 
 void put_pick(std::string& out, const pick& p) {
     put_u32(out, p.source);
@@ -88,14 +78,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* 
     for (std::uint32_t k = 0; k < ticked_count; ++k)
         request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
     const merge_report report = run_merge_request(request);
-    try {
-        const std::string bytes = report_bytes(report);
-        output_stream out{open_for_writing(report_path)};
-        if (!out.file) return 2;
-        write_all(out, bytes.data(), bytes.size());
-        close_destination(out);
-    } catch (const wad_error&) {
-        return 2;
-    }
-    return report.status;
+    return write_report(report_path, report_bytes(report)) ? report.status : 2;
 }

@@ -638,3 +638,39 @@ export function runMergeProgram(loaded, request, onConsole) {
         output: written ? outputOf(FS, outputName) : null,
     };
 }
+
+/**
+ * A save of source's pictures, with the program: placed once, then each
+ * call saves the pictures of entries first to first + count - 1 drawn with
+ * options, as `tarvelin-images export` saves them, and gives each PNG's
+ * name and bytes in their order.
+ * @param {LoadedProgram} loaded
+ * @param {Blob | Uint8Array} source
+ * @param {import('../data/protocol.js').PictureOptions} options
+ * @returns {(first: number, count: number) => { name: string, png: Uint8Array }[]}
+ */
+export function openPictures({ program }, source, options) {
+    const { FS } = program;
+    const archive = '/pictures.wad';
+    placeFiles(FS, [{ name: archive, source }]);
+    FS.writeFile('/palette.lmp', options.palette);
+    FS.mkdirTree('/pictures');
+    return (first, count) => {
+        const failed = program.ccall(
+            'tarvelin_pictures',
+            'number',
+            ['string', 'string', 'number', 'string', 'number', 'number', 'string'],
+            [archive, '/pictures', options.wad3 ? 1 : 0, '/palette.lmp', first, count, '/pictures.list'],
+        );
+        if (failed) throw new Error('the archive could not be read');
+        const list = new TextDecoder('latin1').decode(FS.readFile('/pictures.list'));
+        return list
+            .split('\n')
+            .filter((name) => name)
+            .map((name) => {
+                const png = FS.readFile(`/pictures/${name}`);
+                FS.unlink(`/pictures/${name}`);
+                return { name, png };
+            });
+    };
+}

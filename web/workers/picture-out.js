@@ -1,0 +1,52 @@
+// @ts-check
+// Pictures saved as files by the program itself, as `tarvelin-images
+// export` saves them: one picture as a PNG, or every picture of an archive
+// in a zip, the PNGs and their names the program's. Runs in the files'
+// worker, or on the page's thread where no worker starts.
+import createTarvelin from '../tarvelin.js';
+import { zipWriter } from '../data/png.js';
+import { loadProgram, openPictures } from './program.js';
+
+/** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
+
+/**
+ * Entry index's picture in source as a PNG and the name the zip gives it;
+ * null where the page draws none.
+ * @param {Blob | Uint8Array} source
+ * @param {number} index
+ * @param {PictureOptions} options
+ * @returns {Promise<{ name: string, png: Uint8Array } | null>}
+ */
+export async function pngOfEntry(source, index, options) {
+    const save = openPictures(await loadProgram(createTarvelin), source, options);
+    return save(index, 1)[0] ?? null;
+}
+
+// The entries whose pictures are saved at a time, between two reports of
+// how far it is.
+const step = 256;
+
+/**
+ * Every picture of the total entries of source as a PNG, in a zip whose
+ * members are stored as they are (a PNG is compressed already), in the
+ * entries' order; progress(done, total) hears after each few hundred.
+ * @param {Blob | Uint8Array} source
+ * @param {number} total
+ * @param {PictureOptions} options
+ * @param {(done: number, total: number) => void} [progress]
+ * @returns {Promise<{ zip: Blob, count: number }>}
+ */
+export async function zipOfPictures(source, total, options, progress = () => {}) {
+    const save = openPictures(await loadProgram(createTarvelin), source, options);
+    const writer = zipWriter();
+    let count = 0;
+    for (let first = 0; first < total; first += step) {
+        progress(first, total);
+        for (const { name, png } of save(first, step)) {
+            writer.add(name, png);
+            ++count;
+        }
+    }
+    progress(total, total);
+    return { zip: writer.end(), count };
+}
