@@ -5,10 +5,12 @@
 // download, a summary and what became of every entry, with its picture;
 // the user chooses which copy of a repeated name stays, and the tool runs
 // again on that archive.
+import { isImageFile } from '../data/images.js';
 import { isMapFile } from '../data/merged.js';
 import { updateWaiting } from '../data/texts.js';
 import { batchControl } from './batch-control.js';
 import { dropZone } from './drop-zone.js';
+import { imagesControl } from './images-control.js';
 import { keepControl } from './keep-control.js';
 import { mergeControl } from './merge-control.js';
 import { keepOffline } from './offline.js';
@@ -38,6 +40,7 @@ const files = pictureFiles();
 const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette')), byId('palette-status'), () => {
     shown.redraw();
     merge.redraw();
+    images.redraw();
 });
 const shown = shownArchive(
     {
@@ -106,6 +109,21 @@ const merge = mergeControl(
     },
     { runner, pictures, paletteFor: palette.paletteFor, closed: backFromMerge },
 );
+const images = imagesControl(
+    {
+        part: byId('images'),
+        region: byId('made-region'),
+        kind: /** @type {HTMLSelectElement} */ (byId('images-kind')),
+        fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),
+        status: byId('images-status'),
+        download: /** @type {HTMLAnchorElement} */ (byId('images-download')),
+        close: /** @type {HTMLButtonElement} */ (byId('images-close')),
+        consoleBox: byId('images-console'),
+        tbody: /** @type {HTMLTableElement} */ (byId('made')).tBodies[0],
+        larger: /** @type {HTMLDialogElement} */ (byId('larger')),
+    },
+    { runner, pictures, chosenPalette: palette.chosen, closed: () => chooser.focus() },
+);
 const keep = keepControl(
     {
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
@@ -132,17 +150,23 @@ function backFromMerge(wasMap) {
  */
 function rebuildAll(files) {
     merge.leave();
+    images.leave();
     batch.rebuildAll(files, keep.ruleForBatch());
     keep.sayScope();
 }
 
 /**
- * Files dropped or chosen: a map with its archives makes the archive for
- * that map, and archives given after it join it; archives alone are a
- * batch of rebuilds.
+ * Files dropped or chosen: images with archives make textures of the
+ * images, and files given after them join them; a map with its archives
+ * makes the archive for that map, and archives given after it join it;
+ * archives alone are a batch of rebuilds.
  * @param {File[]} files
  */
 function take(files) {
+    if (images.takesFiles() || files.some((file) => isImageFile(file.name))) {
+        if (!images.takesFiles()) rebuildAll([]);
+        return images.add(files.filter((file) => !isMapFile(file.name)));
+    }
     const maps = files.filter((file) => isMapFile(file.name));
     const archives = files.filter((file) => !isMapFile(file.name));
     if (maps.length === 0 && !merge.takesArchives()) return rebuildAll(archives);

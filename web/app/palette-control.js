@@ -40,6 +40,8 @@ export function paletteControl(input, status, redraw) {
         if (input.files?.length) choose(input.files[0]);
     });
     return {
+        /** The palette the user chose, or null. */
+        chosen: () => chosen,
         /**
          * The palette of an archive's WAD2 pictures, as a getter that
          * follows the user's choice: the palette chosen, else the archive's

@@ -7,7 +7,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
-import { mergeArchives, runTool } from '../workers/run.js';
+import { makeTextures, mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
 import { startWorker } from './workers.js';
@@ -74,6 +74,18 @@ async function mergeHere({ map, archives, ...rest }) {
 }
 
 /**
+ * Textures made of images on the page's thread, each file read whole.
+ * @param {import('../data/protocol.js').ImagesAsked} asked
+ */
+async function imagesHere({ archives, images, ...rest }) {
+    const files = {
+        archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await wholeFile(file) }))),
+        images: await Promise.all(images.map(async ({ name, file }) => ({ name, source: await wholeFile(file) }))),
+    };
+    return makeTextures(await loadProgram(createTarvelin), files, rest, () => {});
+}
+
+/**
  * Hears worker's messages: its failed message, or an error of its own, goes
  * to fail, every other to hear.
  * @param {Worker} worker
@@ -92,25 +104,27 @@ function listen(worker, hear, fail) {
 }
 
 /**
- * The merge in worker, once it is ready: resolves with its result,
- * rejects with what failed in it.
+ * A merge or textures made of images in worker, once it is ready:
+ * resolves with the result the answer of its kind brings, rejects with
+ * what failed in it.
+ * @template R
  * @param {Worker} worker
- * @param {import('../data/protocol.js').MergeAsked} asked
+ * @param {import('../data/protocol.js').MergeMessage | import('../data/protocol.js').ImagesMessage} message
+ * @param {(data: import('../data/protocol.js').FromToolWorker) => R | undefined} resultOf
  * @param {(bytes: Uint8Array) => void} onConsole
- * @returns {Promise<import('../data/protocol.js').MergeResult>}
+ * @returns {Promise<R>}
  */
-function mergeIn(worker, asked, onConsole) {
+function askIn(worker, message, resultOf, onConsole) {
     return new Promise((resolve, reject) => {
         listen(
             worker,
             (data) => {
                 if (data.type === kind.console) onConsole(data.bytes);
-                if (data.type === kind.merged) resolve(data.result);
+                const result = resultOf(data);
+                if (result !== undefined) resolve(result);
             },
             reject,
         );
-        /** @type {import('../data/protocol.js').MergeMessage} */
-        const message = { type: kind.merge, asked };
         worker.postMessage(message);
     });
 }
@@ -212,6 +226,27 @@ export function toolRunner() {
         return null;
     }
 
+    /**
+     * A run beside the batch's, in the spare worker (the one before it
+     * ended), or on the page's thread where none starts.
+     * @template R
+     * @param {() => Promise<R>} here
+     * @param {(worker: Worker) => Promise<R>} inWorker
+     * @returns {Promise<{ result: R, here: boolean }>}
+     */
+    async function besideTheBatch(here, inWorker) {
+        merging?.terminate();
+        const ours = await readyWorker((worker) => (merging = worker));
+        if (!ours) return { result: await here(), here: true };
+        spare = spareWorker();
+        try {
+            return { result: await inWorker(ours), here: false };
+        } finally {
+            ours.terminate();
+            if (merging === ours) merging = null;
+        }
+    }
+
     return {
         /**
          * Ends the merge going on, if any, and merges the archives asked;
@@ -222,16 +257,35 @@ export function toolRunner() {
          * @returns {Promise<{ result: import('../data/protocol.js').MergeResult, here: boolean }>}
          */
         async merge(asked, onConsole) {
-            merging?.terminate();
-            const ours = await readyWorker((worker) => (merging = worker));
-            if (!ours) return { result: await mergeHere(asked), here: true };
-            spare = spareWorker();
-            try {
-                return { result: await mergeIn(ours, asked, onConsole), here: false };
-            } finally {
-                ours.terminate();
-                if (merging === ours) merging = null;
-            }
+            return besideTheBatch(
+                () => mergeHere(asked),
+                (ours) =>
+                    askIn(
+                        ours,
+                        { type: kind.merge, asked },
+                        (data) => (data.type === kind.merged ? data.result : undefined),
+                        onConsole,
+                    ),
+            );
+        },
+        /**
+         * Ends the merge or the making going on, if any, and makes the
+         * textures asked, as merge does.
+         * @param {import('../data/protocol.js').ImagesAsked} asked
+         * @param {(bytes: Uint8Array) => void} onConsole
+         * @returns {Promise<{ result: import('../data/protocol.js').ImagesResult, here: boolean }>}
+         */
+        async images(asked, onConsole) {
+            return besideTheBatch(
+                () => imagesHere(asked),
+                (ours) =>
+                    askIn(
+                        ours,
+                        { type: kind.images, asked },
+                        (data) => (data.type === kind.made ? data.result : undefined),
+                        onConsole,
+                    ),
+            );
         },
         /**
          * Ends the run going on, if any, and runs the tool on file,

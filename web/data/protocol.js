@@ -25,6 +25,10 @@ export const kind = /** @type {const} */ ({
     merge: 'merge',
     // The merge's result.
     merged: 'merged',
+    // The page to the tool's worker: make textures of images.
+    images: 'images',
+    // What the images made.
+    made: 'made',
     // Both ways with the files' worker: a picture as a PNG.
     png: 'png',
     // The page to the files' worker: every picture in a zip.
@@ -107,9 +111,35 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * What the page asks of textures made of images: the archives, in the
+ * order given, and the images, each with the name it is given as (its
+ * texture's), in the program's order; the archive to make, and how.
+ * @typedef {{ archives: File[], images: { name: string, file: File }[], outputName: string, wad3: boolean,
+ *     fullbright: boolean, palette: Uint8Array | null }} ImagesAsked
+ */
+
+/**
+ * What a run of textures made of images gives: as a merge's, with the
+ * inputs' names (the archives', then the images') as the program has
+ * them, the report, and the listing and magic of the archive made.
+ * @typedef {object} ImagesResult
+ * @property {number} status
+ * @property {string} consoleText
+ * @property {boolean} unreadable
+ * @property {Blob | null} output
+ * @property {string} outputName
+ * @property {string[]} names
+ * @property {import('./images.js').ImagesReport | null} report
+ * @property {Entry[] | null} listing
+ * @property {string} magic
+ */
+
+/**
  * @typedef {{ type: 'ready' }} ReadyMessage
  * @typedef {{ type: 'merge', asked: MergeAsked }} MergeMessage
  * @typedef {{ type: 'merged', result: MergeResult }} MergedMessage
+ * @typedef {{ type: 'images', asked: ImagesAsked }} ImagesMessage
+ * @typedef {{ type: 'made', result: ImagesResult }} MadeMessage
  * @typedef {{ type: 'run', name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
@@ -118,7 +148,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
  * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
- *     FailedMessage | MergedMessage} FromToolWorker
+ *     FailedMessage | MergedMessage | MadeMessage} FromToolWorker
  */
 
 /**

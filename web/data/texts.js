@@ -345,3 +345,24 @@ export const pictureFiles = {
     /** @param {string} message */
     failed: (message) => `The pictures could not be saved (${message}).`,
 };
+
+// Textures made of images.
+export const images = {
+    running: 'Making the textures…',
+    /** @param {number} n */
+    made: (n) => `Made ${plural(n, 'texture', 'textures')} of images.`,
+    notMade: 'Not made: an image is refused (its row says why).',
+    /** @param {string} file */
+    nameOf: (file) => `Name of the texture made of ${file}`,
+    remove: 'Remove',
+    /** @param {string} file */
+    removeOf: (file) => `Remove ${file}`,
+    /** @param {string} archive */
+    fromArchive: (archive) => archive,
+    over512: 'Half-Life refuses a side over 512 pixels.',
+    sky: 'Quake draws a sky from 256 x 128.',
+    liquid: 'Quake draws a liquid from 64 x 64.',
+    separator: 'A name holds no / or \\: no file can give it.',
+    repeated: 'Another image gives this name (letter case aside): rename or remove one.',
+    replacing: 'In place of the copy of the archives given.',
+};

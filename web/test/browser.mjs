@@ -121,7 +121,10 @@ export function nativeMap(map, archives) {
 export function nativeImages(args, files) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
     try {
-        for (const file of files) fs.writeFileSync(path.join(folder, file.name), file.buffer);
+        for (const file of files) {
+            fs.mkdirSync(path.dirname(path.join(folder, file.name)), { recursive: true });
+            fs.writeFileSync(path.join(folder, file.name), file.buffer);
+        }
         const run = spawnSync(nativeImagesTool, args, { cwd: folder });
         /** @type {Record<string, Buffer>} */
         const written = {};

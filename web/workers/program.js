@@ -674,3 +674,48 @@ export function openPictures({ program }, source, options) {
             });
     };
 }
+
+/**
+ * Runs `tarvelin-images make` on the files placed for it: the archives,
+ * then the images, as request names them, into outputName, with the
+ * palette given (none: Quake's). Returns the run's status and console
+ * text, whether a File could not be read, the report, the archive made
+ * and its listing.
+ * @param {LoadedProgram} loaded
+ * @param {{ inputs: { name: string, source: Blob | Uint8Array }[], outputName: string, wad3: boolean,
+ *     fullbright: boolean, palette: Uint8Array | null }} request
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+export function runImagesProgram(loaded, request, onConsole) {
+    const { inputs, outputName, wad3, fullbright, palette } = request;
+    const { program } = loaded;
+    const { FS } = program;
+    const { sink } = startRun(loaded, onConsole);
+    const unreadable = placeFiles(FS, inputs);
+    const paletteName = '/palette.lmp';
+    if (palette) FS.writeFile(paletteName, palette);
+    const status = program.ccall(
+        'tarvelin_images',
+        'number',
+        ['string', 'number', 'number', 'string', 'string', 'string'],
+        [
+            outputName,
+            wad3 ? 1 : 0,
+            fullbright ? 1 : 0,
+            palette ? paletteName : '',
+            inputs.map((i) => `${i.name}\n`).join(''),
+            reportPath,
+        ],
+    );
+    program._fflush(0);
+    sink.hand();
+    const written = FS.analyzePath(outputName).exists;
+    return {
+        status,
+        consoleText: sink.text(),
+        unreadable: unreadable(),
+        report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
+        output: written ? outputOf(FS, outputName) : null,
+        listing: written ? listArchive(program, outputName) : null,
+    };
+}

@@ -3,9 +3,10 @@
 // run, and a row for each source entry; and a merge of archives into one,
 // with what it chose and which other copies differ. The worker and the
 // page, where no worker can start, both call runTool and mergeArchives.
-import { runMergeProgram, runProgram } from './program.js';
+import { runImagesProgram, runMergeProgram, runProgram } from './program.js';
 import { entryRows } from '../data/rows.js';
 import { rebuiltName } from '../data/batch.js';
+import { readImagesReport } from '../data/images.js';
 import { placedNames, readReport } from '../data/merged.js';
 import { readerOf, sameBytes } from '../data/pictures.js';
 
@@ -127,5 +128,32 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         listings,
         differing: report ? await differingCopies(report, sources, listings) : [],
         magics: listed.map((listing) => listing?.magic ?? ''),
+    };
+}
+
+/**
+ * Textures made of the images asked, with the archives asked, as
+ * `tarvelin-images make` makes them.
+ * @param {import('./program.js').LoadedProgram} loaded
+ * @param {{ archives: { name: string, source: Blob | Uint8Array }[],
+ *     images: { name: string, source: Blob | Uint8Array }[] }} files the images by the names they are given as
+ * @param {Omit<import('../data/protocol.js').ImagesAsked, 'archives' | 'images'>} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {import('../data/protocol.js').ImagesResult}
+ */
+export function makeTextures(loaded, files, asked, onConsole) {
+    const names = placedNames(files.archives.map((a) => a.name));
+    const archives = files.archives.map(({ source }, k) => ({ name: names[k], source }));
+    const run = runImagesProgram(loaded, { inputs: [...archives, ...files.images], ...asked }, onConsole);
+    return {
+        status: run.status,
+        consoleText: run.consoleText,
+        unreadable: run.unreadable,
+        output: run.output,
+        outputName: asked.outputName,
+        names: [...archives, ...files.images].map((i) => i.name),
+        report: run.report && readImagesReport(run.report),
+        listing: run.listing?.entries ?? null,
+        magic: run.listing?.magic ?? '',
     };
 }

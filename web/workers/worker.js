@@ -5,7 +5,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
-import { mergeArchives, runTool } from './run.js';
+import { makeTextures, mergeArchives, runTool } from './run.js';
 
 /** @param {import('../data/protocol.js').FromToolWorker} message */
 const tell = (message) => self.postMessage(message);
@@ -72,11 +72,34 @@ async function merge({ map, archives, ...rest }, onConsole) {
     return mergeArchives(await loading, files, rest, onConsole);
 }
 
-/** @typedef {import('../data/protocol.js').RunMessage | import('../data/protocol.js').MergeMessage} ToToolWorker */
+/**
+ * Textures made of the Files asked, each read whole where they are small
+ * enough together, as a merge's.
+ * @param {import('../data/protocol.js').ImagesAsked} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+async function makeImages({ archives, images, ...rest }, onConsole) {
+    const whole =
+        [...archives, ...images.map((i) => i.file)].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
+    /** @param {File} file */
+    const sourceOf = async (file) => (whole ? await bytesOf(file) : file);
+    const files = {
+        archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
+        images: await Promise.all(images.map(async ({ name, file }) => ({ name, source: await sourceOf(file) }))),
+    };
+    return makeTextures(await loading, files, rest, onConsole);
+}
+
+/**
+ * @typedef {import('../data/protocol.js').RunMessage | import('../data/protocol.js').MergeMessage |
+ *     import('../data/protocol.js').ImagesMessage} ToToolWorker
+ */
 self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
     const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
     try {
         if (data.type === kind.merge) return tell({ type: kind.merged, result: await merge(data.asked, onConsole) });
+        if (data.type === kind.images)
+            return tell({ type: kind.made, result: await makeImages(data.asked, onConsole) });
         const { name, file, output, keep } = data;
         const opfs = output ? await outputFile(output) : null;
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);

@@ -1,0 +1,265 @@
+// @ts-check
+// Textures made of images: the images and archives given, how the
+// textures are made (Quake's or Half-Life's, fullbright colours allowed,
+// the palette chosen), the archive made as `tarvelin-images make` makes
+// it, and a row for each texture, whose image can be renamed or removed,
+// each change making the archive anew.
+import { imagesInOrder, imagesOutputName, isImageFile, nameRefused, textureOf, warning } from '../data/images.js';
+import { isWad3 } from '../data/pictures.js';
+import { downloadText, images as said } from '../data/texts.js';
+import { quakePalette } from '../quake-palette.js';
+import { showLarger } from '../views/larger.js';
+import { showMade } from '../views/made.js';
+import { failureText } from './session.js';
+
+/** @typedef {import('../data/protocol.js').ImagesResult} ImagesResult */
+/** @typedef {import('../views/made.js').MadeRow} MadeRow */
+
+/**
+ * @typedef {{ part: HTMLElement, region: HTMLElement, kind: HTMLSelectElement, fullbright: HTMLInputElement, status: HTMLElement,
+ *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
+ *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
+ */
+
+/**
+ * The warnings' texts, as a row says them.
+ * @param {number} flags
+ */
+const warningsOf = (flags) =>
+    [
+        [warning.over512, said.over512],
+        [warning.sky, said.sky],
+        [warning.liquid, said.liquid],
+    ]
+        .filter(([flag]) => flags & /** @type {number} */ (flag))
+        .map(([, text]) => text)
+        .join(' ');
+
+/**
+ * @param {ImagesElements} elements
+ * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
+ *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     chosenPalette: () => Uint8Array | null, closed: () => void }} needs
+ */
+export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
+    const { part, region, kind, fullbright, status, download, close, consoleBox, tbody } = elements;
+    /** @type {File[]} */
+    let archives = [];
+    /** @type {{ texture: string, file: File }[]} the images, in the order given */
+    let images = [];
+    let active = false;
+    let latest = 0;
+    /** @type {ReturnType<typeof showMade> | null} */
+    let table = null;
+    /** @type {string | null} */
+    let url = null;
+    /** @type {{ texture: string, control: string } | null} the control to focus once the rows are made anew */
+    let focusAfter = null;
+
+    /** The images in the program's order, each with the name it is given as. */
+    const ordered = () => imagesInOrder(images);
+
+    function clearShown() {
+        table?.stop();
+        table = null;
+        tbody.replaceChildren();
+        if (url) URL.revokeObjectURL(url);
+        url = null;
+        download.hidden = true;
+        download.removeAttribute('href');
+    }
+
+    /** @param {MadeRow[]} rows */
+    function showRows(rows, /** @type {boolean} */ wad3) {
+        const options = { wad3, palette: chosenPalette() ?? quakePalette };
+        table = showMade(tbody, rows, {
+            read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
+            showLarger: (canvas) => showLarger(elements.larger, canvas),
+            rename,
+            remove,
+        });
+        if (!focusAfter) return;
+        const { texture, control } = focusAfter;
+        focusAfter = null;
+        const row = tbody.querySelector(`tr[data-texture="${CSS.escape(texture)}"]`) ?? tbody.rows[0];
+        const wanted = /** @type {HTMLElement | null} */ (row?.querySelector(control) ?? null);
+        (wanted ?? close).focus();
+    }
+
+    /**
+     * The rows of the images given, where no archive was made: the reason
+     * beside each image refused.
+     * @param {(string | null)[]} reasons
+     */
+    function imageRows(reasons) {
+        return ordered().map(({ texture, file }, k) => ({
+            image: k,
+            name: texture,
+            size: '',
+            from: file.name,
+            notes: reasons[k] ?? '',
+            refused: reasons[k] !== null,
+            entry: null,
+            file,
+        }));
+    }
+
+    /**
+     * @param {ImagesResult} result
+     */
+    function showResult(result) {
+        consoleBox.textContent = result.consoleText;
+        consoleBox.dataset.status = String(result.status);
+        const report = result.report;
+        if (!result.output || !report || !result.listing) {
+            const error = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade;
+            const failed = report?.failed ?? '';
+            showRows(imageRows(ordered().map(({ name }) => (name === failed ? error : null))), false);
+            status.textContent = said.notMade;
+            status.className = 'failed';
+            return;
+        }
+        url = URL.createObjectURL(result.output);
+        download.href = url;
+        download.download = result.outputName;
+        download.textContent = downloadText(result.outputName, result.output.size);
+        download.hidden = false;
+        pictures.use(result.output);
+        const listing = result.listing;
+        const inOrder = ordered();
+        /** @type {MadeRow[]} */
+        const rows = report.textures.map((t, k) => {
+            const image = t.fromImage ? t.input - archives.length : -1;
+            return {
+                image,
+                name: t.name,
+                size: t.fromImage ? `${t.width} x ${t.height}` : '',
+                from: image >= 0 ? inOrder[image].file.name : result.names[t.input],
+                notes: warningsOf(t.warnings),
+                refused: false,
+                entry: listing[k] ? { ...listing[k], from: 0 } : null,
+                file: null,
+            };
+        });
+        showRows(rows, isWad3(result.magic));
+        status.textContent = said.made(report.textures.filter((t) => t.fromImage).length);
+        status.className = '';
+    }
+
+    /** Makes the archive of the images and archives as they stand now, ending the run going on. */
+    function make() {
+        const run = ++latest;
+        clearShown();
+        fullbright.disabled = kind.value === 'wad3';
+        const inOrder = ordered();
+        const refusals = inOrder.map(({ texture }, k) => {
+            const refused = nameRefused(
+                texture,
+                inOrder.filter((_, j) => j !== k).map((other) => other.texture),
+            );
+            return refused && said[refused];
+        });
+        if (refusals.some((reason) => reason)) {
+            consoleBox.textContent = '';
+            showRows(imageRows(refusals), false);
+            status.textContent = said.notMade;
+            status.className = 'failed';
+            return;
+        }
+        status.textContent = said.running;
+        status.className = '';
+        consoleBox.textContent = '';
+        const wad3 = kind.value === 'wad3';
+        const asked = {
+            archives,
+            images: inOrder.map(({ name, file }) => ({ name, file })),
+            outputName: imagesOutputName(archives.map((file) => file.name)),
+            wad3,
+            fullbright: !wad3 && fullbright.checked,
+            palette: wad3 ? null : chosenPalette(),
+        };
+        const decoder = new TextDecoder();
+        runner
+            .images(asked, (bytes) => {
+                if (run === latest) consoleBox.textContent += decoder.decode(bytes, { stream: true });
+            })
+            .then(
+                ({ result }) => run === latest && showResult(result),
+                (error) => {
+                    if (run !== latest) return;
+                    status.textContent = failureText(error);
+                    status.className = 'failed';
+                },
+            );
+    }
+
+    /**
+     * Image k (in the program's order) is given as the texture name.
+     * @param {number} k
+     * @param {string} name
+     */
+    function rename(k, name) {
+        const image = ordered()[k];
+        const given = images.find((i) => i.file === image.file && i.texture === image.texture);
+        if (!given) return;
+        given.texture = name;
+        focusAfter = { texture: name, control: 'input.texture-name' };
+        make();
+    }
+
+    /**
+     * Image k (in the program's order) is left out.
+     * @param {number} k
+     */
+    function remove(k) {
+        const image = ordered()[k];
+        images = images.filter((i) => !(i.file === image.file && i.texture === image.texture));
+        const next = ordered()[k] ?? ordered()[k - 1];
+        focusAfter = next ? { texture: next.texture, control: 'button.remove-image' } : null;
+        if (images.length === 0 && archives.length === 0) return leave(true);
+        make();
+    }
+
+    /** @param {boolean} byUser */
+    function leave(byUser) {
+        if (!active) return;
+        active = false;
+        ++latest;
+        clearShown();
+        part.hidden = true;
+        region.hidden = true;
+        images = [];
+        archives = [];
+        if (byUser) closed();
+    }
+
+    kind.addEventListener('change', make);
+    fullbright.addEventListener('change', make);
+    close.addEventListener('click', () => leave(true));
+
+    return {
+        /** Whether files given now join the images shown. */
+        takesFiles: () => active,
+        /**
+         * The images and archives given, made into one archive anew, or
+         * joining those shown.
+         * @param {File[]} files
+         */
+        add(files) {
+            images.push(
+                ...files.filter((f) => isImageFile(f.name)).map((file) => ({ texture: textureOf(file.name), file })),
+            );
+            archives.push(...files.filter((f) => !isImageFile(f.name)));
+            active = true;
+            part.hidden = false;
+            region.hidden = false;
+            make();
+        },
+        /** Made anew where the palette chosen changed. */
+        redraw() {
+            if (active) make();
+        },
+        /** Hidden, as another part of the page takes files. */
+        leave: () => leave(false),
+    };
+}

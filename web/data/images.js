@@ -1,0 +1,98 @@
+// @ts-check
+// Textures made of images in the page: which files dropped are images, the
+// names the program and the download give them, and what a run made, read
+// from the report the program writes.
+import { suffixed } from './batch.js';
+import { lowerAscii } from './names.js';
+
+/** @param {string} name */
+export const isImageFile = (name) => /\.png$/i.test(name);
+
+/**
+ * The archive made: of images alone, textures.wad; with archives, the first
+ * one's name with -edited.
+ * @param {string[]} archives
+ */
+export const imagesOutputName = (archives) => (archives.length ? suffixed(archives[0], '-edited') : 'textures.wad');
+
+/**
+ * The texture an image's file names: its name without .png, a leading "#"
+ * standing for "*", as the program takes it.
+ * @param {string} fileName
+ */
+export const textureOf = (fileName) => fileName.replace(/\.png$/i, '').replace(/^#/, '*');
+
+/**
+ * The file an image is given to the program as, for the texture name
+ * chosen: "*" as "#", then .png.
+ * @param {string} texture
+ */
+export const fileOf = (texture) => `${texture.replace(/^\*/, '#')}.png`;
+
+/**
+ * Why a name chosen cannot be given as an image's file name, where it
+ * cannot: a path's separator, or the name of another image (letter case
+ * aside), which the program would refuse.
+ * @param {string} texture
+ * @param {string[]} others the other images' names
+ * @returns {'separator' | 'repeated' | null}
+ */
+export function nameRefused(texture, others) {
+    if (/[/\\]/.test(texture)) return 'separator';
+    return others.some((other) => lowerAscii(other) === lowerAscii(texture)) ? 'repeated' : null;
+}
+
+/**
+ * The program's order: the archives as given, then the images in the byte
+ * order of their names, as a folder of them is read; each image by its
+ * texture's file name.
+ * @template T
+ * @param {{ texture: string, file: T }[]} images
+ */
+export function imagesInOrder(images) {
+    return images
+        .map((image) => ({ ...image, name: fileOf(image.texture) }))
+        .sort((a, b) => (a.name < b.name ? -1 : a.name > b.name ? 1 : 0));
+}
+
+/**
+ * A texture of the archive made: its name, the input it comes from (in
+ * the program's order), whether an image made it, an image's size, and
+ * its warnings.
+ * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
+ *     warnings: number }} MadeTexture
+ * @typedef {{ failed: string, textures: MadeTexture[] }} ImagesReport
+ */
+
+/** The warnings' flags, as the program writes them. */
+export const warning = Object.freeze({ over512: 1, sky: 2, liquid: 4 });
+
+/**
+ * The report that tarvelin_images writes, read: little-endian 32-bit
+ * counts and fields, texts a character a byte.
+ * @param {Uint8Array} bytes
+ * @returns {ImagesReport}
+ */
+export function readImagesReport(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    let at = 0;
+    const u32 = () => {
+        at += 4;
+        return view.getUint32(at - 4, true);
+    };
+    const text = () => {
+        const length = u32();
+        at += length;
+        return String.fromCharCode(...bytes.subarray(at - length, at));
+    };
+    const failed = text();
+    const textures = Array.from({ length: u32() }, () => {
+        const name = text();
+        const input = u32();
+        const fromImage = bytes[at++] === 1;
+        const width = u32();
+        const height = u32();
+        return { name, input, fromImage, width, height, warnings: bytes[at++] };
+    });
+    return { failed, textures };
+}

@@ -1,0 +1,191 @@
+// Textures made of images in the page, in Chromium: images alone and with
+// an archive, by each rule, against tarvelin-images make's own run byte
+// for byte; a row renamed and one removed with the keyboard alone; an
+// image refused beside its row; and axe-core's rules with them shown.
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import { test } from 'node:test';
+import { encode } from 'fast-png';
+import { axeViolations, nativeImages, onNewPage, until, withBrowser } from './browser.mjs';
+import { editedTexture as texture, wadBytes } from './lumps.mjs';
+
+const shared = withBrowser();
+
+// A true-colour image of width x height whose pixels follow seed: colours
+// outside any palette, as an image editor saves them.
+function image(name, width, height, seed) {
+    const data = Uint8Array.from({ length: width * height * 3 }, (_, i) => {
+        const p = Math.floor(i / 3);
+        return ((p % width) * 7 + Math.floor(p / width) * 3 + (i % 3) * 50 + seed * 40) % 256;
+    });
+    return { name, mimeType: 'image/png', buffer: Buffer.from(encode({ width, height, data, channels: 3, depth: 8 })) };
+}
+const wall = image('WALL1.png', 16, 16, 0);
+const water = image('#water1.png', 64, 64, 1);
+const added = image('added.png', 32, 16, 2);
+const base = {
+    name: 'base.wad',
+    mimeType: 'application/octet-stream',
+    buffer: wadBytes('WAD2', [texture('wall1', 0), texture('SKY1', 1)]),
+};
+
+const onPage = (body, options) => onNewPage(shared, options, body);
+
+// The run shown has ended, and its rows' pictures are drawn.
+async function made(page) {
+    await until(page, () => !/Making/.test(document.getElementById('images-status').textContent));
+    await until(page, () => [...document.querySelectorAll('#made tbody tr')].every((tr) => tr.dataset.picture));
+}
+
+async function downloadOf(page) {
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#images-download')]);
+    return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
+}
+
+// tarvelin-images make with the options given, the images listed in the
+// byte order of their names (as the page takes them, and a folder of
+// them gives them), after the archives.
+function native(options, output, archives, images) {
+    const names = images.map((i) => i.name).sort((a, b) => (a < b ? -1 : a > b ? 1 : 0));
+    return nativeImages(
+        ['make', ...options, output, ...archives.map((a) => a.name), ...names],
+        [...archives, ...images],
+    );
+}
+
+const rowsOf = (page) =>
+    page.$$eval('#made tbody tr', (trs) =>
+        trs.map((tr) => {
+            const input = tr.querySelector('input.texture-name');
+            const cells = [...tr.querySelectorAll('td')].map((td) => td.textContent.trim());
+            return [input ? input.value : cells[2], cells[3], cells[4], cells[5]];
+        }),
+    );
+
+test("images alone make textures.wad, tarvelin-images make's archive byte for byte", async () => {
+    const expected = native([], 'textures.wad', [], [wall, water, added]);
+    assert.equal(expected.status, 0);
+    // The same archive of the images as a folder.
+    const folder = nativeImages(
+        ['make', 'textures.wad', 'imgs'],
+        [wall, water, added].map((i) => ({ ...i, name: `imgs/${i.name}` })),
+    );
+    assert.deepEqual(folder.written['textures.wad'], expected.written['textures.wad']);
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [wall, water, added]);
+        await made(page);
+        assert.equal(await page.textContent('#images-console'), expected.stdout);
+        const { name, bytes } = await downloadOf(page);
+        assert.equal(name, 'textures.wad');
+        assert.deepEqual(bytes, expected.written['textures.wad']);
+        assert.deepEqual(await rowsOf(page), [
+            ['*water1', '64 x 64', '#water1.png', ''],
+            ['WALL1', '16 x 16', 'WALL1.png', ''],
+            ['added', '32 x 16', 'added.png', ''],
+        ]);
+    });
+});
+
+test('with an archive, by each rule chosen with the keyboard, base-edited.wad as the command line makes it', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base, wall, added]);
+        await made(page);
+        const plain = native([], 'base-edited.wad', [base], [wall, added]);
+        assert.equal(await page.textContent('#images-console'), plain.stdout);
+        assert.deepEqual((await downloadOf(page)).bytes, plain.written['base-edited.wad']);
+        assert.deepEqual(await rowsOf(page), [
+            ['WALL1', '16 x 16', 'WALL1.png', ''],
+            ['SKY1', '', 'base.wad', ''],
+            ['added', '32 x 16', 'added.png', ''],
+        ]);
+        await page.focus('#images-fullbright');
+        await page.keyboard.press('Space');
+        await made(page);
+        const bright = native(['--fullbright'], 'base-edited.wad', [base], [wall, added]);
+        assert.deepEqual((await downloadOf(page)).bytes, bright.written['base-edited.wad']);
+        await page.focus('#images-kind');
+        await page.keyboard.press('ArrowDown');
+        await made(page);
+        // A Half-Life archive takes no Quake archive.
+        const hl = native(['--wad3'], 'base-edited.wad', [base], [wall, added]);
+        assert.equal(hl.status, 1);
+        assert.equal(await page.textContent('#images-console'), hl.stdout);
+        assert.equal(await page.isVisible('#images-download'), false);
+        assert.equal(await page.isDisabled('#images-fullbright'), true);
+    });
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [water, added]);
+        await made(page);
+        await page.selectOption('#images-kind', 'wad3');
+        await made(page);
+        const hl = native(['--wad3'], 'textures.wad', [], [water, added]);
+        assert.equal(await page.textContent('#images-console'), hl.stdout);
+        assert.deepEqual((await downloadOf(page)).bytes, hl.written['textures.wad']);
+        assert.match(await page.textContent('#made tbody tr:first-child .notes'), /64 x 64|^$/);
+    });
+});
+
+test('a row renamed and another removed with the keyboard alone', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [wall, water, added]);
+        await made(page);
+        await page.focus('#made tbody tr:nth-child(3) input.texture-name');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('brick');
+        await page.keyboard.press('Tab');
+        await made(page);
+        // The focus stays on the name, in its row made anew.
+        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'brick');
+        const renamed = native([], 'textures.wad', [], [wall, water, { ...added, name: 'brick.png' }]);
+        assert.deepEqual((await downloadOf(page)).bytes, renamed.written['textures.wad']);
+        await page.focus('#made tbody tr:nth-child(1) button.remove-image');
+        await page.keyboard.press('Enter');
+        await made(page);
+        const removed = native([], 'textures.wad', [], [wall, { ...added, name: 'brick.png' }]);
+        assert.deepEqual((await downloadOf(page)).bytes, removed.written['textures.wad']);
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row[0]),
+            ['WALL1', 'brick'],
+        );
+        // A name another image gives, letter case aside: refused beside the row, nothing made.
+        await page.focus('#made tbody tr:nth-child(2) input.texture-name');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('wall1');
+        await page.keyboard.press('Tab');
+        await made(page);
+        assert.equal(await page.isVisible('#images-download'), false);
+        assert.match(await page.textContent('#images-status'), /^Not made/);
+        assert.equal(await page.locator('#made tbody tr.refused').count(), 2);
+    });
+});
+
+test('an image refused beside its row, as the command line refuses it', async () => {
+    const odd = image('odd.png', 100, 64, 3);
+    const expected = native([], 'textures.wad', [], [wall, odd]);
+    assert.equal(expected.status, 1);
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [wall, odd]);
+        await made(page);
+        assert.equal(await page.textContent('#images-console'), expected.stdout);
+        assert.equal(await page.isVisible('#images-download'), false);
+        const refused = await page.$$eval('#made tbody tr.refused', (trs) =>
+            trs.map((tr) => [tr.dataset.texture, tr.querySelector('.notes').textContent]),
+        );
+        assert.deepEqual(refused, [['odd', expected.stdout.trimEnd().split('\n').pop()]]);
+    });
+});
+
+for (const scheme of ['light', 'dark'])
+    test(`axe-core finds nothing with images shown (${scheme})`, async () => {
+        await onPage(
+            async (page) => {
+                await page.setInputFiles('input#source', [base, wall, image('odd.png', 100, 64, 3)]);
+                await made(page);
+                assert.deepEqual(await axeViolations(page), []);
+                await page.click('#made tbody tr:last-child button.remove-image');
+                await made(page);
+                assert.deepEqual(await axeViolations(page), []);
+            },
+            { scheme, bypassCSP: true },
+        );
+    });

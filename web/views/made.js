@@ -1,0 +1,111 @@
+// @ts-check
+// Textures made of images, shown: a row for each texture of the archive
+// made (its picture as made, its name, which an image's row lets the user
+// change, its size, where it comes from, the warnings, and for an image a
+// button that removes it), or where the run refused, a row for each image
+// given, with the reason beside the image refused.
+import { visibleName } from '../data/rows.js';
+import { images as said } from '../data/texts.js';
+import { pictureButton } from './entry-row.js';
+import { windowedTable } from './table.js';
+
+/** @typedef {import('../data/protocol.js').Picture} Picture */
+
+/**
+ * One row: an image's (its place among the images given, in the program's
+ * order) or an archive's texture; what the row says.
+ * @typedef {{ image: number, name: string, size: string, from: string, notes: string, refused: boolean,
+ *     entry: import('../data/rows.js').Entry | null, file: File | null }} MadeRow
+ */
+
+/**
+ * What the rows need: the pictures of the archive made, the larger view,
+ * and what renaming and removing an image ask.
+ * @typedef {{ read: (entry: import('../data/rows.js').Entry) => Promise<Picture | null>,
+ *     showLarger: (canvas: HTMLCanvasElement) => void, rename: (image: number, name: string) => void,
+ *     remove: (image: number) => void }} MadeRowsContext
+ */
+
+/**
+ * @param {string} tag
+ * @param {string} text
+ * @param {string} [className]
+ */
+function element(tag, text, className = '') {
+    const made = document.createElement(tag);
+    made.textContent = text;
+    if (className) made.className = className;
+    return made;
+}
+
+/**
+ * An image's own picture, drawn from its file where no texture was made of it.
+ * @param {File} file
+ * @param {string} text
+ * @param {(canvas: HTMLCanvasElement) => void} showLarger
+ * @returns {Promise<HTMLElement | null>}
+ */
+async function imagePicture(file, text, showLarger) {
+    try {
+        const bitmap = await createImageBitmap(file);
+        const canvas = new OffscreenCanvas(bitmap.width, bitmap.height);
+        const context = /** @type {OffscreenCanvasRenderingContext2D} */ (canvas.getContext('2d'));
+        context.drawImage(bitmap, 0, 0);
+        const rgba = context.getImageData(0, 0, bitmap.width, bitmap.height).data;
+        return pictureButton({ width: bitmap.width, height: bitmap.height, rgba }, text, 'picture', showLarger);
+    } catch {
+        return null;
+    }
+}
+
+/**
+ * The rows in tbody.
+ * @param {HTMLTableSectionElement} tbody
+ * @param {MadeRow[]} rows
+ * @param {MadeRowsContext} context
+ */
+export function showMade(tbody, rows, { read, showLarger, rename, remove }) {
+    /** @param {number} i */
+    function make(i) {
+        const row = rows[i];
+        const tr = document.createElement('tr');
+        tr.dataset.texture = row.name;
+        if (row.refused) tr.classList.add('refused');
+        const pictureCell = element('td', '', 'pictures');
+        const nameCell = element('td', '', 'name');
+        if (row.image >= 0) {
+            const input = document.createElement('input');
+            input.type = 'text';
+            input.className = 'texture-name';
+            input.value = row.name;
+            input.spellcheck = false;
+            input.setAttribute('aria-label', said.nameOf(row.from));
+            input.addEventListener('change', () => input.value !== row.name && rename(row.image, input.value));
+            nameCell.append(input);
+        } else nameCell.textContent = visibleName(row.name);
+        const notes = element('td', row.notes, row.refused ? 'notes failed' : 'notes');
+        const removeCell = element('td', '', 'remove');
+        if (row.image >= 0) {
+            const button = element('button', said.remove, 'remove-image');
+            button.setAttribute('type', 'button');
+            button.setAttribute('aria-label', said.removeOf(row.from));
+            button.addEventListener('click', () => remove(row.image));
+            removeCell.append(button);
+        }
+        tr.append(element('td', String(i + 1), 'number'), pictureCell, nameCell, element('td', row.size, 'size'));
+        tr.append(element('td', row.from, 'from'), notes, removeCell);
+        const drawn = row.entry
+            ? read(row.entry).then((picture) => picture && pictureButton(picture, row.name, 'picture', showLarger))
+            : row.file
+              ? imagePicture(row.file, row.name, showLarger)
+              : Promise.resolve(null);
+        drawn.then((picture) => {
+            if (picture) pictureCell.append(picture);
+            tr.dataset.picture = picture ? 'drawn' : 'none';
+        });
+        return tr;
+    }
+    const table = windowedTable(tbody, { make, removed: () => {} });
+    table.show(rows.map((_, i) => i));
+    return table;
+}
