@@ -2,9 +2,10 @@
 // tools and a rebuild written by hand in Python, and prints every figure
 // with its yardstick and target.
 //
-//   bench_runner [--baseline <earlier tarvelin>] [disk folder]     (default /var/tmp)
+//   bench_runner [--baseline <earlier tarvelin>] [--images] [disk folder]     (default /var/tmp)
 //
-// With a baseline, the many-entries runs are also timed against it.
+// With a baseline, the many-entries runs are also timed against it; with
+// --images, only the textures made of images are.
 // Each scenario runs in /dev/shm (where present), where the tool's own
 // overhead shows, and in the disk folder. A ratio is the median of at
 // least seven pairs of runs whose order alternates. Peak memory is the
@@ -20,8 +21,10 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -381,6 +384,60 @@ void scan_side_by_side() {
 
 }  // namespace
 
+// Textures made of a folder of real textures' images, beside pngquant
+// (its default speed, 256 colours, no dithering) run on each image in
+// turn: Quake's within half its time, Half-Life's within its time; and the
+// Half-Life palettes' error beside pngquant's at its best setting.
+void images_beside_pngquant(const std::string& images_tool, const fs::path& dir) {
+    const fs::path fixtures = fs::path(PROJECT_ROOT) / ".." / "shared" / "fixtures" / "real";
+    if (std::system("command -v pngquant >/dev/null") != 0 || !fs::is_directory(fixtures)) {
+        std::printf("textures of images: skipped (needs pngquant and %s)\n", fixtures.c_str());
+        return;
+    }
+    const fs::path folder = dir / "tarvelin-bench-images", quantised = dir / "tarvelin-bench-pngquant";
+    const fs::path out = dir / "tarvelin-bench-images.wad";
+    fs::remove_all(folder);
+    fs::remove_all(quantised);
+    std::vector<std::string> make_images{"python3", TEXTURE_IMAGES_PY,
+                                         PROJECT_ROOT "/resources/quake-palette.lmp", folder.string()};
+    for (const auto& e : fs::directory_iterator(fixtures))
+        if (e.path().extension() == ".wad") make_images.push_back(e.path().string());
+    run(make_images);
+    fs::create_directories(quantised);
+    const std::size_t count = static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
+    const auto pngquant = [&](const char* speed) {
+        return std::vector<std::string>{"sh", "-c",
+                                        std::string("for f in \"$0\"/*.png; do pngquant --nofs ") + speed +
+                                            " 256 --force --output \"$1/${f##*/}\" -- \"$f\" || exit 1; done",
+                                        folder.string(), quantised.string()};
+    };
+    for (const bool wad3 : {false, true}) {
+        std::vector<std::string> make{images_tool, "make"};
+        if (wad3) make.push_back("--wad3");
+        make.insert(make.end(), {out.string(), folder.string()});
+        const comparison c = compare(make, pngquant(""), out.string());
+        const double goal = wad3 ? 1.0 : 0.5;
+        std::printf(
+            "textures of %zu images (%s): make %.3f s, pngquant %.3f s, ratio %.2f (goal <= %.1f: %s), "
+            "peak %.1f MiB\n",
+            count, wad3 ? "WAD3" : "WAD2", c.tool_seconds, c.other_seconds, c.ratio, goal,
+            verdict(c.ratio <= goal), c.tool_peak_mib);
+    }
+    run({images_tool, "make", "--wad3", out.string(), folder.string()});
+    run(pngquant("--speed 1"));
+    const wadtest::child_result q =
+        wadtest::run_child({.argv = {TEXTURE_QUALITY, folder.string(), quantised.string(), out.string()},
+                            .stdout_path = (dir / "q").string()});
+    std::string line;
+    std::getline(std::ifstream(dir / "q"), line);
+    std::printf("WAD3 palettes beside pngquant --nofs --speed 1: %s (goal <= 1.10)%s\n", line.c_str(),
+                q.status == 0 ? "" : " FAILED");
+    fs::remove(dir / "q");
+    fs::remove(out);
+    fs::remove_all(folder);
+    fs::remove_all(quantised);
+}
+
 int main(int argc, char** argv) {
     std::string baseline;
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -388,8 +445,10 @@ int main(int argc, char** argv) {
         baseline = args[1];
         args.erase(args.begin(), args.begin() + 2);
     }
+    const bool images_only = !args.empty() && args[0] == "--images";
+    if (images_only) args.erase(args.begin());
     if (args.size() > 1) {
-        std::printf("usage: bench_runner [--baseline <earlier tarvelin>] [disk folder]\n");
+        std::printf("usage: bench_runner [--baseline <earlier tarvelin>] [--images] [disk folder]\n");
         return 2;
     }
     const std::string tool = TARVELIN_BINARY;
@@ -401,6 +460,10 @@ int main(int argc, char** argv) {
         tool.c_str(), pairs);
     for (const auto& [kind, dir] : folders) {
         std::printf("\n== %s: %s ==\n", kind.c_str(), dir.c_str());
+        if (images_only) {
+            images_beside_pngquant(TARVELIN_IMAGES_BINARY, dir);
+            continue;
+        }
         many_hunks(tool, dir);
         large_hunks(tool, dir);
         many_entries(tool, dir, baseline);
@@ -410,7 +473,9 @@ int main(int argc, char** argv) {
         large_map(TARVELIN_MAP_BINARY, dir);
         map_archive(TARVELIN_MAP_BINARY, dir);
         compiled_map(TARVELIN_MAP_BINARY, dir);
+        images_beside_pngquant(TARVELIN_IMAGES_BINARY, dir);
     }
+    if (images_only) return 0;
     // Last: a child's peak memory counts the pages it shares with this
     // process from the fork, and the scan's names would swell them.
     std::printf("\n");

@@ -345,17 +345,36 @@ namespace {
 
 TEST(PictureFiles, AreNamedSafelyAndOnce) {
     const std::vector<std::pair<std::string, std::string>> safe{
-        {"*water1", "#water1"},      {"a*b", "a_b"},         {"+0button", "+0button"}, {"{trigger", "{trigger"},
-        {"caf\xe9", "caf_"},         {"a\x01" "b\x7f", "a_b_"},  {"a/b\\c", "a_b_c"},       {"<>:\"|?*", "_______"},
-        {"..", "__"},                {".", "_"},             {"sky ", "sky_"},         {"con", "con_"},
-        {"LPT1", "LPT1_"},           {"aux.wad", "aux_.wad"}, {"lpt1.old", "lpt1_.old"}, {"NUL.tar.gz", "NUL_.tar.gz"},
-        {"con.", "con_"},            {"console.x", "console.x"}, {"console", "console"}, {"", "_"},
+        {"*water1", "#water1"},
+        {"a*b", "a_b"},
+        {"+0button", "+0button"},
+        {"{trigger", "{trigger"},
+        {"caf\xe9", "caf_"},
+        {"a\x01"
+         "b\x7f",
+         "a_b_"},
+        {"a/b\\c", "a_b_c"},
+        {"<>:\"|?*", "_______"},
+        {"..", "__"},
+        {".", "_"},
+        {"sky ", "sky_"},
+        {"con", "con_"},
+        {"LPT1", "LPT1_"},
+        {"aux.wad", "aux_.wad"},
+        {"lpt1.old", "lpt1_.old"},
+        {"NUL.tar.gz", "NUL_.tar.gz"},
+        {"con.", "con_"},
+        {"console.x", "console.x"},
+        {"console", "console"},
+        {"", "_"},
         {"abcdefghijklmnop", "abcdefghijklmnop"},
     };
     for (const auto& [name, file] : safe) EXPECT_EQ(tarvelin::safe_name(name), file) << name;
-    EXPECT_EQ(tarvelin::png_names({"{trigger", "sky1", "{TRIGGER", "a", "sky1", "a", "a-6", "*lava", "_lava", "#lava"}),
-              (std::vector<std::string>{"{trigger-1.png", "sky1-2.png", "{TRIGGER-3.png", "a-4.png", "sky1-5.png",
-                                        "a-6.png", "a-6-7.png", "#lava-8.png", "_lava.png", "#lava-10.png"}));
+    EXPECT_EQ(
+        tarvelin::png_names(
+            {"{trigger", "sky1", "{TRIGGER", "a", "sky1", "a", "a-6", "*lava", "_lava", "#lava"}),
+        (std::vector<std::string>{"{trigger-1.png", "sky1-2.png", "{TRIGGER-3.png", "a-4.png", "sky1-5.png",
+                                  "a-6.png", "a-6-7.png", "#lava-8.png", "_lava.png", "#lava-10.png"}));
 }
 
 }  // namespace

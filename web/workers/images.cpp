@@ -68,8 +68,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const char* destination, int
 // 1; writes the names saved, each ended by a line feed, into list_path.
 // Returns 0, or 1 where a read or a write failed.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const char* folder, int wad3,
-                                                      const char* palette, std::uint32_t first, std::uint32_t count,
-                                                      const char* list_path) {
+                                                      const char* palette, std::uint32_t first,
+                                                      std::uint32_t count, const char* list_path) {
     try {
         const archive_source archive = read_archive_source(source);
         picture_options options;
@@ -78,7 +78,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const 
         if (lump.size() != options.palette.size()) return 1;
         std::copy(lump.begin(), lump.end(), options.palette.begin());
         std::string list;
-        for (const std::string& name : save_pictures(archive, options, folder, first, count)) list += name + "\n";
+        for (const std::string& name : save_pictures(archive, options, folder, first, count))
+            list += name + "\n";
         return write_report(list_path, list) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
