@@ -19,7 +19,16 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 import { kind } from './data/protocol.js';
-import { launchWithProfile, nativeTool, root, servePage, until, writeSparse } from './test/browser.mjs';
+import { encode } from 'fast-png';
+import {
+    launchWithProfile,
+    nativeImagesTool,
+    nativeTool,
+    root,
+    servePage,
+    until,
+    writeSparse,
+} from './test/browser.mjs';
 import { indices, miptex, pastTheEnd, wadBytes } from './test/lumps.mjs';
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -380,6 +389,55 @@ async function scrollRun(profile, origin, file) {
     }
 }
 
+// 40 true-colour images of 64 to 256 pixels a side, smooth as a painted
+// texture: colours outside the palette, many of them.
+function fortyImages() {
+    const dir = path.join(folder, 'images');
+    fs.mkdirSync(dir, { recursive: true });
+    return Array.from({ length: 40 }, (_, k) => {
+        const [width, height] = [
+            [64, 64],
+            [128, 128],
+            [256, 128],
+            [128, 64],
+            [256, 256],
+        ][k % 5];
+        const data = Uint8Array.from({ length: width * height * 3 }, (_, i) => {
+            const p = Math.floor(i / 3),
+                x = p % width,
+                y = Math.floor(p / width);
+            return Math.floor(128 + 100 * Math.sin((x * ((i % 3) + 1) + y * 2 + k * 9) / 11)) & 255;
+        });
+        const file = path.join(dir, `tex${String(k).padStart(2, '0')}.png`);
+        fs.writeFileSync(file, encode({ width, height, data, channels: 3, depth: 8 }));
+        return file;
+    });
+}
+
+// The images chosen on a page just opened, after a second to settle:
+// milliseconds to their textures' rows, every picture of the rows
+// rendered drawn.
+async function imagesRun(profile, origin, files) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+        await page.goto(`${origin}/index.html`);
+        await new Promise((resolve) => setTimeout(resolve, 1000));
+        const start = await page.evaluate(() => performance.now());
+        await page.setInputFiles('input#source', files);
+        await until(
+            page,
+            (n) =>
+                /^Made/.test(document.getElementById('images-status')?.textContent ?? '') &&
+                document.getElementById('made')?.ariaRowCount === String(n + 1) &&
+                [...document.querySelectorAll('#made tbody tr')].every((tr) => tr.dataset.picture),
+            files.length,
+        );
+        return (await page.evaluate(() => performance.now())) - start;
+    } finally {
+        await page.close();
+    }
+}
+
 const served = await servePage();
 const profile = await launchWithProfile(path.join(folder, 'profile'));
 try {
@@ -446,6 +504,26 @@ try {
                     `${mib(Math.max(...runs.map((r) => r.added)))} for a zip of ${mib(runs[0].size)} (goal <= twice)`,
             );
         }
+    }
+    if ('textures made of 40 images'.includes(process.argv[2] ?? '')) {
+        const files = fortyImages();
+        const out = path.join(folder, 'images.wad');
+        const native = median(
+            Array.from({ length: 5 }, () => {
+                const start = performance.now();
+                if (spawnSync(nativeImagesTool, ['make', out, path.dirname(files[0])]).status !== 0)
+                    throw new Error('tarvelin-images failed');
+                return performance.now() - start;
+            }),
+        );
+        const runs = [];
+        for (let i = 0; i < 5; ++i) runs.push(await imagesRun(profile, served.origin, files));
+        const ms = median(runs);
+        console.log(
+            `textures made of 40 images of 64 to 256 pixels a side: page ${ms.toFixed(0)} ms to the rows drawn, ` +
+                `tarvelin-images ${native.toFixed(0)} ms, ratio ${(ms / native).toFixed(1)} (goal <= 3: ` +
+                `${ms / native <= 3 ? 'met' : 'MISSED'})`,
+        );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
         const file = texturesArchive();
