@@ -92,12 +92,17 @@ std::vector<std::string> png_names(const std::vector<std::string>& names) {
     std::vector<std::string> files;
     std::unordered_set<std::string> taken;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        const std::string number = "-" + std::to_string(k + 1);
-        std::string name = uses[folded(safe[k])] == 1 ? safe[k] : safe[k] + number;
+        // Appended in place: GCC 12 warns falsely of overlapping copies in
+        // string + string here.
+        std::string number = std::to_string(k + 1);
+        number.insert(number.begin(), '-');
+        std::string name = safe[k];
+        if (uses[folded(safe[k])] != 1) name.append(number);
         // A name that is itself another's numbered form ("a-2" beside two "a").
-        while (taken.count(folded(name)) != 0) name += number;
+        while (taken.count(folded(name)) != 0) name.append(number);
         taken.insert(folded(name));
-        files.push_back(name + ".png");
+        name.append(".png");
+        files.push_back(std::move(name));
     }
     return files;
 }

@@ -880,9 +880,9 @@ const folder_case images_cases[] = {
      {{"base.wad", base_wad}, {"imgs/WALL.png", wall_png}, {"imgs/#water.png", water_png}, {"imgs/sky1.png", sky_png},
       {"imgs/notes.txt", "not an image"}},
      images_banner + quake_rules +
-         "  WALL (16 x 16) from \"imgs/WALL.png\", in place of the copy in \"base.wad\"\n"
-         "  *water (64 x 64) from \"imgs/#water.png\"\n"
-         "  sky1 (16 x 16) from \"imgs/sky1.png\"\n"
+         "  WALL (16 x 16) from \"imgs{sep}WALL.png\", in place of the copy in \"base.wad\"\n"
+         "  *water (64 x 64) from \"imgs{sep}#water.png\"\n"
+         "  sky1 (16 x 16) from \"imgs{sep}sky1.png\"\n"
          "Warning:  sky1 is a sky, which Quake draws from 256 x 128\n"
          "\nFinished: 3 textures made (1 in place of an archive's) and 1 from archives in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({uniform_texture("WALL", 16, 16, 5), {"floor", "old floor"},
@@ -921,13 +921,13 @@ const folder_case images_cases[] = {
          "Error:  \"sixteen_bytes___.png\" does not name a texture: 1 to 15 printable ASCII characters before .png\n",
      1, {}},
     {"not_a_png", {"make", "out.wad", "imgs"}, {{"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}},
-     images_banner + quake_rules + "Error:  \"imgs/b.png\" is neither a PNG image nor an archive\n", 1, {}},
+     images_banner + quake_rules + "Error:  \"imgs{sep}b.png\" is neither a PNG image nor an archive\n", 1, {}},
     {"cut_short", {"make", "out.wad", "base.wad", "wall.png"}, {{"base.wad", base_wad}, {"wall.png", cut_png}},
      images_banner + quake_rules +
          "  wall (16 x 16) from \"wall.png\", in place of the copy in \"base.wad\"\n"
          "Error:  \"wall.png\" is a damaged PNG image, or one cut short\n", 1, {}},
     {"names_that_differ_in_case", {"make", "out.wad", "a", "b"}, {{"a/Wall.png", wall_png}, {"b/wALL.png", wall_png}},
-     images_banner + quake_rules + "Error:  \"a/Wall.png\" and \"b/wALL.png\" give one texture name, letter case aside\n",
+     images_banner + quake_rules + "Error:  \"a{sep}Wall.png\" and \"b{sep}wALL.png\" give one texture name, letter case aside\n",
      1, {}},
     {"half_life_into_a_quake_archive", {"make", "--wad3", "out.wad", "base.wad", "wall.png"},
      {{"base.wad", base_wad}, {"wall.png", wall_png}},
