@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "wad_error.hpp"
+
 namespace tarvelin {
 
 // What a directory of entry_count entries needs, as a message says it:
@@ -22,5 +24,10 @@ std::string counted(std::size_t n, const char* thing);
 
 // The path in double quotes, as typed.
 void print_quoted(const std::filesystem::path& path);
+
+// The message of a failed read, seek or write of the file e names, an
+// archive shorter than its header, or a directory that cannot be held,
+// as every program but the rebuild says it; false for any other fault.
+bool say_file_fault(const wad_error& e);
 
 }  // namespace tarvelin

@@ -129,20 +129,16 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
         case fault::source_missing:
             return say("Error:  Input ", named, " does not exist\n");
         case fault::source_empty:
-            return say("Error:  Read from ", named, " failed (File is Empty?)\n");
         case fault::read:
-            return say("Error:  Read from ", named, " failed\n");
         case fault::seek:
-            return say("Error:  Seek in ", named, " failed\n");
         case fault::write:
-            return say("Error:  Write to ", named, " failed\n");
+        case fault::directory_memory:
+            say_file_fault(e);
+            return;
         case fault::destination_uncreatable:
             return say("Error:  ", named, " cannot be created\n");
         case fault::same_file:
             return say("Error:  Destination WAD ", named, " is one of the inputs\n");
-        case fault::directory_memory:
-            say("Error:  Not enough memory for the directory of ", named, " (");
-            return (void)std::printf("%s)\n", directory_need(e.entry_count).c_str());
         case fault::image_not_png:
             return say("Error:  ", named, " is neither a PNG image nor an archive\n");
         case fault::image_damaged:

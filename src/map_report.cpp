@@ -189,20 +189,16 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
             return say(e.file == file_role::map ? "Error:  Map " : "Error:  Archive ", named,
                        " does not exist\n");
         case fault::source_empty:
-            return say("Error:  Read from ", named, " failed (File is Empty?)\n");
         case fault::read:
-            return say("Error:  Read from ", named, " failed\n");
         case fault::seek:
-            return say("Error:  Seek in ", named, " failed\n");
         case fault::write:
-            return say("Error:  Write to ", named, " failed\n");
+        case fault::directory_memory:
+            say_file_fault(e);
+            return;
         case fault::destination_uncreatable:
             return say("Error:  Destination WAD ", named, " cannot be created\n");
         case fault::same_file:
             return say("Error:  Destination WAD ", named, " is the map or one of the archives\n");
-        case fault::directory_memory:
-            say("Error:  Not enough memory for the directory of ", named, " (");
-            return (void)std::printf("%s)\n", directory_need(e.entry_count).c_str());
         case fault::bsp_without_textures:
             return say("Error:  ", p.map, " is a compiled map of a kind that keeps no textures inside\n");
         case fault::bsp_lump_past_end:

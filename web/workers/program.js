@@ -606,25 +606,47 @@ const reportPath = '/merge-report';
 export function runMergeProgram(loaded, request, onConsole) {
     const { map, archives, outputName, rule, ticked } = request;
     const { program } = loaded;
-    const { FS } = program;
-    const { sink } = startRun(loaded, onConsole);
-    const unreadable = placeFiles(FS, map ? [map, ...archives] : archives);
-    const status = withHeapCopy(program, ticked, 'the copies ticked', (at) =>
-        program.ccall(
-            'tarvelin_merge',
-            'number',
-            ['string', 'string', 'string', 'number', 'number', 'number', 'string'],
-            [
-                map?.name ?? '',
-                outputName,
-                archives.map((a) => `${a.name}\n`).join(''),
-                rule === 'compilers' ? 1 : 0,
-                at,
-                ticked.length / 2,
-                reportPath,
-            ],
+    const run = runReporting(loaded, map ? [map, ...archives] : archives, outputName, onConsole, () =>
+        withHeapCopy(program, ticked, 'the copies ticked', (at) =>
+            program.ccall(
+                'tarvelin_merge',
+                'number',
+                ['string', 'string', 'string', 'number', 'number', 'number', 'string'],
+                [
+                    map?.name ?? '',
+                    outputName,
+                    archives.map((a) => `${a.name}\n`).join(''),
+                    rule === 'compilers' ? 1 : 0,
+                    at,
+                    ticked.length / 2,
+                    reportPath,
+                ],
+            ),
         ),
     );
+    return {
+        ...run,
+        listings: archives.map((a) => listArchive(program, a.name)),
+        mapListing: map && listArchive(program, map.name, true),
+    };
+}
+
+/**
+ * A run of one of the program's exports that writes outputName and a
+ * report: the files placed for it, then call's status; its console text,
+ * whether a File could not be read, the report and the archive written.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, source: Blob | Uint8Array }[]} files
+ * @param {string} outputName
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @param {() => number} call
+ */
+function runReporting(loaded, files, outputName, onConsole, call) {
+    const { program } = loaded;
+    const { FS } = program;
+    const { sink } = startRun(loaded, onConsole);
+    const unreadable = placeFiles(FS, files);
+    const status = call();
     program._fflush(0);
     sink.hand();
     const written = FS.analyzePath(outputName).exists;
@@ -632,9 +654,8 @@ export function runMergeProgram(loaded, request, onConsole) {
         status,
         consoleText: sink.text(),
         unreadable: unreadable(),
+        /** @type {Uint8Array | null} */
         report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
-        listings: archives.map((a) => listArchive(program, a.name)),
-        mapListing: map && listArchive(program, map.name, true),
         output: written ? outputOf(FS, outputName) : null,
     };
 }
@@ -689,33 +710,22 @@ export function openPictures({ program }, source, options) {
 export function runImagesProgram(loaded, request, onConsole) {
     const { inputs, outputName, wad3, fullbright, palette } = request;
     const { program } = loaded;
-    const { FS } = program;
-    const { sink } = startRun(loaded, onConsole);
-    const unreadable = placeFiles(FS, inputs);
     const paletteName = '/palette.lmp';
-    if (palette) FS.writeFile(paletteName, palette);
-    const status = program.ccall(
-        'tarvelin_images',
-        'number',
-        ['string', 'number', 'number', 'string', 'string', 'string'],
-        [
-            outputName,
-            wad3 ? 1 : 0,
-            fullbright ? 1 : 0,
-            palette ? paletteName : '',
-            inputs.map((i) => `${i.name}\n`).join(''),
-            reportPath,
-        ],
+    if (palette) program.FS.writeFile(paletteName, palette);
+    const run = runReporting(loaded, inputs, outputName, onConsole, () =>
+        program.ccall(
+            'tarvelin_images',
+            'number',
+            ['string', 'number', 'number', 'string', 'string', 'string'],
+            [
+                outputName,
+                wad3 ? 1 : 0,
+                fullbright ? 1 : 0,
+                palette ? paletteName : '',
+                inputs.map((i) => `${i.name}\n`).join(''),
+                reportPath,
+            ],
+        ),
     );
-    program._fflush(0);
-    sink.hand();
-    const written = FS.analyzePath(outputName).exists;
-    return {
-        status,
-        consoleText: sink.text(),
-        unreadable: unreadable(),
-        report: FS.analyzePath(reportPath).exists ? FS.readFile(reportPath) : null,
-        output: written ? outputOf(FS, outputName) : null,
-        listing: written ? listArchive(program, outputName) : null,
-    };
+    return { ...run, listing: run.output ? listArchive(program, outputName) : null };
 }
