@@ -175,6 +175,21 @@ test('an image refused beside its row, as the command line refuses it', async ()
     });
 });
 
+test('many images: the table is windowed, and every row can be scrolled to', async () => {
+    const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', many);
+        await made(page);
+        assert.equal(await page.getAttribute('#made', 'aria-rowcount'), '61');
+        assert.ok((await page.locator('#made tbody tr').count()) < 60);
+        // The room of the rows not rendered is kept, so that the page scrolls as far as all of them.
+        assert.ok((await page.$eval('#made', (table) => table.offsetHeight)) > 60 * 60);
+        await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+        await until(page, () => document.querySelector('#made tbody tr[aria-rowindex="61"]') !== null);
+        assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="61"]', 'data-texture'), 't59');
+    });
+});
+
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds nothing with images shown (${scheme})`, async () => {
         await onPage(
