@@ -134,23 +134,30 @@ export function entryRows(source, progress, newOffsets, stopped, sourceSize) {
 }
 
 /**
- * The rows (by index) whose name holds text, ASCII case-blind, as it is
- * or as the page shows it, and that the view picks.
+ * The rows (by index) whose name holds each word of text (the words in
+ * any order), ASCII case-blind, as it is or as the page shows it, and
+ * that the view picks.
  * @param {Row[]} rows
  * @param {string} text
  * @param {View} view
  * @returns {number[]}
  */
 export function shownRows(rows, text, view) {
-    const wanted = lowerAscii(text);
-    if (wanted === '' && view === 'all') return rows.map((_, i) => i);
+    const words = lowerAscii(text)
+        .split(/\s+/)
+        .filter((word) => word);
+    if (words.length === 0 && view === 'all') return rows.map((_, i) => i);
     // No text, no folding: a million names cost the page's thread a tenth
     // of a second to fold.
     /** @type {(row: Row) => boolean} */
     const named =
-        wanted === ''
+        words.length === 0
             ? () => true
-            : (row) => lowerAscii(row.name).includes(wanted) || lowerAscii(visibleName(row.name)).includes(wanted);
+            : (row) => {
+                  const stored = lowerAscii(row.name);
+                  const shown = lowerAscii(visibleName(row.name));
+                  return words.every((word) => stored.includes(word) || shown.includes(word));
+              };
     /** @type {(row: Row) => boolean} */
     const picked = {
         all: () => true,

@@ -137,6 +137,25 @@ test('visibleName: every byte of a name seen, and each shown form read one way o
     assert.deepEqual(shownRows(rows, 'sky', 'all'), [1, 2]);
 });
 
+test('shownRows: each word of the text in the name, in any order', () => {
+    const rows = entryRows(
+        [entry('city1_2'), entry('WALL_city'), entry('city2'), entry('sky ')],
+        '....',
+        null,
+        -1,
+        1000,
+    );
+    const cases = [
+        ['city 1', [0]],
+        ['1  city', [0]],
+        ['city wall', [1]],
+        ['  ', [0, 1, 2, 3]],
+        ['city sky', []],
+        ['sky␣ sky', [3]],
+    ];
+    for (const [text, want] of cases) assert.deepEqual(shownRows(rows, text, 'all'), want, JSON.stringify(text));
+});
+
 describe('windowOf', () => {
     // Rows rendered where the view stands, one to one and mapped.
     test('one to one below the tallest body', () => {
