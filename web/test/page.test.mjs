@@ -11,7 +11,7 @@ import os from 'node:os';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
-import { nativeRun, nativeTool, pageFolder, root, until, withBrowser, writeSparse } from './browser.mjs';
+import { nativeRun, nativeTool, onNewPage, pageFolder, root, until, withBrowser, writeSparse } from './browser.mjs';
 import { pastTheEnd, wadBytes } from './lumps.mjs';
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
@@ -530,3 +530,24 @@ describe('large archives in the worker', () => {
         },
     );
 });
+
+// The page's purpose in one line and the drop zone in the first screen,
+// wide and narrow; the longer explanation folded away.
+for (const [width, height] of [
+    [1280, 800],
+    [390, 844],
+])
+    test(`arrival at ${width} x ${height}: the purpose and the drop zone in the first screen`, async () => {
+        await onNewPage(shared, { width, height }, async (page) => {
+            const first = await page.evaluate(() => ({
+                drop: document.getElementById('drop').getBoundingClientRect().bottom,
+                purpose: document.getElementById('purpose').textContent.split(/(?<=\.)\s/).length,
+                folded: !document.getElementById('about').open,
+            }));
+            assert.ok(first.drop <= height, `the drop zone ends at ${first.drop}`);
+            assert.equal(first.purpose, 1);
+            assert.equal(first.folded, true);
+            await page.click('#about summary');
+            assert.equal(await page.isVisible('#about p'), true);
+        });
+    });
