@@ -4,7 +4,15 @@
 // change (an archive added or moved, a rule, a copy taken) merges them
 // again. While it is shown, it takes the place of the archive shown.
 import { isWad3 } from '../data/pictures.js';
-import { isCompiled, listedSources, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
+import {
+    isCompiled,
+    listedSources,
+    mapArchiveName,
+    mergeCounts,
+    mergedName,
+    shownOrder,
+    tickedPairs,
+} from '../data/merged.js';
 import { lowerAscii } from '../data/names.js';
 import { merge as said, outcome } from '../data/texts.js';
 import { showLarger } from '../views/larger.js';
@@ -18,7 +26,7 @@ import { failureText } from './session.js';
 /**
  * @typedef {import('../views/run-view.js').RunElements & { part: HTMLElement, heading: HTMLElement,
  *     about: HTMLElement, sources: HTMLOListElement, unread: HTMLElement, status: HTMLElement,
- *     close: HTMLButtonElement,
+ *     counts: HTMLElement, copyMissing: HTMLButtonElement, copyStatus: HTMLElement, close: HTMLButtonElement,
  *     region: HTMLElement, tbody: HTMLTableSectionElement, hiddenWhileShown: HTMLElement[],
  *     keepLines: HTMLElement[], keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
  */
@@ -34,7 +42,9 @@ import { failureText } from './session.js';
 export function mergeControl(elements, { runner, pictures, paletteFor, closed }) {
     const { part, heading, about, sources, unread, status, close, region, tbody, hiddenWhileShown, keepLines } =
         elements;
-    const { keepChoice } = elements;
+    const { keepChoice, counts, copyMissing, copyStatus } = elements;
+    /** @type {string[]} the names of the textures no archive holds, as the table shows them */
+    let missingNames = [];
     const view = runView(elements);
     /** @type {File | null} */
     let map = null;
@@ -123,8 +133,35 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         if (url) view.say(writtenLine(result));
         if (here) view.add(outcome.noWorker);
         status.textContent = result.consoleText.trimEnd().split('\n').pop() ?? '';
+        showCounts(result);
         showTable(result);
     }
+
+    /**
+     * The counts at the head: found, from how many archives, missing; and
+     * the button that copies the missing names.
+     * @param {MergeResult} result
+     */
+    function showCounts(result) {
+        const report = result.report;
+        copyStatus.textContent = '';
+        if (!report) {
+            counts.textContent = '';
+            copyMissing.hidden = true;
+            return;
+        }
+        const { found, archives: from, missing } = mergeCounts(report, result.mapPlace);
+        counts.textContent = map ? said.mapCounts(found, from, missing.length) : said.plainCounts(found, from);
+        missingNames = missing;
+        copyMissing.hidden = missing.length === 0;
+    }
+
+    copyMissing.addEventListener('click', () =>
+        navigator.clipboard.writeText(missingNames.map((name) => `${name}\n`).join('')).then(
+            () => (copyStatus.textContent = said.copied(missingNames.length)),
+            () => (copyStatus.textContent = said.notCopied),
+        ),
+    );
 
     /** @param {MergeResult} result */
     function showTable(result) {
@@ -167,6 +204,9 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         const run = ++latest;
         view.clear();
         status.textContent = said.running;
+        counts.textContent = '';
+        copyMissing.hidden = true;
+        copyStatus.textContent = '';
         const first = map ?? archives[0];
         const outputName = map ? mapArchiveName(map.name) : mergedName(first?.name ?? 'archives.wad');
         heading.textContent = map ? said.mapHeading(map.name) : said.plainHeading(archives.length);

@@ -156,3 +156,20 @@ export function shownOrder(report) {
  * @param {Copy[]} copies
  */
 export const tickedPairs = (copies) => Uint32Array.from(copies.flatMap(({ source, entry }) => [source, entry]));
+
+/**
+ * What the head of a merge says in numbers: the textures taken, the
+ * archives they come from (a compiled map's own textures from none), and
+ * the names no archive holds.
+ * @param {Report} report
+ * @param {number} mapPlace
+ */
+export function mergeCounts(report, mapPlace) {
+    const taken = report.textures.flatMap((t) => (t.taken ? [t.taken] : []));
+    const archives = new Set(taken.map((copy) => report.read[copy.source]).filter((given) => given !== mapPlace));
+    return {
+        found: taken.length,
+        archives: archives.size,
+        missing: report.textures.filter((t) => !t.taken).map((t) => t.name),
+    };
+}

@@ -325,6 +325,22 @@ export const merge = {
     /** @param {string} archives */
     same: (archives) => `The same bytes in ${archives}`,
     noOther: 'In no other archive',
+    /**
+     * @param {number} found
+     * @param {number} archives
+     * @param {number} missing
+     */
+    mapCounts: (found, archives, missing) =>
+        `${number(found)} found in ${plural(archives, 'archive', 'archives')}, ${number(missing)} missing`,
+    /**
+     * @param {number} textures
+     * @param {number} archives
+     */
+    plainCounts: (textures, archives) =>
+        `${plural(textures, 'texture', 'textures')} from ${plural(archives, 'archive', 'archives')}`,
+    /** @param {number} n */
+    copied: (n) => `Copied ${plural(n, 'name', 'names')}, one a line.`,
+    notCopied: 'The browser did not let the page copy them.',
 };
 
 // What the page says of pictures saved as files.

@@ -63,6 +63,38 @@ function hunkOf(wad, name) {
     return entry && wad.subarray(entry.offset, entry.offset + entry.size);
 }
 
+test("a map's counts at the head, its missing textures one line each, their names copied", async () => {
+    await onPage(async (page) => {
+        await page.context().grantPermissions(['clipboard-read', 'clipboard-write']);
+        await page.setInputFiles('input#source', [map, base, later]);
+        await merged(page);
+        // WALL1 and SKY1 from later.wad, FLOOR from later.wad: 3 found in 1 archive; GONE missing.
+        assert.equal(await page.textContent('#merge-counts'), '3 found in 1 archive, 1 missing');
+        const heights = await page.$$eval('#merged tbody tr', (trs) =>
+            trs.map((tr) => [tr.classList.contains('missing'), tr.getBoundingClientRect().height]),
+        );
+        const lineHeight = await page.$eval('#merged tbody tr.missing td.name', (td) =>
+            parseFloat(getComputedStyle(td).lineHeight),
+        );
+        for (const [missing, height] of heights)
+            if (missing) assert.ok(height < 2.5 * lineHeight, `a missing row ${height} px high`);
+        await page.focus('#copy-missing');
+        await page.keyboard.press('Enter');
+        await until(page, () => document.getElementById('copy-status').textContent !== '');
+        assert.equal(await page.textContent('#copy-status'), 'Copied 1 name, one a line.');
+        assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'GONE\n');
+    });
+    // A plain merge says how many textures, from how many archives, and copies nothing.
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base, later]);
+        await until(page, () => document.querySelectorAll('#archives li[data-status="done"]').length === 2);
+        await page.click('#merge-all');
+        await merged(page);
+        assert.equal(await page.textContent('#merge-counts'), '5 textures from 2 archives');
+        assert.equal(await page.isVisible('#copy-missing'), false);
+    });
+});
+
 test("a map with its archives, given at once or one after another, is tarvelin-map's archive", async () => {
     const native = nativeMap(map, [base, later]);
     // The archives as given, in their order; the key decides the order read.
