@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace tarvelin {
 
@@ -60,6 +61,34 @@ void print_quoted(const std::filesystem::path& path) {
     std::fputs("\"", stdout);
     platform::print_path(path);
     std::fputs("\"", stdout);
+}
+
+void print_problems(const std::vector<std::pair<std::string, texture_check>>& checked) {
+    bool headed = false;
+    for (const auto& [name, check] : checked) {
+        if (check.problems == 0) continue;
+        if (!std::exchange(headed, true)) std::fputs("Problems the engines meet:\n", stdout);
+        std::fputs("  ", stdout);
+        print_data(name);
+        const char* between = ": ";
+        const auto say = [&](const std::string& what) {
+            std::fputs(between, stdout);
+            std::fputs(what.c_str(), stdout);
+            between = "; ";
+        };
+        if (check.problems & problem_size)
+            say(std::to_string(check.width) + " x " + std::to_string(check.height) +
+                ", a side not a multiple of 16 (Quake's engine stops with an error)");
+        if (check.problems & problem_name) say("a name of 16 bytes without its end");
+        if (check.problems & problem_too_large) say("over 512 pixels a side (Half-Life refuses it)");
+        if (check.problems & problem_mips) say("mip levels that disagree with its size");
+        if (check.problems & problem_fullbright)
+            say(with_thousands(check.fullbright_pixels) +
+                (check.fullbright_pixels == 1 ? " fullbright pixel" : " fullbright pixels") +
+                " (they glow in the dark)");
+        if (check.problems & problem_short) say("a hunk shorter than its texture");
+        std::fputs("\n", stdout);
+    }
 }
 
 bool say_file_fault(const wad_error& e) {

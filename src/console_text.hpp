@@ -6,7 +6,11 @@
 #include <string>
 #include <string_view>
 
+#include "texture_checks.hpp"
 #include "wad_error.hpp"
+
+#include <utility>
+#include <vector>
 
 namespace tarvelin {
 
@@ -24,6 +28,11 @@ std::string counted(std::size_t n, const char* thing);
 
 // The path in double quotes, as typed.
 void print_quoted(const std::filesystem::path& path);
+
+// The textures' problems, where any has one: "Problems the engines
+// meet:", then a line for each texture with one, its name as data and
+// what they are.
+void print_problems(const std::vector<std::pair<std::string, texture_check>>& checked);
 
 // The message of a failed read, seek or write of the file e names, an
 // archive shorter than its header, or a directory that cannot be held,

@@ -1,6 +1,7 @@
 #include "images_tool.hpp"
 
 #include "archive_writer.hpp"
+#include "console_text.hpp"
 #include "file_checks.hpp"
 #include "images_report.hpp"
 #include "map_files.hpp"
@@ -9,6 +10,7 @@
 #include "names.hpp"
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
+#include "texture_checks.hpp"
 
 #include <algorithm>
 #include <array>
@@ -243,6 +245,9 @@ int make(const images_request& r, images_report& report) {
     report.textures = report_textures(textures, inputs, r.wad3);
     std::vector<pick> picks;
     for (const texture_source& t : textures) picks.push_back(*t.chosen);
+    // The archives' textures taken, checked while they are open; those
+    // made of images are checked as they are made (sizes, names, warnings).
+    const auto checked = check_picks(sources, picks);
     output_file destination(r.destination, output_mode::replace_when_whole);
     const auto made = [&](const pick& p) { return texture_from(inputs[p.source].images[p.entry], rules); };
     const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream, made);
@@ -257,6 +262,7 @@ int make(const images_request& r, images_report& report) {
     std::vector<fs::path> paths;
     for (const input& in : inputs) paths.push_back(in.path);
     print_cut_short(cut, picks, sources, paths);
+    print_problems(checked);
     print_images_finished(report.textures, textures, r.destination);
     return 0;
 }

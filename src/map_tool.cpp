@@ -3,11 +3,13 @@
 #include "archive_source.hpp"
 #include "archive_writer.hpp"
 #include "bsp_reader.hpp"
+#include "console_text.hpp"
 #include "file_checks.hpp"
 #include "map_files.hpp"
 #include "map_reader.hpp"
 #include "map_report.hpp"
 #include "merge.hpp"
+#include "texture_checks.hpp"
 
 #include <algorithm>
 #include <cstdint>
@@ -180,8 +182,11 @@ int build(const run_paths& p, const merge_request& r, open_archives& open, merge
     // A compiled map's archive in its lump's order; the others in the
     // archives' order, and each archive's own.
     const std::vector<pick> picks = compiled ? picks_in_order(textures) : picks_of(textures);
+    // Read while the archives are open: the writer closes them.
+    const auto checked = check_picks(open.sources, picks);
     const std::vector<std::size_t> cut = write_archive(p, open, picks);
     print_cut_short(cut, picks, open.sources, open.paths);
+    print_problems(checked);
     const auto missing = static_cast<std::size_t>(
         std::count_if(textures.begin(), textures.end(), [](const texture_source& t) { return !t.chosen; }));
     // The archives that supply a texture, the compiled map not among them.

@@ -663,21 +663,52 @@ std::string map_text(const std::vector<std::string>& textures, const std::option
     return text + "}\n}\n";
 }
 
-const std::string a_wad = packed_wad(
-    {{"sky1", "a-sky"}, {"wall", "a-wall"}, {"+0btn", "a-b0"}, {"+1btn", "a-b1"}, {"sky1", "a-sky-2"}});
-const std::string b_wad = packed_wad({{"SKY1", "b-sky"}, {"skip", "b-skip"}, {"+aBTN", "b-ba"}});
-const std::string from_a_and_b = packed_wad({{"wall", "a-wall"},
-                                             {"+0btn", "a-b0"},
-                                             {"+1btn", "a-b1"},
-                                             {"SKY1", "b-sky"},
-                                             {"skip", "b-skip"},
-                                             {"+aBTN", "b-ba"}});
+// A texture of 16 x 16 whose plain pixels spell label: a sound miptex, told
+// apart from another by its label.
+std::string mip(const std::string& label) {
+    std::string pixels;
+    for (std::size_t i = 0; i < 340; ++i) pixels += static_cast<char>(label[i % label.size()] % 224);
+    std::string miptex(40, '\0');
+    wadtest::put_le32(miptex, 16, 16);
+    wadtest::put_le32(miptex, 20, 16);
+    for (std::uint32_t k = 0, at = 40; k < 4; at += (16u >> k) * (16u >> k), ++k)
+        wadtest::put_le32(miptex, 24 + 4 * k, at);
+    return miptex + pixels;
+}
+
+const std::string a_wad = packed_wad({{"sky1", mip("a-sky")},
+                                      {"wall", mip("a-wall")},
+                                      {"+0btn", mip("a-b0")},
+                                      {"+1btn", mip("a-b1")},
+                                      {"sky1", mip("a-sky-2")}});
+const std::string b_wad =
+    packed_wad({{"SKY1", mip("b-sky")}, {"skip", mip("b-skip")}, {"+aBTN", mip("b-ba")}});
+const std::string from_a_and_b = packed_wad({{"wall", mip("a-wall")},
+                                             {"+0btn", mip("a-b0")},
+                                             {"+1btn", mip("a-b1")},
+                                             {"SKY1", mip("b-sky")},
+                                             {"skip", mip("b-skip")},
+                                             {"+aBTN", mip("b-ba")}});
 const std::string sky_from_b =
     "In more than one archive, taken from the last:\n  sky1: \"B.WAD\" (also in \"a.wad\")\n";
 const std::string keyed_map =
     map_text({"sky1", "+0btn", "foo", "WALL"}, "C:/Games/wads/A.wad;/x/b.wad; gone\x1b[31m.wad");
 const std::string broken_map =
     "{\n\"classname\" \"worldspawn\"\n{\n( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) wall 0 0 0 1 1\n";
+// Textures with each problem a Quake archive can show, and a sound one.
+std::string with_pixels(std::string miptex, std::size_t from, const std::string& pixels) {
+    return miptex.replace(40 + from, pixels.size(), pixels);
+}
+std::string shuffled_levels() {
+    std::string miptex = mip("shuffled");
+    wadtest::put_le32(miptex, 28, 40);  // level 1 over level 0
+    return miptex;
+}
+const std::string bad_wad = packed_wad({{"odd", wadtest::miptex_bytes("odd", 24, 16, 'o', false)},
+                                        {"bright", with_pixels(mip("bright"), 5, "\xe0\xf0\xfe\xff")},
+                                        {"sixteen_bytes_ab", mip("sixteen")},
+                                        {"shuffled", shuffled_levels()},
+                                        {"sound", mip("sound")}});
 const std::string cut_wad = packed_wad({{"wall", "w"}}).substr(0, 12) + "w" +
                             entry_bytes({.data_offset = 1000, .stored_size = 3, .name = "wall"});
 
@@ -734,26 +765,37 @@ const folder_case map_cases[] = {
          "  1. \"a.wad\": \"a.wad\"\n  2. \"C:\\quake\\NATURE.WAD\": \"maps{sep}nature.wad\" (beside the map)\n"
          "In more than one archive, taken from the last:\n  SKY1: \"maps{sep}nature.wad\" (also in \"a.wad\")\n"
          "\nFinished: 3 textures from 2 archives in \"out.wad\"\n",
-     0, {{"out.wad", packed_wad({{"wall", "a-wall"}, {"SKY1", "b-sky"}, {"skip", "b-skip"}})}}},
+     0, {{"out.wad", packed_wad({{"wall", mip("a-wall")}, {"SKY1", mip("b-sky")}, {"skip", mip("b-skip")}})}}},
     {"hunk_past_the_end", {"m.map", "out.wad", "cut.wad"},
      {{"m.map", map_text({"wall"}, std::nullopt)}, {"cut.wad", cut_wad}},
      map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"cut.wad\"\n"
          "Past the end of \"cut.wad\", written with zeros: wall\n"
+         "Problems the engines meet:\n  wall: a hunk shorter than its texture\n"
          "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({{"wall", "\0\0\0"s}})}}},
+    {"problems_the_engines_meet", {"m.map", "out.wad", "bad.wad"},
+     {{"m.map", map_text({"odd", "bright", "sixteen_bytes_ab", "shuffled", "sound"}, std::nullopt)}, {"bad.wad", bad_wad}},
+     map_banner + "Map \"m.map\": 5 textures; no wad key, the archives given are read\n  1. \"bad.wad\"\n"
+         "Problems the engines meet:\n"
+         "  odd: 24 x 16, a side not a multiple of 16 (Quake's engine stops with an error)\n"
+         "  bright: 3 fullbright pixels (they glow in the dark)\n"
+         "  sixteen_bytes_ab: a name of 16 bytes without its end\n"
+         "  shuffled: mip levels that disagree with its size\n"
+         "\nFinished: 5 textures from 1 archive in \"out.wad\"\n",
+     0, {{"out.wad", bad_wad}}},
     {"beside_the_map_the_very_name_first", {"maps/m.map", "out.wad"},
      {{"maps/m.map", map_text({"SKY1"}, "Nature.wad")}, {"maps/NATURE.WAD", a_wad}, {"maps/Nature.wad", b_wad}},
      map_banner + "Map \"maps/m.map\": 1 texture; its wad key names 1 archive\n"
          "  1. \"Nature.wad\": \"maps/Nature.wad\" (beside the map)\n"
          "\nFinished: 2 textures from 1 archive in \"out.wad\"\n",
-     0, {{"out.wad", packed_wad({{"SKY1", "b-sky"}, {"skip", "b-skip"}})}}, true},
+     0, {{"out.wad", packed_wad({{"SKY1", mip("b-sky")}, {"skip", mip("b-skip")}})}}, true},
     // A given file's own name is matched by its last part, as the key's entries are.
     {"a_given_name_holding_a_windows_path", {"m.map", "out.wad", "I:\\Quake\\A.wad"},
      {{"m.map", map_text({"wall"}, "C:/Games/a.wad")}, {"I:\\Quake\\A.wad", a_wad}},
      map_banner + "Map \"m.map\": 1 texture; its wad key names 1 archive\n"
          "  1. \"C:/Games/a.wad\": \"I:\\Quake\\A.wad\"\n"
          "\nFinished: 1 texture from 1 archive in \"out.wad\"\n",
-     0, {{"out.wad", packed_wad({{"wall", "a-wall"}})}}, true},
+     0, {{"out.wad", packed_wad({{"wall", mip("a-wall")}})}}, true},
     {"compiled_quake_map", {"q.bsp", "out.wad"}, {{"q.bsp", quake_bsp}},
      map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 1 texture, all in the map\n"
          "\nFinished: 1 texture from 0 archives in \"out.wad\"\n",
@@ -863,7 +905,7 @@ wadtest::lump uniform_texture(const std::string& name, std::uint32_t width, std:
     return {name, miptex, static_cast<std::uint8_t>(wad3_colour ? 0x43 : 0x44),
             static_cast<std::uint32_t>(miptex.size())};
 }
-const std::string base_wad = packed_wad({{"wall", "old wall"}, {"floor", "old floor"}});
+const std::string base_wad = packed_wad({{"wall", mip("old wall")}, {"floor", mip("old floor")}});
 const std::vector<std::uint8_t> quake_bytes = wadtest::quake_palette_bytes();
 const std::string quake_lmp(quake_bytes.begin(), quake_bytes.end());
 const std::string wall_png = png_of(16, 16, quake_colour(5));
@@ -885,7 +927,7 @@ const folder_case images_cases[] = {
          "  sky1 (16 x 16) from \"imgs{sep}sky1.png\"\n"
          "Warning:  sky1 is a sky, which Quake draws from 256 x 128\n"
          "\nFinished: 3 textures made (1 in place of an archive's) and 1 from archives in \"out.wad\"\n",
-     0, {{"out.wad", packed_wad({uniform_texture("WALL", 16, 16, 5), {"floor", "old floor"},
+     0, {{"out.wad", packed_wad({uniform_texture("WALL", 16, 16, 5), {"floor", mip("old floor")},
                                  uniform_texture("*water", 64, 64, 9), uniform_texture("sky1", 16, 16, 3)})}}},
     {"a_later_archive_wins", {"make", "out.wad", "wall.png", "base.wad"},
      {{"base.wad", base_wad}, {"wall.png", wall_png}},

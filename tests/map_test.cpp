@@ -2,8 +2,11 @@
 #include "map_reader.hpp"
 #include "merge.hpp"
 #include "merge_choice.hpp"
+#include "support/bsp_bytes.hpp"
+#include "support/repack_cases.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
+#include "texture_checks.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +14,7 @@
 #include <tuple>
 
 using namespace tarvelin;
+using namespace std::string_literals;
 using wadtest::contents_of;
 using wadtest::packed_wad;
 using wadtest::stream_with;
@@ -285,6 +289,59 @@ TEST(RunMerge, BadSources) {
     // WAD3 with WAD3 keeps its magic.
     const archives wad3({packed_wad({{"a", "a"}}, "WAD3")});
     EXPECT_EQ(merged(wad3, {{0, 0}}), packed_wad({{"a", "a"}}, "WAD3"));
+}
+
+}  // namespace
+
+namespace {
+
+// What the engines refuse or get wrong, found in an archive's textures.
+TEST(TextureChecks, FindEachProblemAndNoneInASoundTexture) {
+    using wadtest::miptex_bytes;
+    std::string shuffled = miptex_bytes("shuffled", 16, 16, 'a', false);
+    wadtest::put_le32(shuffled, 36, 40);  // level 3 inside level 0
+    std::string bright = miptex_bytes("bright", 16, 16, 'a', false);
+    bright[40] = '\xe0';
+    bright[41] = '\xfe';
+    struct case_t {
+        std::string magic;
+        wadtest::lump lump;
+        std::string problems;
+        std::uint64_t fullbright = 0;
+    };
+    const std::vector<case_t> cases{
+        {"WAD2", {"sound", miptex_bytes("sound", 16, 16, 'a', false)}, ""},
+        {"WAD2", {"odd", miptex_bytes("odd", 24, 8, 'a', false)}, "size"},
+        {"WAD2", {"nothing", miptex_bytes("nothing", 0, 16, 'a', false)}, "size"},
+        {"WAD2", {"sixteen_bytes_ab", miptex_bytes("x", 16, 16, 'a', false)}, "name"},
+        {"WAD3", {"large", miptex_bytes("large", 528, 16, 'a', true), 0x43}, "too-large"},
+        {"WAD3", {"fine", miptex_bytes("fine", 512, 16, 'a', true), 0x43}, ""},
+        {"WAD2", {"shuffled", shuffled}, "mips"},
+        {"WAD2", {"bright", bright}, "fullbright", 2},
+        {"WAD3",
+         {"bright", bright.substr(0, 40) + std::string(340, '\xf0') + "\x00\x01"s + std::string(768, 0),
+          0x43},
+         ""},
+        {"WAD2", {"cut", miptex_bytes("cut", 16, 16, 'a', false).substr(0, 200)}, "mips short"},
+        {"WAD2", {"tiny", "abc"}, "short"},
+        {"WAD3", {"nopalette", miptex_bytes("nopalette", 16, 16, 'a', false), 0x43}, "short"},
+    };
+    for (const case_t& c : cases) {
+        archive_source source = wadtest::source_with(wadtest::packed_wad({c.lump}, c.magic));
+        read_source_directory(source);
+        const auto check = check_texture(source, entry_of(source, 0));
+        ASSERT_TRUE(check) << c.lump.name;
+        EXPECT_EQ(problem_names(check->problems), c.problems) << c.lump.name;
+        EXPECT_EQ(check->fullbright_pixels, c.fullbright) << c.lump.name;
+    }
+    // Not textures: another type, and a compressed one.
+    for (const wadtest::lump& other :
+         {wadtest::lump{"pic", "1234", 0x42},
+          wadtest::lump{"zip", miptex_bytes("zip", 16, 16, 'a', false), 0x44, 0, 1}}) {
+        archive_source source = wadtest::source_with(wadtest::packed_wad({other}));
+        read_source_directory(source);
+        EXPECT_FALSE(check_texture(source, entry_of(source, 0))) << other.name;
+    }
 }
 
 }  // namespace
