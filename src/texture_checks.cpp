@@ -43,7 +43,7 @@ bool levels_agree(const std::array<std::byte, header_bytes>& header, std::uint32
 // The full-size level's pixels of the fullbright entries, 224 to 254.
 std::uint64_t fullbright_pixels(const archive_source& source, const dir_entry& entry, std::uint64_t level0,
                                 std::uint64_t pixels) {
-    std::vector<std::uint8_t> block(std::min<std::uint64_t>(pixels, 1 << 16));
+    std::vector<std::uint8_t> block(static_cast<std::size_t>(std::min<std::uint64_t>(pixels, 1 << 16)));
     std::uint64_t bright = 0;
     for (std::uint64_t done = 0; done < pixels; done += block.size()) {
         const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(block.size(), pixels - done));

@@ -5,7 +5,7 @@
 // start, the page runs the tool on its own thread.
 import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
-import { loadProgram } from '../workers/program.js';
+import { checkTextures, loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
 import { makeTextures, mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
@@ -20,7 +20,8 @@ import { startWorker } from './workers.js';
  * comparison, what ends that comparison, and whether the page ran it on
  * its own thread.
  * @typedef {{ result: import('../data/protocol.js').Result<Row[]>, compared: Promise<[number, boolean][]>,
- *     stopComparing: () => void, here: boolean }} Ran
+ *     checked: Promise<import('../data/rows.js').PackedChecks | null>, stopComparing: () => void,
+ *     here: boolean }} Ran
  */
 
 /**
@@ -58,8 +59,15 @@ async function wholeFile(file) {
  */
 async function runHere(file, keep) {
     const bytes = await wholeFile(file);
-    const result = await runTool(await loadProgram(createTarvelin), file.name, bytes, () => {}, null, keep);
-    return { result, compared: compareDuplicates(result.rows, readerOf(bytes)), stopComparing: () => {}, here: true };
+    const loaded = await loadProgram(createTarvelin);
+    const result = await runTool(loaded, file.name, bytes, () => {}, null, keep);
+    return {
+        result,
+        compared: compareDuplicates(result.rows, readerOf(bytes)),
+        checked: Promise.resolve(checkTextures(loaded, file.name)),
+        stopComparing: () => {},
+        here: true,
+    };
 }
 
 /**
@@ -169,6 +177,12 @@ function runIn(worker, file, keep, output, heard, { ran, end }) {
     const compared = new Promise((resolve) => {
         judged = resolve;
     });
+    /** @type {(checks: import('../data/rows.js').PackedChecks | null) => void} */
+    let found = () => {};
+    /** @type {Promise<import('../data/rows.js').PackedChecks | null>} */
+    const checked = new Promise((resolve) => {
+        found = resolve;
+    });
     return new Promise((resolve, reject) => {
         const hear = (/** @type {import('../data/protocol.js').FromToolWorker} */ data) => {
             if (data.type === kind.console) heard.console(data.bytes);
@@ -176,8 +190,9 @@ function runIn(worker, file, keep, output, heard, { ran, end }) {
             if (data.type === kind.done) {
                 ran();
                 const result = { ...data.result, rows: unpackRows(data.result.rows) };
-                resolve({ result, compared, stopComparing: end, here: false });
+                resolve({ result, compared, checked, stopComparing: end, here: false });
             }
+            if (data.type === kind.checked) found(data.checks);
             if (data.type !== kind.compared) return;
             end();
             judged(data.judged);

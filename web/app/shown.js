@@ -8,7 +8,7 @@ import { isWad3 } from '../data/pictures.js';
 import { comparingLine, outcome as said, stillComparing } from '../data/texts.js';
 import { showEntries } from '../views/entries.js';
 import { runView } from '../views/run-view.js';
-import { showSummary } from '../views/summary.js';
+import { showProblems, showSummary } from '../views/summary.js';
 import { largerControl } from './larger-control.js';
 import { picturesZip } from './pictures-zip.js';
 import { Unreadable } from './runner.js';
@@ -149,7 +149,7 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
         const archive = session.archives[i];
         keepChoice.value = archive.rule;
         if (!archive.ran) return archive.error === null ? undefined : showPageError(archive.error);
-        const { result, compared, here } = archive.ran;
+        const { result, compared, checked, here } = archive.ran;
         const rebuilt = archive.url ? { url: archive.url, name: session.batch.items[i].output } : null;
         run.ended(result, rebuilt, result.unreadable ? archive.file.name : null);
         if (here) run.add(said.noWorker);
@@ -178,6 +178,8 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
             showLarger: (canvas, i) => dialog.open(canvas, i, { wad3, palette: palette() }),
             compared,
             onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
+            checked,
+            onChecked: () => showProblems(summary, result.rows),
             keep: { choice, change },
         });
         // A view chosen before the run applies to its table.

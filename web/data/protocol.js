@@ -25,6 +25,8 @@ export const kind = /** @type {const} */ ({
     merge: 'merge',
     // The merge's result.
     merged: 'merged',
+    // The textures' problems, after the run.
+    checked: 'checked',
     // The page to the tool's worker: make textures of images.
     images: 'images',
     // What the images made.
@@ -139,6 +141,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'merge', asked: MergeAsked }} MergeMessage
  * @typedef {{ type: 'merged', result: MergeResult }} MergedMessage
  * @typedef {{ type: 'images', asked: ImagesAsked }} ImagesMessage
+ * @typedef {{ type: 'checked', checks: import('./rows.js').PackedChecks | null }} CheckedMessage
  * @typedef {{ type: 'made', result: ImagesResult }} MadeMessage
  * @typedef {{ type: 'run', name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
@@ -148,7 +151,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
  * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
- *     FailedMessage | MergedMessage | MadeMessage} FromToolWorker
+ *     FailedMessage | MergedMessage | MadeMessage | CheckedMessage} FromToolWorker
  */
 
 /**

@@ -24,12 +24,54 @@ import { lowerAscii } from './names.js';
  * in the rebuilt archive, missing after a failed run; pastEnd counts its
  * bytes past the end of the source; caseTwins are the kept names that
  * differ from its own only in letter case; same tells, once compared,
- * whether a duplicate's bytes are the kept copy's.
+ * whether a duplicate's bytes are the kept copy's; check, once the
+ * textures are checked, what the engines would meet in a texture.
  * @typedef {Entry & { fate: Fate, kept?: number, newOffset?: number, pastEnd?: number,
- *     caseTwins?: string[], same?: boolean }} Row
+ *     caseTwins?: string[], same?: boolean, check?: Check }} Row
  */
 
-/** @typedef {'all' | 'dropped' | 'differing'} View */
+/** @typedef {'all' | 'dropped' | 'differing' | 'problems'} View */
+
+/**
+ * What the engines refuse or get wrong in each texture, as the program
+ * finds it, by entry: a byte of the problems' flags (255 for an entry that
+ * is no texture), the size, the fullbright pixels.
+ * @typedef {{ problems: Uint8Array, width: Uint32Array, height: Uint32Array, fullbright: Uint32Array }} PackedChecks
+ * @typedef {{ problems: string[], width: number, height: number, fullbright: number }} Check
+ */
+
+/** The problems' names, by their flag's place, as data-problems holds them. */
+export const problemNames = Object.freeze(['size', 'name', 'too-large', 'mips', 'fullbright', 'short']);
+
+/**
+ * Each texture's check on its row (row.check); none on the other rows.
+ * @param {Row[]} rows
+ * @param {PackedChecks} checks
+ */
+export function applyChecks(rows, checks) {
+    rows.forEach((row, i) => {
+        const flags = checks.problems[i];
+        if (flags === undefined || flags === 255) return;
+        row.check = {
+            problems: problemNames.filter((_, k) => flags & (1 << k)),
+            width: checks.width[i],
+            height: checks.height[i],
+            fullbright: checks.fullbright[i],
+        };
+    });
+}
+
+/**
+ * How many textures have each problem.
+ * @param {Row[]} rows
+ * @returns {Record<string, number>}
+ */
+export function problemCounts(rows) {
+    /** @type {Record<string, number>} */
+    const counts = Object.fromEntries(problemNames.map((name) => [name, 0]));
+    for (const row of rows) for (const problem of row.check?.problems ?? []) ++counts[problem];
+    return counts;
+}
 
 /**
  * A name as the page shows it, every byte seen: a space at its end as ␣,
@@ -163,6 +205,7 @@ export function shownRows(rows, text, view) {
         all: () => true,
         dropped: (/** @type {Row} */ row) => row.fate === 'duplicate' || row.fate === 'invalid',
         differing: (/** @type {Row} */ row) => row.fate === 'duplicate' && row.same === false,
+        problems: (/** @type {Row} */ row) => (row.check?.problems.length ?? 0) > 0,
     }[view];
     /** @type {number[]} */
     const order = [];

@@ -382,3 +382,50 @@ export const images = {
     repeated: 'Another image gives this name (letter case aside): rename or remove one.',
     replacing: 'In place of the copy of the archives given.',
 };
+
+// What the checks found, as a row and the summary say it.
+/**
+ * @param {number} width
+ * @param {number} height
+ */
+export const textureSize = (width, height) => `${width} × ${height}`;
+
+/** @type {Record<string, string>} */
+const problemMarks = {
+    size: 'size not of 16s',
+    name: 'name unended',
+    'too-large': 'over 512',
+    mips: 'mip levels',
+    short: 'cut short',
+};
+
+/**
+ * A texture's problems beside its type, each in a word or two; the
+ * summary says what they mean.
+ * @param {import('./rows.js').Check} check
+ */
+export const problemsText = (check) =>
+    `⚠ ${check.problems.map((p) => (p === 'fullbright' ? `${number(check.fullbright)} fullbright` : problemMarks[p])).join(', ')}`;
+
+/** @type {Record<string, string>} */
+const problemCountWords = {
+    size: 'with a side not a multiple of 16 (Quake stops with an error)',
+    name: 'with a name of 16 bytes without its end',
+    'too-large': 'over 512 pixels a side (Half-Life refuses them)',
+    mips: 'whose mip levels disagree with their size',
+    fullbright: 'with fullbright pixels (they glow in the dark)',
+    short: 'whose hunk is shorter than the texture',
+};
+
+/**
+ * The summary's line of the problems found, each with its count; a line
+ * that none was, where none was.
+ * @param {Record<string, number>} counts
+ */
+export function problemsLine(counts) {
+    const found = Object.entries(counts).filter(([, n]) => n > 0);
+    if (found.length === 0) return 'The engines meet no problem in these textures.';
+    return `Problems the engines meet: ${found
+        .map(([p, n]) => `${plural(n, 'texture', 'textures')} ${problemCountWords[p]}`)
+        .join('; ')}.`;
+}

@@ -185,6 +185,11 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
                 '  2. "later.wad"',
                 'In more than one archive, taken from the first:',
                 '  SKY1: "base.wad" (also in "later.wad")',
+                // The tests' textures run through every index, the fullbright ones too.
+                'Problems the engines meet:',
+                ...['WALL1', 'SKY1', 'OLD', 'wall1', 'FLOOR'].map(
+                    (name) => `  ${name}: 31 fullbright pixels (they glow in the dark)`,
+                ),
                 '',
                 'Finished: 5 textures from 2 archives in "base-merged.wad"',
                 '',

@@ -2,8 +2,8 @@
 // The table of one run: a row per source entry in the windowed table, the
 // pictures of the rows that come near the view, the duplicates marked once
 // they are compared, and the filter over the rows.
-import { markCompared, markKept, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
-import { shownRows } from '../data/rows.js';
+import { markChecked, markCompared, markKept, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
+import { applyChecks, shownRows } from '../data/rows.js';
 import { windowedTable } from './table.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
@@ -14,7 +14,9 @@ import { windowedTable } from './table.js';
  * pictureSource); palette gives the palette for WAD2 pictures as it is
  * now; compared resolves with the duplicates' comparison, [row, same] for
  * each, and onCompared is called once the rows are marked with it;
- * showLarger shows a picture of row i larger; keep is the choice of copies.
+ * checked resolves with the textures' checks, and onChecked is called once
+ * the rows are marked with them; showLarger shows a picture of row i
+ * larger; keep is the choice of copies.
  * @typedef {object} TableContext
  * @property {Row[]} rows
  * @property {HTMLTableSectionElement} tbody
@@ -25,6 +27,8 @@ import { windowedTable } from './table.js';
  * @property {(canvas: HTMLCanvasElement, i: number) => void} showLarger
  * @property {Promise<[number, boolean][]>} compared
  * @property {() => void} onCompared
+ * @property {Promise<import('../data/rows.js').PackedChecks | null>} checked
+ * @property {() => void} onChecked
  * @property {import('./entry-row.js').KeepControl} keep
  */
 
@@ -128,9 +132,12 @@ export function showEntries(context) {
     /** @type {Map<number, HTMLTableRowElement>} */
     const elements = new Map();
     const drawer = pictureDrawer(context, elements);
+    // Once the textures are checked, every row is marked as it is made.
+    let checksKnown = false;
     const table = windowedTable(context.tbody, {
         make(i) {
             const tr = rowElement(rows[i], i, context.wad3, context.keep);
+            if (checksKnown) markChecked(tr, rows[i]);
             elements.set(i, tr);
             drawer.watch(i, tr);
             return tr;
@@ -163,6 +170,14 @@ export function showEntries(context) {
         for (const [i, tr] of elements) markCompared(tr, rows[i]);
         if (shown.view === 'differing') filter(shown.text, shown.view);
         context.onCompared();
+    });
+    context.checked.then((checks) => {
+        if (stopped || !checks) return;
+        applyChecks(rows, checks);
+        checksKnown = true;
+        for (const [i, tr] of elements) markChecked(tr, rows[i]);
+        if (shown.view === 'problems') filter(shown.text, shown.view);
+        context.onChecked();
     });
 
     return {

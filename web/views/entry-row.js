@@ -4,7 +4,7 @@
 import { compilersCopy } from '../data/choice.js';
 import { typeName } from '../data/pictures.js';
 import { visibleName } from '../data/rows.js';
-import { keepLabel, keepText, label, number, resultText } from '../data/texts.js';
+import { keepLabel, keepText, label, number, problemsText, resultText, textureSize } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 /** @typedef {import('../data/choice.js').Choice} Choice */
@@ -77,6 +77,27 @@ export function markKept(tr, i, choice) {
         staying,
         compilersCopy(choice, g) + 1,
     );
+}
+
+/**
+ * What the checks found in row's texture: data-problems (empty where it
+ * has none, as on every row that is no texture), and its size and its
+ * problems beside its type.
+ * @param {HTMLTableRowElement} tr
+ * @param {Row} row
+ */
+export function markChecked(tr, row) {
+    tr.dataset.problems = row.check?.problems.join(' ') ?? '';
+    if (!row.check || tr.querySelector('.texture-size')) return;
+    const size = document.createElement('span');
+    size.className = 'texture-size';
+    size.textContent = textureSize(row.check.width, row.check.height);
+    tr.querySelector('td.type')?.append(size);
+    if (row.check.problems.length === 0) return;
+    const mark = document.createElement('span');
+    mark.className = 'problem-mark';
+    mark.textContent = problemsText(row.check);
+    tr.querySelector('td.type')?.append(mark);
 }
 
 /**

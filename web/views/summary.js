@@ -1,9 +1,9 @@
 // @ts-check
 // The summary above the table: the counts in words and in data- attributes,
 // the sizes, and what the tool repaired without a word.
-import { countsOf } from '../data/rows.js';
+import { countsOf, problemCounts } from '../data/rows.js';
 import { unlikeCompilers } from '../data/choice.js';
-import { differingLine, summaryLines, unlikeCompilersLine } from '../data/texts.js';
+import { differingLine, problemsLine, summaryLines, unlikeCompilersLine } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 
@@ -38,4 +38,21 @@ export function showSummary(summary, result, choice) {
         if (differing > 0) p.className = 'warning';
         if (counts.duplicates > 0) summary.append(p);
     };
+}
+
+/**
+ * The textures' problems in the summary, once they are checked: p#problems,
+ * each problem's count in its data- attribute (data-too-large for
+ * too-large).
+ * @param {HTMLElement} summary
+ * @param {Row[]} rows
+ */
+export function showProblems(summary, rows) {
+    const counts = problemCounts(rows);
+    const p = paragraph(problemsLine(counts));
+    p.id = 'problems';
+    for (const [problem, n] of Object.entries(counts)) p.setAttribute(`data-${problem}`, String(n));
+    if (Object.values(counts).some((n) => n > 0)) p.className = 'warning';
+    summary.querySelector('#problems')?.remove();
+    summary.append(p);
 }

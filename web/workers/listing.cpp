@@ -5,6 +5,7 @@
 #include "archive_source.hpp"
 #include "bsp_reader.hpp"
 #include "tarvelin.hpp"
+#include "texture_checks.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -13,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -172,6 +174,32 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const cha
                                                   int compiled_only) {
     try {
         write_listing(archive, listing_path, compiled_only != 0);
+    } catch (const wad_error&) {
+        return 1;
+    }
+    return 0;
+}
+
+// Writes into report_path each entry's checks (texture_checks.hpp) of the
+// archive at source: a byte of its problems (255 where it is no texture),
+// then its width, its height and its fullbright pixels in little-endian
+// 32-bit fields, after their count. Returns 0, or 1 where the archive or
+// a texture could not be read or the report written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const char* source, const char* report_path) {
+    try {
+        const archive_source archive = read_archive_source(source);
+        std::string bytes;
+        put_u32(bytes, entry_count(archive));
+        for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+            const std::optional<texture_check> check = check_texture(archive, entry_of(archive, i));
+            bytes.push_back(static_cast<char>(check ? check->problems : 0xff));
+            put_u32(bytes, check ? check->width : 0);
+            put_u32(bytes, check ? check->height : 0);
+            put_u32(bytes, check ? static_cast<std::uint32_t>(
+                                       std::min<std::uint64_t>(check->fullbright_pixels, none))
+                                 : 0);
+        }
+        write_report_file(report_path, bytes.data(), bytes.size());
     } catch (const wad_error&) {
         return 1;
     }

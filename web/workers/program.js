@@ -729,3 +729,32 @@ export function runImagesProgram(loaded, request, onConsole) {
     );
     return { ...run, listing: run.output ? listArchive(program, outputName) : null };
 }
+
+/**
+ * The checks of every texture of the archive at sourceName (placed by a
+ * run), as tarvelin_checks reports them; null where it cannot read them.
+ * @param {LoadedProgram} loaded
+ * @param {string} sourceName
+ * @returns {import('../data/rows.js').PackedChecks | null}
+ */
+export function checkTextures({ program }, sourceName) {
+    const failed = program.ccall('tarvelin_checks', 'number', ['string', 'string'], [sourceName, reportPath]);
+    if (failed) return null;
+    const bytes = program.FS.readFile(reportPath);
+    program.FS.unlink(reportPath);
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    const n = view.getUint32(0, true);
+    const checks = {
+        problems: new Uint8Array(n),
+        width: new Uint32Array(n),
+        height: new Uint32Array(n),
+        fullbright: new Uint32Array(n),
+    };
+    for (let i = 0, at = 4; i < n; ++i, at += 13) {
+        checks.problems[i] = bytes[at];
+        checks.width[i] = view.getUint32(at + 1, true);
+        checks.height[i] = view.getUint32(at + 5, true);
+        checks.fullbright[i] = view.getUint32(at + 9, true);
+    }
+    return checks;
+}

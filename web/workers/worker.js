@@ -3,7 +3,7 @@
 // and shows the console text as it comes.
 import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
-import { loadProgram } from './program.js';
+import { checkTextures, loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
 import { makeTextures, mergeArchives, runTool } from './run.js';
 
@@ -105,6 +105,12 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
         self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });
+        // The textures' checks after the table: they read every texture.
+        const checks = checkTextures(await loading, name);
+        self.postMessage(
+            { type: kind.checked, checks },
+            { transfer: checks ? Object.values(checks).map((a) => a.buffer) : [] },
+        );
         // Off the page's thread too: reading thousands of hunks from the
         // file cost the page's thread a second at 16,384 entries. The page
         // hears how far it is every quarter of a second.
