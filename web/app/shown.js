@@ -19,7 +19,8 @@ import { archiveShown, failureText } from './session.js';
  *     tbody: HTMLTableSectionElement, summary: HTMLElement, compareStatus: HTMLElement,
  *     viewStatus: HTMLElement, filterText: HTMLInputElement, showChoice: HTMLSelectElement,
  *     larger: HTMLDialogElement, keepChoice: HTMLSelectElement, saveLine: HTMLElement,
- *     saveButton: HTMLButtonElement, saveStatus: HTMLElement }} ShownElements
+ *     saveButton: HTMLButtonElement, saveStatus: HTMLElement, viewChoice: HTMLSelectElement,
+ *     grid: HTMLElement, tableRegion: HTMLElement }} ShownElements
  */
 
 /**
@@ -32,12 +33,23 @@ import { archiveShown, failureText } from './session.js';
  *     change: (i: number, ticked: boolean) => void }} ShownNeeds
  */
 
+const layoutKey = 'tarvelin-layout';
+
+/**
+ * The layout select#view chooses.
+ * @param {HTMLSelectElement} choice
+ * @returns {'table' | 'grid'}
+ */
+const layoutOf = (choice) => (choice.value === 'grid' ? 'grid' : 'table');
+
 /**
  * @param {ShownElements} elements
  * @param {ShownNeeds} needs
  */
 export function shownArchive(elements, { session, pictures, files, paletteFor, change }) {
     const { tbody, summary, compareStatus, viewStatus, filterText, showChoice, larger, keepChoice } = elements;
+    const { viewChoice, grid, tableRegion } = elements;
+
     const run = runView(elements);
     /** @type {ReturnType<typeof showEntries> | null} the table of the run shown */
     let table = null;
@@ -180,6 +192,8 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
             onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
             checked,
             onChecked: () => showProblems(summary, result.rows),
+            grid,
+            layout: layoutOf(viewChoice),
             keep: { choice, change },
         });
         // A view chosen before the run applies to its table.
@@ -189,6 +203,25 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
 
     filterText.addEventListener('input', applyFilter);
     showChoice.addEventListener('change', applyFilter);
+
+    /** The table or the tiles, as select#view chooses. */
+    function showLayout() {
+        const layout = layoutOf(viewChoice);
+        tableRegion.hidden = layout === 'grid';
+        grid.hidden = layout !== 'grid';
+        table?.setLayout(layout);
+    }
+    viewChoice.addEventListener('change', () => {
+        try {
+            localStorage.setItem(layoutKey, layoutOf(viewChoice));
+        } catch {
+            // A private window may keep nothing: the choice holds for this visit.
+        }
+        showLayout();
+    });
+    // The layout the user chose last, kept for the next visit.
+    viewChoice.value = localStorage.getItem(layoutKey) === 'grid' ? 'grid' : 'table';
+    showLayout();
 
     return {
         reset,

@@ -2,7 +2,16 @@
 // The table of one run: a row per source entry in the windowed table, the
 // pictures of the rows that come near the view, the duplicates marked once
 // they are compared, and the filter over the rows.
-import { markChecked, markCompared, markKept, mayHoldPicture, rowElement, showPictures } from './entry-row.js';
+import {
+    markChecked,
+    markCompared,
+    markKept,
+    mayHoldPicture,
+    rowElement,
+    showPictures,
+    tileElement,
+} from './entry-row.js';
+import { windowedGrid } from './grid.js';
 import { applyChecks, shownRows } from '../data/rows.js';
 import { windowedTable } from './table.js';
 
@@ -30,13 +39,15 @@ import { windowedTable } from './table.js';
  * @property {Promise<import('../data/rows.js').PackedChecks | null>} checked
  * @property {() => void} onChecked
  * @property {import('./entry-row.js').KeepControl} keep
+ * @property {HTMLElement} grid the tiles' box
+ * @property {'table' | 'grid'} layout which of the two shows the rows
  */
 
 /**
  * Draws the pictures of the rows that come near the view, those that came
  * together read in one go; redraw reads every one again.
  * @param {TableContext} context
- * @param {Map<number, HTMLTableRowElement>} elements the rows in the document
+ * @param {Map<number, HTMLElement>} elements the rows (or the tiles) in the document
  */
 function pictureDrawer(context, elements) {
     const { rows } = context;
@@ -99,13 +110,13 @@ function pictureDrawer(context, elements) {
     return {
         /**
          * @param {number} i
-         * @param {HTMLTableRowElement} tr
+         * @param {HTMLElement} tr
          */
         watch(i, tr) {
             indexOf.set(tr, i);
             if (tr.dataset.picture === 'pending') observer.observe(tr);
         },
-        /** @param {HTMLTableRowElement} tr */
+        /** @param {HTMLElement} tr */
         unwatch: (tr) => observer.unobserve(tr),
         redraw() {
             ++generation;
@@ -122,6 +133,9 @@ function pictureDrawer(context, elements) {
     };
 }
 
+// A tile's size in pixels, as style.css lays it out.
+const tileSize = { width: 150, height: 196, gap: 8 };
+
 /**
  * Shows the table of a run; returns what filters it, redraws its pictures
  * and stops it.
@@ -132,6 +146,9 @@ export function showEntries(context) {
     /** @type {Map<number, HTMLTableRowElement>} */
     const elements = new Map();
     const drawer = pictureDrawer(context, elements);
+    /** @type {Map<number, HTMLElement>} */
+    const tiles = new Map();
+    const tileDrawer = pictureDrawer(context, tiles);
     // Once the textures are checked, every row is marked as it is made.
     let checksKnown = false;
     const table = windowedTable(context.tbody, {
@@ -147,6 +164,25 @@ export function showEntries(context) {
             elements.delete(i);
         },
     });
+    // The tiles, the same rows shown in a grid.
+    const grid = windowedGrid(
+        context.grid,
+        {
+            make(i) {
+                const tile = tileElement(rows[i], i, context.wad3);
+                if (checksKnown) markChecked(tile, rows[i]);
+                tiles.set(i, tile);
+                tileDrawer.watch(i, tile);
+                return tile;
+            },
+            removed(i, tile) {
+                tileDrawer.unwatch(tile);
+                tiles.delete(i);
+            },
+        },
+        tileSize,
+    );
+    let layout = context.layout;
     // The filter last set: the rows a view of differing duplicates shows
     // are known only once they are compared.
     /** @type {{ text: string, view: View }} */
@@ -159,8 +195,12 @@ export function showEntries(context) {
      */
     function filter(text, view) {
         shown = { text, view };
-        table.show(shownRows(rows, text, view));
+        const order = shownRows(rows, text, view);
+        (layout === 'grid' ? grid : table).show(order);
+        shownOrder = order;
     }
+    /** @type {number[]} the rows shown now, in either layout */
+    let shownOrder = [];
     filter('', 'all');
 
     let stopped = false;
@@ -176,6 +216,7 @@ export function showEntries(context) {
         applyChecks(rows, checks);
         checksKnown = true;
         for (const [i, tr] of elements) markChecked(tr, rows[i]);
+        for (const [i, tile] of tiles) markChecked(tile, rows[i]);
         if (shown.view === 'problems') filter(shown.text, shown.view);
         context.onChecked();
     });
@@ -184,7 +225,20 @@ export function showEntries(context) {
         filter,
         // Draws every picture again, as their rows come into view, with the
         // palette as it is now.
-        redraw: drawer.redraw,
+        redraw() {
+            drawer.redraw();
+            tileDrawer.redraw();
+        },
+        /**
+         * The rows shown as a table or as tiles, the other emptied.
+         * @param {'table' | 'grid'} wanted
+         */
+        setLayout(wanted) {
+            if (wanted === layout) return;
+            layout = wanted;
+            (layout === 'grid' ? table : grid).show([]);
+            (layout === 'grid' ? grid : table).show(shownOrder);
+        },
         // The rows in the document marked with the choice as it is now.
         markKept() {
             for (const [i, tr] of elements) markKept(tr, i, context.keep.choice);
@@ -211,7 +265,10 @@ export function showEntries(context) {
         stop() {
             stopped = true;
             drawer.stop();
+            tileDrawer.stop();
             table.stop();
+            grid.stop();
+            context.grid.replaceChildren();
         },
     };
 }

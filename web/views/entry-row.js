@@ -83,7 +83,7 @@ export function markKept(tr, i, choice) {
  * What the checks found in row's texture: data-problems (empty where it
  * has none, as on every row that is no texture), and its size and its
  * problems beside its type.
- * @param {HTMLTableRowElement} tr
+ * @param {HTMLElement} tr a row, or a tile
  * @param {Row} row
  */
 export function markChecked(tr, row) {
@@ -92,12 +92,12 @@ export function markChecked(tr, row) {
     const size = document.createElement('span');
     size.className = 'texture-size';
     size.textContent = textureSize(row.check.width, row.check.height);
-    tr.querySelector('td.type')?.append(size);
+    tr.querySelector('.type')?.append(size);
     if (row.check.problems.length === 0) return;
     const mark = document.createElement('span');
     mark.className = 'problem-mark';
     mark.textContent = problemsText(row.check);
-    tr.querySelector('td.type')?.append(mark);
+    tr.querySelector('.type')?.append(mark);
 }
 
 /**
@@ -191,7 +191,7 @@ export function pictureButton(picture, text, className, showLarger) {
 /**
  * Draws a row's picture, and beside a duplicate's the kept copy's, or
  * marks that it has none.
- * @param {HTMLTableRowElement} tr
+ * @param {HTMLElement} tr a row, or a tile
  * @param {{ row: Row, picture: Picture | null, kept: Row | null, keptPicture: Picture | null }} drawn
  * @param {(canvas: HTMLCanvasElement) => void} showLarger
  */
@@ -202,4 +202,34 @@ export function showPictures(tr, { row, picture, kept, keptPicture }, showLarger
     if (kept && keptPicture)
         target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', showLarger));
     tr.dataset.picture = picture ? 'drawn' : 'none';
+}
+
+/**
+ * Entry i's tile: its picture (drawn as the row's is), its number, its name
+ * and its type.
+ * @param {Row} row
+ * @param {number} i
+ * @param {boolean} wad3
+ */
+export function tileElement(row, i, wad3) {
+    const tile = document.createElement('figure');
+    tile.className = 'tile';
+    tile.dataset.entry = String(i + 1);
+    tile.dataset.fate = row.fate;
+    tile.dataset.picture = mayHoldPicture(row) ? 'pending' : 'none';
+    const pictures = document.createElement('div');
+    pictures.className = 'pictures';
+    const caption = document.createElement('figcaption');
+    const place = document.createElement('span');
+    place.className = 'number';
+    place.textContent = `#${i + 1} `;
+    const name = document.createElement('span');
+    name.className = 'name';
+    name.append(nameContent(row));
+    const type = document.createElement('span');
+    type.className = 'type';
+    type.textContent = typeName(row.type, wad3);
+    caption.append(place, name, type);
+    tile.append(pictures, caption);
+    return tile;
 }

@@ -1,0 +1,77 @@
+// Textures first, in Chromium: the entries as tiles (picture, name, type
+// and size), chosen with the keyboard and kept for the next visit, the
+// filter over them, and thousands of them windowed as the table is.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { axeViolations, onNewPage, until, withBrowser } from './browser.mjs';
+import { editedTexture as texture, miptex, wadBytes } from './lumps.mjs';
+
+const shared = withBrowser();
+
+const given = (name, buffer) => ({ name, mimeType: 'application/octet-stream', buffer });
+const few = given('few.wad', wadBytes('WAD2', [texture('city1_2', 0), texture('wall_city', 1), texture('sky1', 2)]));
+
+const tilesOf = (page) =>
+    page.$$eval('#grid .tile', (tiles) =>
+        tiles.map((tile) => [tile.dataset.entry, tile.querySelector('.name').textContent, tile.dataset.picture]),
+    );
+
+test('the entries as tiles, chosen with the keyboard, the filter over them, the choice kept', async () => {
+    await onNewPage(shared, { bypassCSP: true }, async (page) => {
+        await page.setInputFiles('input#source', few);
+        await until(page, () => document.getElementById('problems') !== null);
+        await page.focus('#view');
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await page.isVisible('#entries'), false);
+        await until(page, () =>
+            [...document.querySelectorAll('#grid .tile')].every((t) => t.dataset.picture === 'drawn'),
+        );
+        assert.deepEqual(await tilesOf(page), [
+            ['1', 'city1_2', 'drawn'],
+            ['2', 'wall_city', 'drawn'],
+            ['3', 'sky1', 'drawn'],
+        ]);
+        assert.deepEqual(
+            await page.$$eval('#grid .tile', (tiles) =>
+                tiles.map((t) => [t.querySelector('.texture-size')?.textContent, t.dataset.problems]),
+            ),
+            [
+                ['16 × 16', 'fullbright'],
+                ['16 × 16', 'fullbright'],
+                ['16 × 16', 'fullbright'],
+            ],
+        );
+        await page.fill('input#filter', 'city 1');
+        assert.deepEqual(
+            (await tilesOf(page)).map(([, name]) => name),
+            ['city1_2'],
+        );
+        assert.deepEqual(await axeViolations(page), []);
+        // The next visit shows tiles at once.
+        await page.reload();
+        assert.equal(await page.inputValue('#view'), 'grid');
+        await page.setInputFiles('input#source', few);
+        await until(page, () => document.querySelectorAll('#grid .tile').length === 3);
+        assert.equal(await page.isVisible('#entries'), false);
+    });
+});
+
+test('thousands of tiles are windowed, and the last can be scrolled to', async () => {
+    const many = wadBytes(
+        'WAD2',
+        Array.from({ length: 3000 }, (_, k) => ({
+            name: `t${k}`,
+            type: 0x44,
+            data: miptex(16, 16, new Array(256).fill(k % 200)),
+        })),
+    );
+    await onNewPage(shared, { width: 1280, height: 800 }, async (page) => {
+        await page.selectOption('#view', 'grid');
+        await page.setInputFiles('input#source', given('many.wad', many));
+        await until(page, () => document.querySelectorAll('#grid .tile').length > 0);
+        assert.ok((await page.locator('#grid .tile').count()) < 600);
+        await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+        await until(page, () => document.querySelector('#grid .tile[data-entry="3000"]') !== null);
+        assert.ok((await page.locator('#grid .tile').count()) < 600);
+    });
+});

@@ -1,0 +1,89 @@
+// @ts-check
+// The windowed grid of tiles: the rows shown as tiles of one size, as
+// many a line as the grid is wide; only the lines near the view are in the
+// document, the room of the others left above and below them, as the
+// windowed table leaves it (./table.js).
+import { windowOf } from './table.js';
+
+// Lines of tiles rendered beyond the view on each side.
+const margin = 6;
+
+/**
+ * What a windowed grid asks of its tiles: the element of row i, and word
+ * when one leaves the document.
+ * @typedef {{ make: (i: number) => HTMLElement, removed: (i: number, tile: HTMLElement) => void }} TileMaker
+ */
+
+/**
+ * A windowed grid in box, whose tiles are width x height pixels with gap
+ * between them: show(order) sets the rows shown, stop() ends it.
+ * @param {HTMLElement} box
+ * @param {TileMaker} tiles
+ * @param {{ width: number, height: number, gap: number }} size
+ */
+export function windowedGrid(box, tiles, { width, height, gap }) {
+    /** @type {number[]} */
+    let order = [];
+    /** @type {Map<number, HTMLElement>} the rendered tiles, by their place in order */
+    const elements = new Map();
+    let from = 0,
+        to = 0;
+    const line = height + gap;
+    const perLine = () => Math.max(1, Math.floor((box.clientWidth + gap) / (width + gap)));
+
+    function follow(force = false) {
+        if (box.hidden) return;
+        const columns = perLine();
+        const lines = Math.ceil(order.length / columns);
+        const wanted = windowOf(-box.getBoundingClientRect().top, innerHeight, lines, line, margin);
+        const start = wanted.start * columns;
+        const end = Math.min(order.length, wanted.end * columns);
+        if (!force && start === from && end === to) return;
+        for (const [at, tile] of [...elements]) {
+            if (at >= start && at < end) continue;
+            tiles.removed(order[at], tile);
+            tile.remove();
+            elements.delete(at);
+        }
+        // In order, each before the first rendered after it.
+        for (let at = end - 1; at >= start; --at) {
+            if (elements.has(at)) continue;
+            const tile = tiles.make(order[at]);
+            tile.dataset.place = String(at);
+            const next = elements.get(at + 1);
+            box.insertBefore(tile, next ?? null);
+            elements.set(at, tile);
+        }
+        from = start;
+        to = end;
+        box.style.setProperty('--before', `${wanted.before}px`);
+        box.style.setProperty(
+            '--after',
+            `${Math.max(0, wanted.room - wanted.before - (wanted.end - wanted.start) * line)}px`,
+        );
+    }
+    const onScroll = () => follow();
+    addEventListener('scroll', onScroll, { passive: true });
+    addEventListener('resize', onScroll, { passive: true });
+    return {
+        /** @param {number[]} shown */
+        show(shown) {
+            for (const [at, tile] of elements) {
+                tiles.removed(order[at], tile);
+                tile.remove();
+            }
+            elements.clear();
+            order = shown;
+            from = to = 0;
+            box.dataset.count = String(shown.length);
+            follow(true);
+        },
+        /** Lays the tiles out again, as the grid comes into view or changes width. */
+        refresh: () => follow(true),
+        rendered: () => elements.values(),
+        stop() {
+            removeEventListener('scroll', onScroll);
+            removeEventListener('resize', onScroll);
+        },
+    };
+}
