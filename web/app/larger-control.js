@@ -5,7 +5,8 @@
 // every picture gives it. The focus goes back to the row that opened it,
 // in whichever table is shown by then.
 import { label } from '../data/texts.js';
-import { offerPng, showCopies, showLarger } from '../views/larger.js';
+import { animationFrames, frameMilliseconds, skyLayers } from '../data/pictures.js';
+import { offerPng, playFrames, showCopies, showLarger, showSky } from '../views/larger.js';
 import { archiveShown } from './session.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
@@ -63,7 +64,8 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
             );
         if (!choice || g < 0) {
             showLarger(larger, canvas);
-            return offer(larger.querySelector('a.save-picture'), i);
+            offer(larger.querySelector('a.save-picture'), i);
+            return showAsTheEngine(canvas, i, rows, options);
         }
         const group = choice.groups[g].map((j) => rows[j]);
         const read = await pictures.read(group, options);
@@ -71,6 +73,36 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
         copies = showCopies(larger, choice, g, rows, read, change);
         for (const j of choice.groups[g])
             offer(larger.querySelector(`figure.copy[data-entry="${j}"] a.save-picture`), j, `#${j + 1} `);
+    }
+
+    /**
+     * Row i's picture as the engine shows it: an animation's frames played,
+     * a sky's two layers one over the other.
+     * @param {HTMLCanvasElement} canvas
+     * @param {number} i
+     * @param {Row[]} rows
+     * @param {import('../data/protocol.js').PictureOptions} options
+     */
+    async function showAsTheEngine(canvas, i, rows, options) {
+        const frames = animationFrames(rows, rows[i].name);
+        if (frames.length > 1) {
+            const read = await pictures.read(
+                frames.map((j) => rows[j]),
+                options,
+            );
+            if (!larger.open || opener !== i) return;
+            const drawn = frames.flatMap((j, k) => {
+                const picture = read[k];
+                return picture ? [{ name: rows[j].name, picture }] : [];
+            });
+            if (drawn.length > 1) playFrames(larger, drawn, frameMilliseconds(options.wad3));
+            return;
+        }
+        if (options.wad3) return;
+        const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
+        const image = context.getImageData(0, 0, canvas.width, canvas.height);
+        const layered = skyLayers(rows[i].name, { width: image.width, height: image.height, rgba: image.data });
+        if (layered) showSky(larger, layered);
     }
 
     /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());

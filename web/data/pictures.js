@@ -336,3 +336,62 @@ export function readerOf(source) {
         return bytes;
     };
 }
+
+/**
+ * The frames of the animation whose frame name is, as the engine plays
+ * them: the names "+0rest" to "+9rest" (or the alternates "+arest" to
+ * "+jrest"), letter case aside, the first entry of each, in order from
+ * "+0" (or "+a") up to the first missing; each its place among entries.
+ * None where name is no frame of an animation.
+ * @param {{ name: string }[]} entries
+ * @param {string} name
+ * @returns {number[]}
+ */
+export function animationFrames(entries, name) {
+    const key = name.toLowerCase();
+    const match = /^\+([0-9a-j])/.exec(key);
+    if (!match) return [];
+    const steps = /[0-9]/.test(match[1]) ? '0123456789' : 'abcdefghij';
+    const rest = key.slice(2);
+    /** @type {Map<string, number>} */
+    const first = new Map();
+    entries.forEach((entry, i) => {
+        const entryKey = entry.name.toLowerCase();
+        if (entryKey.length >= 2 && entryKey[0] === '+' && entryKey.slice(2) === rest && !first.has(entryKey[1]))
+            first.set(entryKey[1], i);
+    });
+    const frames = [];
+    for (const step of steps) {
+        const i = first.get(step);
+        if (i === undefined) break;
+        frames.push(i);
+    }
+    return frames;
+}
+
+// Quake plays an animated texture at five frames a second; Half-Life at ten.
+/** @param {boolean} wad3 */
+export const frameMilliseconds = (wad3) => (wad3 ? 100 : 200);
+
+/**
+ * A Quake sky as the engine draws it: its right half the back layer, its
+ * left half the front over it, black (index 0) letting the back through.
+ * Null for a picture that is no sky of two square halves.
+ * @param {string} name
+ * @param {import('./protocol.js').Picture} picture
+ * @returns {import('./protocol.js').Picture | null}
+ */
+export function skyLayers(name, picture) {
+    const { width, height, rgba } = picture;
+    if (!name.toLowerCase().startsWith('sky') || width !== 2 * height) return null;
+    const half = width / 2;
+    const out = new Uint8ClampedArray(half * height * 4);
+    for (let y = 0; y < height; ++y)
+        for (let x = 0; x < half; ++x) {
+            const front = (y * width + x) * 4;
+            const black = rgba[front] === 0 && rgba[front + 1] === 0 && rgba[front + 2] === 0;
+            const from = black ? front + half * 4 : front;
+            out.set(rgba.subarray(from, from + 4), (y * half + x) * 4);
+        }
+    return { width: half, height, rgba: out };
+}

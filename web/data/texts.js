@@ -429,3 +429,6 @@ export function problemsLine(counts) {
         .map(([p, n]) => `${plural(n, 'texture', 'textures')} ${problemCountWords[p]}`)
         .join('; ')}.`;
 }
+
+// The larger view of a sky, as the engine draws its two layers.
+export const skyCaption = ': its front layer (the left half) over its back layer (the right), as the engine draws them';

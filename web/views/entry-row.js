@@ -198,9 +198,11 @@ export function pictureButton(picture, text, className, showLarger) {
 export function showPictures(tr, { row, picture, kept, keptPicture }, showLarger) {
     const target = /** @type {HTMLElement} */ (tr.querySelector('.pictures'));
     target.replaceChildren();
-    if (picture) target.append(pictureButton(picture, label(row), 'picture', showLarger));
+    // A fence's transparent pixels over a checkerboard, as an editor shows them.
+    const fence = row.name.startsWith('{') ? ' fence' : '';
+    if (picture) target.append(pictureButton(picture, label(row), `picture${fence}`, showLarger));
     if (kept && keptPicture)
-        target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, 'kept', showLarger));
+        target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, `kept${fence}`, showLarger));
     tr.dataset.picture = picture ? 'drawn' : 'none';
 }
 

@@ -2,7 +2,7 @@
 // The larger view of a picture, in the page's dialog; for a repeated name,
 // every copy of it side by side, each with a checkbox to keep it.
 import { keepBox } from './entry-row.js';
-import { copiesCaption, copyCaption, keepLabel, pictureFiles } from '../data/texts.js';
+import { copiesCaption, copyCaption, keepLabel, pictureFiles, skyCaption } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 /** @typedef {import('../data/protocol.js').Picture} Picture */
@@ -24,9 +24,12 @@ function openWith(dialog, text) {
  */
 export function showLarger(dialog, canvas) {
     const big = /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas'));
+    stopFrames(dialog);
     big.hidden = false;
     big.width = canvas.width;
     big.height = canvas.height;
+    big.classList.toggle('fence', canvas.classList.contains('fence'));
+    delete big.dataset.layers;
     /** @type {CanvasRenderingContext2D} */ (big.getContext('2d')).drawImage(canvas, 0, 0);
     const text = canvas.getAttribute('aria-label') ?? '';
     big.setAttribute('role', 'img');
@@ -34,6 +37,82 @@ export function showLarger(dialog, canvas) {
     /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren();
     withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
     openWith(dialog, text);
+}
+
+/** @type {WeakMap<HTMLDialogElement, number>} the animation playing in each dialog */
+const playing = new WeakMap();
+
+/**
+ * The animation in dialog stopped, its frames' list hidden.
+ * @param {HTMLDialogElement} dialog
+ */
+export function stopFrames(dialog) {
+    clearInterval(playing.get(dialog));
+    playing.delete(dialog);
+    const list = /** @type {HTMLElement} */ (dialog.querySelector('ol.frames'));
+    list.hidden = true;
+    list.replaceChildren();
+    delete (/** @type {HTMLElement} */ (dialog.querySelector('canvas')).dataset.frame);
+}
+
+/**
+ * Plays the frames of an animation in dialog's picture, one every ms
+ * milliseconds, as the engine plays them, and lists them, the frame shown
+ * marked (aria-current); data-frame on the picture is its place from 0.
+ * @param {HTMLDialogElement} dialog
+ * @param {{ name: string, picture: Picture }[]} frames
+ * @param {number} ms
+ */
+export function playFrames(dialog, frames, ms) {
+    stopFrames(dialog);
+    const big = /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas'));
+    const list = /** @type {HTMLElement} */ (dialog.querySelector('ol.frames'));
+    const items = frames.map(({ name }) => {
+        const li = document.createElement('li');
+        li.textContent = name;
+        return li;
+    });
+    list.replaceChildren(...items);
+    list.hidden = false;
+    let k = 0;
+    const draw = () => {
+        const { picture } = frames[k];
+        big.width = picture.width;
+        big.height = picture.height;
+        /** @type {CanvasRenderingContext2D} */ (big.getContext('2d')).putImageData(
+            new ImageData(picture.rgba, picture.width, picture.height),
+            0,
+            0,
+        );
+        big.dataset.frame = String(k);
+        items.forEach((li, n) =>
+            n === k ? li.setAttribute('aria-current', 'true') : li.removeAttribute('aria-current'),
+        );
+        k = (k + 1) % frames.length;
+    };
+    draw();
+    playing.set(dialog, window.setInterval(draw, ms));
+    dialog.addEventListener('close', () => stopFrames(dialog), { once: true });
+}
+
+/**
+ * Shows a sky in dialog as the engine draws it, its two layers in one
+ * picture (data-layers on it).
+ * @param {HTMLDialogElement} dialog
+ * @param {Picture} layered
+ */
+export function showSky(dialog, layered) {
+    const big = /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas'));
+    big.width = layered.width;
+    big.height = layered.height;
+    /** @type {CanvasRenderingContext2D} */ (big.getContext('2d')).putImageData(
+        new ImageData(layered.rgba, layered.width, layered.height),
+        0,
+        0,
+    );
+    big.dataset.layers = 'front over back';
+    const caption = /** @type {HTMLElement} */ (dialog.querySelector('.caption'));
+    caption.textContent += skyCaption;
 }
 
 /**
