@@ -6,6 +6,7 @@
 // each change making the archive anew.
 import { imagesInOrder, imagesOutputName, isImageFile, nameRefused, textureOf, warning } from '../data/images.js';
 import { isWad3 } from '../data/pictures.js';
+import { problemsAt } from '../data/rows.js';
 import { downloadText, images as said } from '../data/texts.js';
 import { quakePalette } from '../quake-palette.js';
 import { showLarger } from '../views/larger.js';
@@ -101,6 +102,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             refused: reasons[k] !== null,
             entry: null,
             file,
+            problems: '',
         }));
     }
 
@@ -139,6 +141,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
                 refused: false,
                 entry: listing[k] ? { ...listing[k], from: 0 } : null,
                 file: null,
+                problems: (result.checks && problemsAt(result.checks, k)?.join(' ')) ?? '',
             };
         });
         showRows(rows, isWad3(result.magic));

@@ -103,6 +103,8 @@ export const kind = /** @type {const} */ ({
  * @property {(boolean | undefined)[][]} differing
  * @property {string[]} magics each archive's magic, in the order given ('' where unread), and a
  *     compiled map's
+ * @property {(import('./rows.js').PackedChecks | null)[]} checks each archive's textures' checks, in
+ *     the order given
  */
 
 /**
@@ -134,6 +136,7 @@ export const kind = /** @type {const} */ ({
  * @property {import('./images.js').ImagesReport | null} report
  * @property {Entry[] | null} listing
  * @property {string} magic
+ * @property {import('./rows.js').PackedChecks | null} checks the archive made's textures' checks
  */
 
 /**

@@ -44,16 +44,29 @@ import { lowerAscii } from './names.js';
 export const problemNames = Object.freeze(['size', 'name', 'too-large', 'mips', 'fullbright', 'short']);
 
 /**
+ * Entry i's problems' names, as data-problems holds them; none where the
+ * entry is no texture.
+ * @param {PackedChecks} checks
+ * @param {number} i
+ * @returns {string[] | null}
+ */
+export function problemsAt(checks, i) {
+    const flags = checks.problems[i];
+    if (flags === undefined || flags === 255) return null;
+    return problemNames.filter((_, k) => flags & (1 << k));
+}
+
+/**
  * Each texture's check on its row (row.check); none on the other rows.
  * @param {Row[]} rows
  * @param {PackedChecks} checks
  */
 export function applyChecks(rows, checks) {
     rows.forEach((row, i) => {
-        const flags = checks.problems[i];
-        if (flags === undefined || flags === 255) return;
+        const problems = problemsAt(checks, i);
+        if (!problems) return;
         row.check = {
-            problems: problemNames.filter((_, k) => flags & (1 << k)),
+            problems,
             width: checks.width[i],
             height: checks.height[i],
             fullbright: checks.fullbright[i],

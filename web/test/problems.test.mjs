@@ -99,3 +99,22 @@ test("each texture's problems on its row and in the summary, and the rows that h
         assert.equal(await page.textContent('#problems'), 'The engines meet no problem in these textures.');
     });
 });
+
+test("a map's textures and the textures made of images are marked as the archive's rows are", async () => {
+    const face = (name) => `( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ${name} 0 0 0 1 1`;
+    const mapText = `{\n"classname" "worldspawn"\n{\n${['odd', 'sound', 'bright', 'gone'].map(face).join('\n')}\n}\n}\n`;
+    await onNewPage(shared, {}, async (page) => {
+        await page.setInputFiles('input#source', [given('m.map', Buffer.from(mapText)), given('quake.wad', quake)]);
+        await until(page, () => !/Merging/.test(document.getElementById('merge-status').textContent));
+        await until(page, () => document.querySelectorAll('#merged tbody tr').length === 4);
+        const marked = await page.$$eval('#merged tbody tr', (trs) =>
+            trs.map((tr) => [tr.dataset.texture, tr.dataset.problems]),
+        );
+        assert.deepEqual(marked, [
+            ['gone', ''],
+            ['odd', 'size'],
+            ['sound', ''],
+            ['bright', 'fullbright'],
+        ]);
+    });
+});

@@ -15,7 +15,7 @@ import { windowedTable } from './table.js';
  * One row: an image's (its place among the images given, in the program's
  * order) or an archive's texture; what the row says.
  * @typedef {{ image: number, name: string, size: string, from: string, notes: string, refused: boolean,
- *     entry: import('../data/rows.js').Entry | null, file: File | null }} MadeRow
+ *     entry: import('../data/rows.js').Entry | null, file: File | null, problems: string }} MadeRow
  */
 
 /**
@@ -70,6 +70,7 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove }) {
         const row = rows[i];
         const tr = document.createElement('tr');
         tr.dataset.texture = row.name;
+        tr.dataset.problems = row.problems;
         if (row.refused) tr.classList.add('refused');
         const pictureCell = element('td', '', 'pictures');
         const nameCell = element('td', '', 'name');

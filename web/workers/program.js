@@ -592,6 +592,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
  * @property {(Listing | null)[]} listings
  * @property {Listing | null} mapListing a compiled map's textures, as an archive's entries
  * @property {Blob | null} output
+ * @property {(import('../data/rows.js').PackedChecks | null)[]} checks each archive's textures' checks
  */
 
 const reportPath = '/merge-report';
@@ -628,6 +629,7 @@ export function runMergeProgram(loaded, request, onConsole) {
         ...run,
         listings: archives.map((a) => listArchive(program, a.name)),
         mapListing: map && listArchive(program, map.name, true),
+        checks: archives.map((a) => checkTextures(loaded, a.name)),
     };
 }
 
@@ -727,7 +729,11 @@ export function runImagesProgram(loaded, request, onConsole) {
             ],
         ),
     );
-    return { ...run, listing: run.output ? listArchive(program, outputName) : null };
+    return {
+        ...run,
+        listing: run.output ? listArchive(program, outputName) : null,
+        checks: run.output ? checkTextures(loaded, outputName) : null,
+    };
 }
 
 /**

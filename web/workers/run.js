@@ -127,6 +127,7 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         report,
         listings,
         differing: report ? await differingCopies(report, sources, listings) : [],
+        checks: run.checks,
         magics: listed.map((listing) => listing?.magic ?? ''),
     };
 }
@@ -155,5 +156,6 @@ export function makeTextures(loaded, files, asked, onConsole) {
         report: run.report && readImagesReport(run.report),
         listing: run.listing?.entries ?? null,
         magic: run.listing?.magic ?? '',
+        checks: run.checks,
     };
 }
