@@ -6,7 +6,7 @@
 // in whichever table is shown by then.
 import { label } from '../data/texts.js';
 import { animationFrames, frameMilliseconds, skyLayers } from '../data/pictures.js';
-import { offerPng, playFrames, showCopies, showLarger, showSky } from '../views/larger.js';
+import { drawLarger, offerPng, playFrames, showCopies, showLarger, showSky } from '../views/larger.js';
 import { archiveShown } from './session.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
@@ -65,8 +65,11 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
         if (!choice || g < 0) {
             showLarger(larger, canvas);
             offer(larger.querySelector('a.save-picture'), i);
-            return showAsTheEngine(canvas, i, rows, options);
+            shownWith = { canvas, i, rows, options };
+            markLine.hidden = options.wad3;
+            return showAsTheEngine(canvas, i, rows, withMarks(options));
         }
+        markLine.hidden = true;
         const group = choice.groups[g].map((j) => rows[j]);
         const read = await pictures.read(group, options);
         if (rows !== rowsShown()) return;
@@ -84,6 +87,18 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
      * @param {import('../data/protocol.js').PictureOptions} options
      */
     async function showAsTheEngine(canvas, i, rows, options) {
+        if (options.markFullbright) {
+            const [marked] = await pictures.read([rows[i]], options);
+            if (!larger.open || opener !== i || !marked) return;
+            const context = /** @type {CanvasRenderingContext2D} */ (
+                canvas.ownerDocument.createElement('canvas').getContext('2d')
+            );
+            context.canvas.width = marked.width;
+            context.canvas.height = marked.height;
+            context.putImageData(new ImageData(marked.rgba, marked.width, marked.height), 0, 0);
+            drawLarger(larger, context.canvas);
+            canvas = context.canvas;
+        }
         const frames = animationFrames(rows, rows[i].name);
         if (frames.length > 1) {
             const read = await pictures.read(
@@ -105,12 +120,27 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
         if (layered) showSky(larger, layered);
     }
 
+    const markLine = /** @type {HTMLElement} */ (larger.querySelector('.mark-line'));
+    const markBox = /** @type {HTMLInputElement} */ (larger.querySelector('#mark-fullbright'));
+    /** @type {{ canvas: HTMLCanvasElement, i: number, rows: Row[], options: import('../data/protocol.js').PictureOptions } | null} */
+    let shownWith = null;
+    /** @param {import('../data/protocol.js').PictureOptions} options */
+    const withMarks = (options) => ({ ...options, markFullbright: markBox.checked });
+    // The picture shown drawn again, its fullbright pixels marked or not.
+    markBox.addEventListener('change', () => {
+        if (!shownWith || !larger.open) return;
+        const { canvas, i, rows, options } = shownWith;
+        drawLarger(larger, canvas);
+        showAsTheEngine(canvas, i, rows, withMarks(options));
+    });
+
     /** @type {HTMLButtonElement} */ (larger.querySelector('button')).addEventListener('click', () => larger.close());
     // The browser gives the focus back to the control that opened the
     // dialog; where a new run's table has replaced that control, the same
     // row's picture takes it.
     larger.addEventListener('close', () => {
         copies = null;
+        shownWith = null;
         if (opener >= 0 && !tbody.contains(document.activeElement)) focusRow(opener);
         opener = -1;
     });

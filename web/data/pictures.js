@@ -245,7 +245,24 @@ export async function readIndexed(entry, read, options) {
  */
 export async function readPicture(entry, read, options) {
     const indexed = await readIndexed(entry, read, options);
-    return indexed && paint(indexed);
+    if (!indexed) return null;
+    const picture = paint(indexed);
+    if (options.markFullbright && !options.wad3) markFullbright(indexed, picture);
+    return picture;
+}
+
+// What marks a fullbright pixel: a colour Quake's palette does not hold.
+const fullbrightMark = [255, 0, 255];
+
+/**
+ * Each pixel of a Quake picture whose index is a fullbright one (224 to
+ * 254, which glow in the dark) drawn in the mark's colour.
+ * @param {Indexed} indexed
+ * @param {Picture} picture
+ */
+function markFullbright({ indices }, { rgba }) {
+    for (let i = 0; i < indices.length; ++i)
+        if (indices[i] >= 224 && indices[i] <= 254) rgba.set(fullbrightMark, i * 4);
 }
 
 // Whether two entries' hunks hold the same bytes, read a piece at a time;

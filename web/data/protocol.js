@@ -164,8 +164,9 @@ export const kind = /** @type {const} */ ({
 
 /**
  * What a picture is read with: the archive's kind and the palette for
- * WAD2 pictures, 768 bytes.
- * @typedef {{ wad3: boolean, palette: Uint8Array }} PictureOptions
+ * WAD2 pictures, 768 bytes; with markFullbright, a Quake picture's
+ * fullbright pixels drawn in a colour of their own.
+ * @typedef {{ wad3: boolean, palette: Uint8Array, markFullbright?: boolean }} PictureOptions
  */
 
 /**

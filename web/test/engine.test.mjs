@@ -26,6 +26,7 @@ const archive = wadBytes('WAD2', [
     frame('+4btn', 40),
     { name: 'sky1', type: 0x44, data: miptex(32, 16, sky) },
     frame('{grate', 255),
+    { name: 'glow', type: 0x44, data: miptex(16, 16, [240, ...new Array(255).fill(5)]) },
 ]);
 const given = { name: 'engine.wad', mimeType: 'application/octet-stream', buffer: archive };
 
@@ -115,5 +116,34 @@ test("a sky's front layer over its back, and a fence over a checkerboard", async
             /conic-gradient/,
         );
         assert.equal(await page.$eval('dialog#larger canvas', (c) => c.dataset.layers ?? ''), '');
+    });
+});
+
+test('fullbright pixels marked when the user asks', async () => {
+    await onNewPage(shared, {}, async (page) => {
+        await page.setInputFiles('input#source', given);
+        await until(page, () =>
+            [...document.querySelectorAll('#entries tbody tr')].every((tr) => tr.dataset.picture !== 'pending'),
+        );
+        await opened(page, 7);
+        const pixels = () =>
+            page.evaluate(() => {
+                const data = document
+                    .querySelector('dialog#larger canvas')
+                    .getContext('2d')
+                    .getImageData(0, 0, 2, 1).data;
+                return [[...data.subarray(0, 4)], [...data.subarray(4, 8)]];
+            });
+        assert.deepEqual(await pixels(), [colourOf(240), colourOf(5)]);
+        await page.focus('#mark-fullbright');
+        await page.keyboard.press('Space');
+        await until(
+            page,
+            () =>
+                document.querySelector('dialog#larger canvas').getContext('2d').getImageData(0, 0, 1, 1).data[1] === 0,
+        );
+        assert.deepEqual(await pixels(), [[255, 0, 255, 255], colourOf(5)]);
+        await page.keyboard.press('Space');
+        assert.deepEqual(await pixels(), [colourOf(240), colourOf(5)]);
     });
 });

@@ -23,6 +23,22 @@ function openWith(dialog, text) {
  * @param {HTMLCanvasElement} canvas
  */
 export function showLarger(dialog, canvas) {
+    const big = drawLarger(dialog, canvas);
+    const text = canvas.getAttribute('aria-label') ?? '';
+    big.setAttribute('role', 'img');
+    big.setAttribute('aria-label', text);
+    /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren();
+    withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
+    openWith(dialog, text);
+}
+
+/**
+ * Draws canvas's picture as dialog's picture, as it is: no animation
+ * playing, no layers.
+ * @param {HTMLDialogElement} dialog
+ * @param {HTMLCanvasElement} canvas
+ */
+export function drawLarger(dialog, canvas) {
     const big = /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas'));
     stopFrames(dialog);
     big.hidden = false;
@@ -31,12 +47,7 @@ export function showLarger(dialog, canvas) {
     big.classList.toggle('fence', canvas.classList.contains('fence'));
     delete big.dataset.layers;
     /** @type {CanvasRenderingContext2D} */ (big.getContext('2d')).drawImage(canvas, 0, 0);
-    const text = canvas.getAttribute('aria-label') ?? '';
-    big.setAttribute('role', 'img');
-    big.setAttribute('aria-label', text);
-    /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren();
-    withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
-    openWith(dialog, text);
+    return big;
 }
 
 /** @type {WeakMap<HTMLDialogElement, number>} the animation playing in each dialog */
