@@ -106,6 +106,7 @@ const merge = mergeControl(
             'filter-hint',
             'view-status',
             'entries-region',
+            'entries-help',
             'grid',
             'save-line',
             'png-hint',

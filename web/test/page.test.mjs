@@ -551,3 +551,27 @@ for (const [width, height] of [
             assert.equal(await page.isVisible('#about p'), true);
         });
     });
+
+test("the entries' controls in one toolbar at the head of their table, the explanations folded below it", async () => {
+    await onNewPage(shared, { width: 1280, height: 800 }, async (page) => {
+        await page.setInputFiles('input#source', {
+            name: 'a.wad',
+            mimeType: 'application/octet-stream',
+            buffer: wadBytes('WAD2', [{ name: 'a', type: 0x44, data: [1, 2, 3] }]),
+        });
+        await page.waitForSelector('#entries tbody tr');
+        const layout = await page.evaluate(() => {
+            const toolbar = document.querySelector('[role="group"].toolbar');
+            const controls = ['palette', 'filter', 'show', 'view', 'keep', 'save-pictures'].every((id) =>
+                toolbar.contains(document.getElementById(id)),
+            );
+            const gap =
+                document.getElementById('entries-region').getBoundingClientRect().top -
+                toolbar.getBoundingClientRect().bottom;
+            return { controls, gap, folded: !document.getElementById('entries-help').open };
+        });
+        assert.equal(layout.controls, true);
+        assert.equal(layout.folded, true);
+        assert.ok(layout.gap < 80, `the table starts ${layout.gap} px below its toolbar`);
+    });
+});

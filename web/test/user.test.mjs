@@ -345,7 +345,7 @@ test('the reason a copy cannot be unticked is shown beside its box', async () =>
         const at = await box.boundingBox();
         const said = await reason.boundingBox();
         assert.ok(said.y >= at.y && said.y < at.y + 3 * at.height && said.y < 700, JSON.stringify([at, said]));
-        assert.ok((await page.locator('#keep-hint').boundingBox()).y < 0);
+        assert.ok((await page.locator('#keep').boundingBox()).y < 0);
     });
 });
 
