@@ -57,14 +57,15 @@ export function problemsAt(checks, i) {
 }
 
 /**
- * Each texture's check on its row (row.check); none on the other rows.
+ * Each texture's check on its row (row.check); none on the other rows,
+ * nor on an entry without a name, which no engine can ask for.
  * @param {Row[]} rows
  * @param {PackedChecks} checks
  */
 export function applyChecks(rows, checks) {
     rows.forEach((row, i) => {
         const problems = problemsAt(checks, i);
-        if (!problems) return;
+        if (!problems || row.fate === 'invalid') return;
         row.check = {
             problems,
             width: checks.width[i],

@@ -6,7 +6,7 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { countsOf, entryRows, progressOf, shownRows, visibleName } from '../data/rows.js';
+import { applyChecks, countsOf, entryRows, problemCounts, progressOf, shownRows, visibleName } from '../data/rows.js';
 import { windowOf } from '../views/table.js';
 import { root } from './browser.mjs';
 
@@ -200,4 +200,32 @@ test('every module of the page parses as Node reads it', () => {
         const checked = spawnSync(process.execPath, ['--check', path.join(web, name)], { encoding: 'utf8' });
         assert.equal(checked.status, 0, `${name}: ${checked.stderr}`);
     }
+});
+
+test("the program's checks on the rows: each problem's name, none on what is no texture or has no name", () => {
+    const rows = entryRows(
+        [entry('odd'), entry(''), entry('notes'), entry('good'), entry('worst')],
+        '.$...',
+        null,
+        -1,
+        1000,
+    );
+    applyChecks(rows, {
+        problems: Uint8Array.of(1, 32, 255, 0, 63),
+        width: Uint32Array.of(24, 0, 0, 16, 520),
+        height: Uint32Array.of(16, 0, 0, 16, 16),
+        fullbright: Uint32Array.of(0, 0, 0, 0, 7),
+    });
+    assert.deepEqual(
+        rows.map((row) => row.check?.problems ?? null),
+        [['size'], null, null, [], ['size', 'name', 'too-large', 'mips', 'fullbright', 'short']],
+    );
+    assert.deepEqual(rows[4].check, {
+        problems: ['size', 'name', 'too-large', 'mips', 'fullbright', 'short'],
+        width: 520,
+        height: 16,
+        fullbright: 7,
+    });
+    assert.deepEqual(problemCounts(rows), { size: 2, name: 1, 'too-large': 1, mips: 1, fullbright: 1, short: 1 });
+    assert.deepEqual(shownRows(rows, '', 'problems'), [0, 4]);
 });

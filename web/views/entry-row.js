@@ -89,10 +89,13 @@ export function markKept(tr, i, choice) {
 export function markChecked(tr, row) {
     tr.dataset.problems = row.check?.problems.join(' ') ?? '';
     if (!row.check || tr.querySelector('.texture-size')) return;
-    const size = document.createElement('span');
-    size.className = 'texture-size';
-    size.textContent = textureSize(row.check.width, row.check.height);
-    tr.querySelector('.type')?.append(size);
+    // A hunk too short for the header holds no size.
+    if (row.check.width > 0 || row.check.height > 0) {
+        const size = document.createElement('span');
+        size.className = 'texture-size';
+        size.textContent = textureSize(row.check.width, row.check.height);
+        tr.querySelector('.type')?.append(size);
+    }
     if (row.check.problems.length === 0) return;
     const mark = document.createElement('span');
     mark.className = 'problem-mark';
