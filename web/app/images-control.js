@@ -6,7 +6,7 @@
 // each change making the archive anew.
 import { imagesInOrder, imagesOutputName, isImageFile, nameRefused, textureOf, warning } from '../data/images.js';
 import { isWad3 } from '../data/pictures.js';
-import { problemsAt } from '../data/rows.js';
+import { nameMatcher, problemsAt } from '../data/rows.js';
 import { downloadText, images as said } from '../data/texts.js';
 import { quakePalette } from '../quake-palette.js';
 import { showLarger } from '../views/larger.js';
@@ -17,7 +17,7 @@ import { failureText } from './session.js';
 /** @typedef {import('../views/made.js').MadeRow} MadeRow */
 
 /**
- * @typedef {{ part: HTMLElement, region: HTMLElement, kind: HTMLSelectElement, fullbright: HTMLInputElement, status: HTMLElement,
+ * @typedef {{ part: HTMLElement, region: HTMLElement, kind: HTMLSelectElement, filterText: HTMLInputElement, fullbright: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
  *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
  */
@@ -43,7 +43,9 @@ const warningsOf = (flags) =>
  *     chosenPalette: () => Uint8Array | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
-    const { part, region, kind, fullbright, status, download, close, consoleBox, tbody } = elements;
+    const { part, region, kind, fullbright, status, download, close, consoleBox, tbody, filterText } = elements;
+    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last run, all of them */
+    let lastRows = null;
     /** @type {File[]} */
     let archives = [];
     /** @type {{ texture: string, file: File }[]} the images, in the order given */
@@ -70,8 +72,17 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         download.removeAttribute('href');
     }
 
-    /** @param {MadeRow[]} rows */
-    function showRows(rows, /** @type {boolean} */ wad3) {
+    /**
+     * The rows whose name holds the filter's words.
+     * @param {MadeRow[]} all
+     * @param {boolean} wad3
+     */
+    function showRows(all, wad3) {
+        lastRows = { rows: all, wad3 };
+        const named = nameMatcher(filterText.value);
+        const rows = named ? all.filter((row) => named(row.name)) : all;
+        table?.stop();
+        tbody.replaceChildren();
         const options = { wad3, palette: chosenPalette() ?? quakePalette };
         table = showMade(tbody, rows, {
             read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
@@ -237,6 +248,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     }
 
     kind.addEventListener('change', make);
+    filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
     fullbright.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));
 

@@ -14,6 +14,7 @@ import {
     tickedPairs,
 } from '../data/merged.js';
 import { lowerAscii } from '../data/names.js';
+import { nameMatcher } from '../data/rows.js';
 import { merge as said, outcome } from '../data/texts.js';
 import { showLarger } from '../views/larger.js';
 import { showMerged, showSources } from '../views/merged.js';
@@ -27,6 +28,7 @@ import { failureText } from './session.js';
  * @typedef {import('../views/run-view.js').RunElements & { part: HTMLElement, heading: HTMLElement,
  *     about: HTMLElement, sources: HTMLOListElement, unread: HTMLElement, status: HTMLElement,
  *     counts: HTMLElement, copyMissing: HTMLButtonElement, copyStatus: HTMLElement, close: HTMLButtonElement,
+ *     filterText: HTMLInputElement,
  *     region: HTMLElement, tbody: HTMLTableSectionElement, hiddenWhileShown: HTMLElement[],
  *     keepLines: HTMLElement[], keepChoice: HTMLSelectElement, larger: HTMLDialogElement }} MergeElements
  */
@@ -42,7 +44,7 @@ import { failureText } from './session.js';
 export function mergeControl(elements, { runner, pictures, paletteFor, closed }) {
     const { part, heading, about, sources, unread, status, close, region, tbody, hiddenWhileShown, keepLines } =
         elements;
-    const { keepChoice, counts, copyMissing, copyStatus } = elements;
+    const { keepChoice, counts, copyMissing, copyStatus, filterText } = elements;
     /** @type {string[]} the names of the textures no archive holds, as the table shows them */
     let missingNames = [];
     const view = runView(elements);
@@ -156,6 +158,9 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         copyMissing.hidden = missing.length === 0;
     }
 
+    // The filter shows the textures whose name holds its words.
+    filterText.addEventListener('input', () => active && shownResult && showTable(shownResult));
+
     copyMissing.addEventListener('click', () =>
         navigator.clipboard.writeText(missingNames.map((name) => `${name}\n`).join('')).then(
             () => (copyStatus.textContent = said.copied(missingNames.length)),
@@ -172,7 +177,9 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         if (!report) return;
         pictures.use(...readFrom(result));
         const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
-        table = showMerged(tbody, shownOrder(report), {
+        const named = nameMatcher(filterText.value);
+        const order = shownOrder(report).filter((t) => !named || named(report.textures[t].name));
+        table = showMerged(tbody, order, {
             result,
             pictures,
             options: (given) => ({ wad3, palette: palettes[given]() }),

@@ -96,6 +96,7 @@ const merge = mergeControl(
         copyMissing: /** @type {HTMLButtonElement} */ (byId('copy-missing')),
         copyStatus: byId('copy-status'),
         close: /** @type {HTMLButtonElement} */ (byId('merge-close')),
+        filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         region: byId('merged-region'),
         tbody: /** @type {HTMLTableElement} */ (byId('merged')).tBodies[0],
         hiddenWhileShown: [
@@ -121,6 +122,7 @@ const images = imagesControl(
     {
         part: byId('images'),
         region: byId('made-region'),
+        filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         kind: /** @type {HTMLSelectElement} */ (byId('images-kind')),
         fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),
         status: byId('images-status'),

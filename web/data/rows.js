@@ -190,6 +190,26 @@ export function entryRows(source, progress, newOffsets, stopped, sourceSize) {
 }
 
 /**
+ * Whether a name holds each word of text (in any order), ASCII case-blind,
+ * as it is or as the page shows it; null where text has no word, and every
+ * name is shown. No text, no folding: a million names cost the page's
+ * thread a tenth of a second to fold.
+ * @param {string} text
+ * @returns {((name: string) => boolean) | null}
+ */
+export function nameMatcher(text) {
+    const words = lowerAscii(text)
+        .split(/\s+/)
+        .filter((word) => word);
+    if (words.length === 0) return null;
+    return (name) => {
+        const stored = lowerAscii(name);
+        const shown = lowerAscii(visibleName(name));
+        return words.every((word) => stored.includes(word) || shown.includes(word));
+    };
+}
+
+/**
  * The rows (by index) whose name holds each word of text (the words in
  * any order), ASCII case-blind, as it is or as the page shows it, and
  * that the view picks.
@@ -199,21 +219,8 @@ export function entryRows(source, progress, newOffsets, stopped, sourceSize) {
  * @returns {number[]}
  */
 export function shownRows(rows, text, view) {
-    const words = lowerAscii(text)
-        .split(/\s+/)
-        .filter((word) => word);
-    if (words.length === 0 && view === 'all') return rows.map((_, i) => i);
-    // No text, no folding: a million names cost the page's thread a tenth
-    // of a second to fold.
-    /** @type {(row: Row) => boolean} */
-    const named =
-        words.length === 0
-            ? () => true
-            : (row) => {
-                  const stored = lowerAscii(row.name);
-                  const shown = lowerAscii(visibleName(row.name));
-                  return words.every((word) => stored.includes(word) || shown.includes(word));
-              };
+    const named = nameMatcher(text);
+    if (!named && view === 'all') return rows.map((_, i) => i);
     /** @type {(row: Row) => boolean} */
     const picked = {
         all: () => true,
@@ -224,7 +231,7 @@ export function shownRows(rows, text, view) {
     /** @type {number[]} */
     const order = [];
     rows.forEach((row, i) => {
-        if (picked(row) && named(row)) order.push(i);
+        if (picked(row) && (!named || named(row.name))) order.push(i);
     });
     return order;
 }

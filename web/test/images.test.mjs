@@ -83,6 +83,12 @@ test("images alone make textures.wad, tarvelin-images make's archive byte for by
             ['WALL1', '16 x 16', 'WALL1.png', ''],
             ['added', '32 x 16', 'added.png', ''],
         ]);
+        // The filter serves this table too.
+        await page.fill('input#filter', 'wat');
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row[0]),
+            ['*water1'],
+        );
     });
 });
 

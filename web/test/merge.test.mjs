@@ -83,6 +83,10 @@ test("a map's counts at the head, its missing textures one line each, their name
         await until(page, () => document.getElementById('copy-status').textContent !== '');
         assert.equal(await page.textContent('#copy-status'), 'Copied 1 name, one a line.');
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'GONE\n');
+        // The filter serves this table too.
+        await page.fill('input#filter', 'ky 1');
+        await until(page, () => document.querySelectorAll('#merged tbody tr').length === 1);
+        assert.equal(await page.getAttribute('#merged tbody tr', 'data-texture'), 'SKY1');
     });
     // A plain merge says how many textures, from how many archives, and copies nothing.
     await onPage(async (page) => {
