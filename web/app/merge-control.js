@@ -16,7 +16,7 @@ import {
 import { lowerAscii } from '../data/names.js';
 import { nameMatcher } from '../data/rows.js';
 import { merge as said, outcome } from '../data/texts.js';
-import { showLarger } from '../views/larger.js';
+import { showLarger, showSideBySide } from '../views/larger.js';
 import { showMerged, showSources } from '../views/merged.js';
 import { runView } from '../views/run-view.js';
 import { failureText } from './session.js';
@@ -184,7 +184,13 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
             pictures,
             options: (given) => ({ wad3, palette: palettes[given]() }),
             take,
-            showLarger: (canvas) => showLarger(elements.larger, canvas),
+            showLarger: (canvas) => {
+                // A texture more than one archive holds: its copies side by side.
+                const tr = canvas.closest('tr');
+                const canvases = tr ? [...tr.querySelectorAll('canvas')] : [];
+                if (canvases.length < 2) return showLarger(elements.larger, canvas);
+                showSideBySide(elements.larger, canvases, said.copiesOf(tr?.dataset.texture ?? ''));
+            },
         });
         if (focused)
             /** @type {HTMLElement | null} */ (

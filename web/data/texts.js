@@ -340,6 +340,13 @@ export const merge = {
         `${plural(textures, 'texture', 'textures')} from ${plural(archives, 'archive', 'archives')}`,
     /** @param {number} n */
     copied: (n) => `Copied ${plural(n, 'name', 'names')}, one a line.`,
+    /**
+     * @param {string} name
+     * @param {string} archive
+     */
+    copyIn: (name, archive) => `${name} in ${archive}`,
+    /** @param {string} name */
+    copiesOf: (name) => `The copies of ${name}, side by side: the one taken first`,
     notCopied: 'The browser did not let the page copy them.',
 };
 

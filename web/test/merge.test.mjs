@@ -83,6 +83,14 @@ test("a map's counts at the head, its missing textures one line each, their name
         await until(page, () => document.getElementById('copy-status').textContent !== '');
         assert.equal(await page.textContent('#copy-status'), 'Copied 1 name, one a line.');
         assert.equal(await page.evaluate(() => navigator.clipboard.readText()), 'GONE\n');
+        // A texture two archives hold: its copies side by side in the larger view.
+        await page.click('#merged tbody tr[data-texture="WALL1"] td.pictures .picture-button');
+        await page.waitForSelector('dialog#larger[open] figure.copy');
+        assert.deepEqual(
+            await page.$$eval('dialog#larger figure.copy figcaption', (fs) => fs.map((f) => f.textContent)),
+            ['WALL1 in later.wad, 16 × 16 pixels', 'WALL1 in base.wad, 16 × 16 pixels'],
+        );
+        await page.keyboard.press('Escape');
         // The filter serves this table too.
         await page.fill('input#filter', 'ky 1');
         await until(page, () => document.querySelectorAll('#merged tbody tr').length === 1);

@@ -127,6 +127,38 @@ export function showSky(dialog, layered) {
 }
 
 /**
+ * The copies of one texture from several archives side by side in dialog,
+ * each picture (a canvas drawn already) as a figure.copy with its words
+ * as caption; the one asked for, which opened it, first.
+ * @param {HTMLDialogElement} dialog
+ * @param {HTMLCanvasElement[]} canvases
+ * @param {string} caption
+ */
+export function showSideBySide(dialog, canvases, caption) {
+    stopFrames(dialog);
+    /** @type {HTMLCanvasElement} */ (dialog.querySelector('canvas')).hidden = true;
+    const figures = canvases.map((canvas) => {
+        const figure = document.createElement('figure');
+        figure.className = 'copy';
+        const copy = document.createElement('canvas');
+        copy.width = canvas.width;
+        copy.height = canvas.height;
+        copy.className = canvas.className;
+        /** @type {CanvasRenderingContext2D} */ (copy.getContext('2d')).drawImage(canvas, 0, 0);
+        copy.setAttribute('role', 'img');
+        const text = canvas.getAttribute('aria-label') ?? '';
+        copy.setAttribute('aria-label', text);
+        const words = document.createElement('figcaption');
+        words.textContent = text;
+        figure.append(copy, words);
+        return figure;
+    });
+    /** @type {HTMLElement} */ (dialog.querySelector('.copies')).replaceChildren(...figures);
+    withdraw(/** @type {HTMLAnchorElement} */ (dialog.querySelector('a.save-picture')));
+    openWith(dialog, caption);
+}
+
+/**
  * A link's file withdrawn: hidden, its URL let go.
  * @param {HTMLAnchorElement} link
  */

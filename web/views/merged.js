@@ -174,7 +174,8 @@ export function showMerged(tbody, order, context) {
         tr.append(copiesCell(t));
         const checks = texture.taken ? result.checks?.[report.read[texture.taken.source]] : null;
         tr.dataset.problems = (checks && texture.taken && problemsAt(checks, texture.taken.entry)?.join(' ')) || '';
-        if (texture.taken) drawInto(pictureCell, texture.taken, visibleName(texture.name));
+        if (texture.taken)
+            drawInto(pictureCell, texture.taken, said.copyIn(visibleName(texture.name), archiveOf(texture.taken)));
         else {
             tr.classList.add('missing');
             tr.dataset.picture = 'none';
