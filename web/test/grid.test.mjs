@@ -75,3 +75,18 @@ test('thousands of tiles are windowed, and the last can be scrolled to', async (
         assert.ok((await page.locator('#grid .tile').count()) < 600);
     });
 });
+
+test('axe-core finds nothing in the tiles, their problems and the larger view, in the dark', async () => {
+    await onNewPage(shared, { bypassCSP: true, scheme: 'dark' }, async (page) => {
+        await page.selectOption('#view', 'grid');
+        await page.setInputFiles('input#source', few);
+        await until(page, () => document.getElementById('problems') !== null);
+        await until(page, () =>
+            [...document.querySelectorAll('#grid .tile')].every((t) => t.dataset.picture === 'drawn'),
+        );
+        assert.deepEqual(await axeViolations(page), []);
+        await page.click('#grid .tile .picture-button');
+        await page.waitForSelector('dialog#larger[open]');
+        assert.deepEqual(await axeViolations(page), []);
+    });
+});
