@@ -164,19 +164,21 @@ void check_names(const std::vector<input>& inputs) {
         }
 }
 
-std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
-    std::string bytes;
-    if (path) {
-        bytes = read_whole_file(*path, file_role::source, fault::map_memory);
-        if (bytes.size() != 768) fail_on(fault::palette_unreadable, file_role::source, *path);
-    } else {
-        bytes.assign(reinterpret_cast<const char*>(quake_palette.data()), quake_palette.size());
-    }
+// 256 RGB triples from 768 bytes.
+template <typename Bytes>
+std::array<rgb8, 256> palette_from(const Bytes& bytes) {
     std::array<rgb8, 256> palette{};
     for (std::size_t i = 0; i < 256; ++i)
         palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
                       static_cast<std::uint8_t>(bytes[3 * i + 2])};
     return palette;
+}
+
+std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
+    if (!path) return palette_from(quake_palette);
+    const std::string bytes = read_whole_file(*path, file_role::source, fault::map_memory);
+    if (bytes.size() != 768) fail_on(fault::palette_unreadable, file_role::source, *path);
+    return palette_from(bytes);
 }
 
 void check_destination(const images_request& r) {

@@ -103,7 +103,7 @@ std::uint8_t block_pixel(const png_image& image, const std::vector<std::uint8_t>
 
 void write_levels(const png_image& image, const std::vector<std::uint8_t>& level0, const level_rules& r,
                   std::byte* out) {
-    std::copy(level0.begin(), level0.end(), reinterpret_cast<std::uint8_t*>(out));
+    std::transform(level0.begin(), level0.end(), out, [](std::uint8_t i) { return std::byte{i}; });
     out += level0.size();
     for (std::uint32_t side = 2; side <= 8; side *= 2)
         for (std::uint32_t y = 0; y < image.height; y += side)
@@ -123,7 +123,7 @@ std::vector<std::uint8_t> nearest_level0(const png_image& image, const palette_l
 }
 
 void write_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height) {
-    std::copy(name.begin(), name.end(), reinterpret_cast<char*>(out));
+    std::transform(name.begin(), name.end(), out, [](char c) { return static_cast<std::byte>(c); });
     store_le32(out + 16, width);
     store_le32(out + 20, height);
     std::uint32_t offset = miptex_header, level = width * height;
