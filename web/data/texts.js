@@ -380,14 +380,11 @@ export const images = {
     remove: 'Remove',
     /** @param {string} file */
     removeOf: (file) => `Remove ${file}`,
-    /** @param {string} archive */
-    fromArchive: (archive) => archive,
     over512: 'Half-Life refuses a side over 512 pixels.',
     sky: 'Quake draws a sky from 256 x 128.',
     liquid: 'Quake draws a liquid from 64 x 64.',
     separator: 'A name holds no / or \\: no file can give it.',
     repeated: 'Another image gives this name (letter case aside): rename or remove one.',
-    replacing: 'In place of the copy of the archives given.',
 };
 
 // What the checks found, as a row and the summary say it.
