@@ -151,35 +151,40 @@ export function showEntries(context) {
     const tileDrawer = pictureDrawer(context, tiles);
     // Once the textures are checked, every row is marked as it is made.
     let checksKnown = false;
-    const table = windowedTable(context.tbody, {
+    /**
+     * What makes the elements of one of the two layouts: each marked with
+     * the checks once they are known, kept in placed and drawn by drawer.
+     * @template {HTMLElement} E
+     * @param {(i: number) => E} build
+     * @param {Map<number, E>} placed
+     * @param {ReturnType<typeof pictureDrawer>} drawing
+     */
+    const madeWith = (build, placed, drawing) => ({
+        /** @param {number} i */
         make(i) {
-            const tr = rowElement(rows[i], i, context.wad3, context.keep);
-            if (checksKnown) markChecked(tr, rows[i]);
-            elements.set(i, tr);
-            drawer.watch(i, tr);
-            return tr;
+            const element = build(i);
+            if (checksKnown) markChecked(element, rows[i]);
+            placed.set(i, element);
+            drawing.watch(i, element);
+            return element;
         },
-        removed(i, tr) {
-            drawer.unwatch(tr);
-            elements.delete(i);
+        /**
+         * @param {number} i
+         * @param {E} element
+         */
+        removed(i, element) {
+            drawing.unwatch(element);
+            placed.delete(i);
         },
     });
+    const table = windowedTable(
+        context.tbody,
+        madeWith((i) => rowElement(rows[i], i, context.wad3, context.keep), elements, drawer),
+    );
     // The tiles, the same rows shown in a grid.
     const grid = windowedGrid(
         context.grid,
-        {
-            make(i) {
-                const tile = tileElement(rows[i], i, context.wad3);
-                if (checksKnown) markChecked(tile, rows[i]);
-                tiles.set(i, tile);
-                tileDrawer.watch(i, tile);
-                return tile;
-            },
-            removed(i, tile) {
-                tileDrawer.unwatch(tile);
-                tiles.delete(i);
-            },
-        },
+        madeWith((i) => tileElement(rows[i], i, context.wad3), tiles, tileDrawer),
         tileSize,
     );
     let layout = context.layout;
