@@ -13,9 +13,9 @@ namespace {
 
 using wadtest::png_colour;
 
-wadtest::png_spec bricks() {
+wadtest::png_fixture bricks() {
     const std::vector<std::uint8_t> quake = wadtest::quake_palette_bytes();
-    wadtest::png_spec s{16, 16, png_colour::rgb, 8, {}, {}, {}};
+    wadtest::png_fixture s{16, 16, png_colour::rgb, 8, {}, {}, {}};
     for (std::uint32_t y = 0; y < 16; ++y)
         for (std::uint32_t x = 0; x < 16; ++x) {
             const bool mortar = y % 8 == 7 || (x + (y / 8 % 2) * 8) % 16 == 15;
@@ -27,8 +27,8 @@ wadtest::png_spec bricks() {
     return s;
 }
 
-wadtest::png_spec lava() {
-    wadtest::png_spec s{64, 64, png_colour::rgb, 8, {}, {}, {}};
+wadtest::png_fixture lava() {
+    wadtest::png_fixture s{64, 64, png_colour::rgb, 8, {}, {}, {}};
     for (std::uint32_t y = 0; y < 64; ++y)
         for (std::uint32_t x = 0; x < 64; ++x) {
             const std::uint32_t wave = (x * 3 + y * 5 + (x * y) / 16) % 64;

@@ -14,8 +14,8 @@ using namespace wadtest;
 
 namespace {
 
-png_spec sweep(png_colour colour, std::size_t channels, std::uint8_t depth) {
-    png_spec s{16, 16, colour, depth, {}, {}, {}};
+png_fixture sweep(png_colour colour, std::size_t channels, std::uint8_t depth) {
+    png_fixture s{16, 16, colour, depth, {}, {}, {}};
     const unsigned top = (1u << depth) - 1;
     for (std::size_t i = 0; i < 256 * channels; ++i)
         s.samples.push_back(static_cast<std::uint16_t>(i * 37 % (top + 1)));
@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path folder = argv[1];
     std::filesystem::create_directories(folder);
-    png_spec indexed = sweep(png_colour::indexed, 1, 8);
+    png_fixture indexed = sweep(png_colour::indexed, 1, 8);
     indexed.palette = quake_palette_bytes();
     indexed.alphas = {255, 255, 0};
-    png_spec four_bits = sweep(png_colour::indexed, 1, 4);
+    png_fixture four_bits = sweep(png_colour::indexed, 1, 4);
     four_bits.palette = quake_palette_bytes();
     four_bits.palette.resize(48);
     const std::string rgb = png_bytes(sweep(png_colour::rgb, 3, 8));

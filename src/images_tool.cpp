@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -23,9 +22,18 @@ namespace tarvelin {
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// Whether a file's name ends in ".png", letter case aside.
+bool ends_in_png(const std::string& name) {
+    return name.size() >= 4 && folded(name.substr(name.size() - 4)) == ".png";
+}
+
+}  // namespace
+
 std::string texture_name_of(const fs::path& image) {
     std::string name = utf8_of(image.filename());
-    if (name.size() >= 4 && folded(name.substr(name.size() - 4)) == ".png") name.resize(name.size() - 4);
+    if (ends_in_png(name)) name.resize(name.size() - 4);
     if (!name.empty() && name.front() == '#') name.front() = '*';
     const bool printable =
         std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
@@ -61,9 +69,7 @@ struct input {
     archive_source source;
 };
 
-bool is_archive_magic(const std::array<char, 4>& m) {
-    return std::memcmp(m.data(), "WAD2", 4) == 0 || std::memcmp(m.data(), "WAD3", 4) == 0;
-}
+bool is_archive_magic(const std::array<char, 4>& m) { return m == wad2_magic || m == wad3_magic; }
 
 // The first bytes of the file, enough for a PNG's header or an archive's magic.
 std::string head_of(const fs::path& path) {
@@ -103,8 +109,7 @@ std::vector<fs::path> images_in(const fs::path& folder) {
     std::error_code ec;
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
         const std::string name = utf8_of(it->path().filename());
-        if (name.size() > 4 && folded(name.substr(name.size() - 4)) == ".png" && is_file(it->path()))
-            found.push_back(it->path());
+        if (name.size() > 4 && ends_in_png(name) && is_file(it->path())) found.push_back(it->path());
     }
     if (ec) fail_on(fault::read, file_role::source, folder);
     std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
@@ -125,8 +130,7 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
     }
     archive_source source;
     source.path = path;
-    source.header = {wad3 ? std::array{'W', 'A', 'D', '3'} : std::array{'W', 'A', 'D', '2'},
-                     static_cast<std::uint32_t>(entries.size()), 0};
+    source.header = {magic_for(wad3), static_cast<std::uint32_t>(entries.size()), 0};
     source.table = table_of(entries);
     return source;
 }
@@ -240,7 +244,7 @@ int make(const images_request& r, images_report& report) {
     std::vector<archive_source> sources;
     for (input& in : inputs) sources.push_back(std::move(in.source));
     // Every archive of the kind being made: one archive holds one kind of textures.
-    const std::array<char, 4> kind{'W', 'A', 'D', r.wad3 ? '3' : '2'};
+    const std::array<char, 4> kind = magic_for(r.wad3);
     for (const archive_source& s : sources)
         if (s.header.magic != kind) fail_on(fault::mixed_magic, file_role::source, s.path);
     const std::vector<texture_source> textures = choose_replacing(sources);

@@ -5,7 +5,7 @@
 namespace tarvelin {
 
 std::array<char, 4> merged_magic(std::span<const archive_source> sources) {
-    if (sources.empty()) return {'W', 'A', 'D', '2'};
+    if (sources.empty()) return wad2_magic;
     for (std::uint32_t s = 1; s < sources.size(); ++s)
         if (sources[s].header.magic != sources.front().header.magic) {
             wad_error e(fault::mixed_magic, file_role::source);

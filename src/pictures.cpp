@@ -5,7 +5,6 @@
 #include "stream.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace tarvelin {
 
@@ -124,7 +123,7 @@ std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
 }
 
 picture_options default_picture_options(const archive_source& source) {
-    const bool wad3 = std::memcmp(source.header.magic.data(), "WAD3", 4) == 0;
+    const bool wad3 = is_wad3(source.header);
     return {wad3, wad3 ? quake_palette : archive_palette(source)};
 }
 

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <vector>
 
 namespace tarvelin {
@@ -59,7 +58,7 @@ std::uint64_t fullbright_pixels(const archive_source& source, const dir_entry& e
 }  // namespace
 
 std::optional<texture_check> check_texture(const archive_source& source, const dir_entry& entry) {
-    const bool wad3 = std::memcmp(source.header.magic.data(), "WAD3", 4) == 0;
+    const bool wad3 = is_wad3(source.header);
     if (entry.type != (wad3 ? 0x43 : 0x44) || entry.compression != 0) return std::nullopt;
     texture_check check;
     if (std::find(entry.name.begin(), entry.name.end(), '\0') == entry.name.end())

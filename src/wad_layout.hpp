@@ -16,6 +16,10 @@ constexpr std::size_t name_size = 16;
 
 using entry_name = std::array<char, name_size>;
 
+// The magic of Quake's archives and of Half-Life's.
+constexpr std::array<char, 4> wad2_magic{'W', 'A', 'D', '2'}, wad3_magic{'W', 'A', 'D', '3'};
+constexpr std::array<char, 4> magic_for(bool wad3) noexcept { return wad3 ? wad3_magic : wad2_magic; }
+
 struct wad_header {
     std::array<char, 4> magic;  // "WAD2" when well formed; carried whatever it holds
     std::uint32_t entry_count;
@@ -76,5 +80,8 @@ inline dir_entry with_canonical_name(const dir_entry& from) noexcept {
 }
 
 inline bool is_invalid(const dir_entry& e) noexcept { return e.name[0] == '\0'; }
+
+// Whether an archive is Half-Life's, whose pictures carry their own palettes.
+inline bool is_wad3(const wad_header& h) noexcept { return h.magic == wad3_magic; }
 
 }  // namespace tarvelin

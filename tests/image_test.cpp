@@ -22,10 +22,10 @@ using namespace tarvelin;
 using wadtest::filled;
 using wadtest::png_bytes;
 using wadtest::png_colour;
-using wadtest::png_spec;
+using wadtest::png_fixture;
 
-png_image image_of(const png_spec& spec) {
-    const std::string bytes = png_bytes(spec);
+png_image image_of(const png_fixture& fixture) {
+    const std::string bytes = png_bytes(fixture);
     return decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
 }
 
@@ -67,18 +67,18 @@ miptex read_back(const std::vector<std::byte>& hunk, bool wad3) {
     return m;
 }
 
-miptex made(const png_spec& spec, const std::string& name, const texture_rules& rules) {
-    const std::vector<std::byte> hunk = make_miptex(image_of(spec), name, rules);
-    EXPECT_EQ(hunk.size(), miptex_bytes(spec.width, spec.height, rules.wad3));
+miptex made(const png_fixture& fixture, const std::string& name, const texture_rules& rules) {
+    const std::vector<std::byte> hunk = make_miptex(image_of(fixture), name, rules);
+    EXPECT_EQ(hunk.size(), miptex_bytes(fixture.width, fixture.height, rules.wad3));
     return read_back(hunk, rules.wad3);
 }
 
 TEST(MakeMiptex, WritesTheHeaderTheLevelsAndHalfLifesPalette) {
-    const png_spec spec = filled(32, 16, png_colour::rgb, {0, 0, 0});
+    const png_fixture fixture = filled(32, 16, png_colour::rgb, {0, 0, 0});
     for (const bool wad3 : {false, true}) {
         texture_rules rules = quake_rules();
         rules.wad3 = wad3;
-        const std::vector<std::byte> hunk = make_miptex(image_of(spec), "wall", rules);
+        const std::vector<std::byte> hunk = make_miptex(image_of(fixture), "wall", rules);
         ASSERT_EQ(hunk.size(), 40u + 512 + 128 + 32 + 8 + (wad3 ? 772u : 0u));
         EXPECT_EQ(std::string(reinterpret_cast<const char*>(hunk.data()), 16),
                   std::string("wall\0\0\0\0\0\0\0\0\0\0\0\0", 16));
@@ -93,30 +93,30 @@ TEST(MakeMiptex, WritesTheHeaderTheLevelsAndHalfLifesPalette) {
 
 TEST(MakeMiptex, AnImageIndexedInThePaletteKeepsEveryIndex) {
     // Every index once, 76 and 247 (one red, plain and fullbright) and 255 among them.
-    png_spec spec{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
-    for (std::uint16_t i = 0; i < 256; ++i) spec.samples.push_back(i);
+    png_fixture fixture{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
+    for (std::uint16_t i = 0; i < 256; ++i) fixture.samples.push_back(i);
     for (const bool fullbright : {false, true}) {
-        const miptex m = made(spec, "wall", quake_rules(fullbright));
+        const miptex m = made(fixture, "wall", quake_rules(fullbright));
         for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(m.levels[0][i], i);
     }
     // A palette of fewer entries, and of 4 bits a pixel, that agree with Quake's.
-    png_spec short_palette{16, 16, png_colour::indexed, 4, std::vector<std::uint16_t>(256, 9), {}, {}};
+    png_fixture short_palette{16, 16, png_colour::indexed, 4, std::vector<std::uint16_t>(256, 9), {}, {}};
     short_palette.palette.assign(quake_palette.begin(), quake_palette.begin() + 30);
     EXPECT_EQ(made(short_palette, "wall", quake_rules()).levels[0], std::vector<std::uint8_t>(256, 9));
 }
 
 struct colour_case {
     std::string name;
-    png_spec image;
+    png_fixture image;
     bool fullbright;
     std::uint8_t expected;  // every pixel's index at level 0
 };
 
 void PrintTo(const colour_case& c, std::ostream* os) { *os << c.name; }
 
-png_spec indexed_in(std::vector<std::uint8_t> palette, std::uint16_t index,
-                    std::vector<std::uint8_t> alphas = {}) {
-    png_spec s = filled(16, 16, png_colour::indexed, {index});
+png_fixture indexed_in(std::vector<std::uint8_t> palette, std::uint16_t index,
+                       std::vector<std::uint8_t> alphas = {}) {
+    png_fixture s = filled(16, 16, png_colour::indexed, {index});
     s.palette = std::move(palette);
     s.alphas = std::move(alphas);
     return s;
@@ -165,13 +165,13 @@ INSTANTIATE_TEST_SUITE_P(Colours, NearestColour, testing::ValuesIn(colour_cases)
                          [](const auto& info) { return info.param.name; });
 
 TEST(MakeMiptex, AFenceIsTransparentWhereAlphaIsUnderHalf) {
-    png_spec spec{16, 16, png_colour::rgba, 8, {}, {}, {}};
+    png_fixture fixture{16, 16, png_colour::rgba, 8, {}, {}, {}};
     for (std::size_t p = 0; p < 256; ++p) {
         const std::vector<std::uint16_t> c = with_alpha(colour_of(5), p % 2 == 0 ? 127 : 128);
-        spec.samples.insert(spec.samples.end(), c.begin(), c.end());
+        fixture.samples.insert(fixture.samples.end(), c.begin(), c.end());
     }
-    const miptex fence = made(spec, "{grate", quake_rules());
-    const miptex plain = made(spec, "grate", quake_rules());
+    const miptex fence = made(fixture, "{grate", quake_rules());
+    const miptex plain = made(fixture, "grate", quake_rules());
     for (std::size_t p = 0; p < 256; ++p) {
         EXPECT_EQ(fence.levels[0][p], p % 2 == 0 ? 255 : 5);
         EXPECT_EQ(plain.levels[0][p], 5);
@@ -179,7 +179,7 @@ TEST(MakeMiptex, AFenceIsTransparentWhereAlphaIsUnderHalf) {
     // Half of each block transparent: transparent at every level.
     EXPECT_EQ(fence.levels[1], std::vector<std::uint8_t>(64, 255));
     // An indexed fence: 255 where it holds 255, whatever its alpha.
-    png_spec indexed{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
+    png_fixture indexed{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
     for (std::size_t p = 0; p < 256; ++p) indexed.samples.push_back(p < 128 ? 255 : 5);
     EXPECT_EQ(made(indexed, "{grate", quake_rules()).levels[0],
               std::vector<std::uint8_t>(indexed.samples.begin(), indexed.samples.end()));
@@ -187,8 +187,8 @@ TEST(MakeMiptex, AFenceIsTransparentWhereAlphaIsUnderHalf) {
 
 // A 16 x 16 image indexed in Quake's palette whose every 2 x 2 block holds
 // the four indices given (top left, top right, bottom left, bottom right).
-png_spec blocks_of(std::array<std::uint16_t, 4> block) {
-    png_spec s{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
+png_fixture blocks_of(std::array<std::uint16_t, 4> block) {
+    png_fixture s{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
     for (std::size_t y = 0; y < 16; ++y)
         for (std::size_t x = 0; x < 16; ++x) s.samples.push_back(block[(y % 2) * 2 + x % 2]);
     return s;
@@ -231,7 +231,7 @@ TEST(MakeMiptex, LevelsComeFromTheFullImageNotTheLevelAbove) {
     // Each 4 x 4 block: one 2 x 2 quarter transparent and one quarter with
     // one transparent pixel: 5 of 16 transparent is not half, although half
     // of level 1's block is.
-    png_spec s{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
+    png_fixture s{16, 16, png_colour::indexed, 8, {}, wadtest::quake_palette_bytes(), {}};
     for (std::size_t y = 0; y < 16; ++y)
         for (std::size_t x = 0; x < 16; ++x) {
             const bool quarter = x % 4 < 2 && y % 4 < 2;
@@ -248,7 +248,7 @@ TEST(MakeMiptex, LevelsComeFromTheFullImageNotTheLevelAbove) {
 texture_rules half_life() { return {true, false, {}}; }
 
 TEST(HalfLife, FewColoursAreKeptExactly) {
-    png_spec s{16, 16, png_colour::rgba, 8, {}, {}, {}};
+    png_fixture s{16, 16, png_colour::rgba, 8, {}, {}, {}};
     const std::vector<std::vector<std::uint16_t>> colours{
         {10, 20, 30, 255}, {200, 100, 0, 255}, {1, 2, 3, 0}};
     for (std::size_t p = 0; p < 256; ++p)
@@ -266,8 +266,8 @@ TEST(HalfLife, FewColoursAreKeptExactly) {
 }
 
 // A 32 x 32 image of width x height distinct colours, in a smooth sweep.
-png_spec sweep(std::size_t colours) {
-    png_spec s{32, 32, png_colour::rgb, 8, {}, {}, {}};
+png_fixture sweep(std::size_t colours) {
+    png_fixture s{32, 32, png_colour::rgb, 8, {}, {}, {}};
     for (std::size_t p = 0; p < 1024; ++p) {
         const std::size_t c = p % colours;
         s.samples.insert(s.samples.end(),
@@ -278,7 +278,7 @@ png_spec sweep(std::size_t colours) {
 }
 
 TEST(HalfLife, ManyColoursTakeAPaletteNearThem) {
-    const png_spec s = sweep(1024);
+    const png_fixture s = sweep(1024);
     const miptex m = made(s, "wall", half_life());
     const png_image image = image_of(s);
     double error = 0;

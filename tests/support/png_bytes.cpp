@@ -30,7 +30,7 @@ std::size_t channels(png_colour c) {
 
 // The samples as libspng takes them: rows of packed bits under 8 bits,
 // bytes at 8, host-order 16-bit words at 16.
-std::vector<unsigned char> rows_of(const png_spec& s) {
+std::vector<unsigned char> rows_of(const png_fixture& s) {
     const std::size_t per_row = s.width * channels(s.colour);
     const std::size_t row_bytes = (per_row * s.depth + 7) / 8;
     std::vector<unsigned char> rows(row_bytes * s.height);
@@ -56,7 +56,7 @@ void check(int status) {
 
 }  // namespace
 
-std::string png_bytes(const png_spec& s) {
+std::string png_bytes(const png_fixture& s) {
     std::unique_ptr<spng_ctx, decltype(&spng_ctx_free)> ctx(spng_ctx_new(SPNG_CTX_ENCODER), spng_ctx_free);
     check(spng_set_option(ctx.get(), SPNG_ENCODE_TO_BUFFER, 1));
     spng_ihdr ihdr{s.width, s.height, s.depth, static_cast<std::uint8_t>(s.colour), 0, 0, 0};
@@ -83,9 +83,9 @@ std::string png_bytes(const png_spec& s) {
     return std::string(static_cast<const char*>(out.get()), size);
 }
 
-png_spec filled(std::uint32_t width, std::uint32_t height, png_colour colour,
-                std::vector<std::uint16_t> pixel, std::uint8_t depth) {
-    png_spec s{width, height, colour, depth, {}, {}, {}};
+png_fixture filled(std::uint32_t width, std::uint32_t height, png_colour colour,
+                   std::vector<std::uint16_t> pixel, std::uint8_t depth) {
+    png_fixture s{width, height, colour, depth, {}, {}, {}};
     for (std::size_t p = 0; p < std::size_t{width} * height; ++p)
         s.samples.insert(s.samples.end(), pixel.begin(), pixel.end());
     return s;
