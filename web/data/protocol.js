@@ -103,8 +103,8 @@ export const kind = /** @type {const} */ ({
  * @property {(boolean | undefined)[][]} differing
  * @property {string[]} magics each archive's magic, in the order given ('' where unread), and a
  *     compiled map's
- * @property {(import('./rows.js').PackedChecks | null)[]} checks each archive's textures' checks, in
- *     the order given
+ * @property {Record<string, string>} problems each texture's problems in the merged archive, by its
+ *     name there
  */
 
 /**

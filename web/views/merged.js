@@ -4,7 +4,7 @@
 // where the order is the user's), and a row for each texture of the
 // merged archive: its picture, name, the archive it comes from, and the
 // other archives' copies that differ, each of which can be taken instead.
-import { problemsAt, visibleName } from '../data/rows.js';
+import { visibleName } from '../data/rows.js';
 import { merge as said } from '../data/texts.js';
 import { pictureButton } from './entry-row.js';
 import { windowedTable } from './table.js';
@@ -172,8 +172,8 @@ export function showMerged(tbody, order, context) {
         if (reason) name.append(element('span', ` (${reason})`, 'hint'));
         tr.append(element('td', String(i + 1), 'number'), pictureCell, name, element('td', from, 'from'));
         tr.append(copiesCell(t));
-        const checks = texture.taken ? result.checks?.[report.read[texture.taken.source]] : null;
-        tr.dataset.problems = (checks && texture.taken && problemsAt(checks, texture.taken.entry)?.join(' ')) || '';
+        const taken = texture.taken && placeOf(texture.taken);
+        tr.dataset.problems = (taken && result.problems[taken.entry.name]) ?? '';
         if (texture.taken)
             drawInto(pictureCell, texture.taken, said.copyIn(visibleName(texture.name), archiveOf(texture.taken)));
         else {

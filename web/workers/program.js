@@ -6,6 +6,8 @@
 // to emscripten (as of 3.1.6); where one is missing the run is slower,
 // nothing else.
 
+import { problemsAt } from '../data/rows.js';
+
 /** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
 /** @typedef {import('../data/rows.js').Entry} Entry */
 /** @typedef {import('../data/protocol.js').Header} Header */
@@ -592,7 +594,8 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
  * @property {(Listing | null)[]} listings
  * @property {Listing | null} mapListing a compiled map's textures, as an archive's entries
  * @property {Blob | null} output
- * @property {(import('../data/rows.js').PackedChecks | null)[]} checks each archive's textures' checks
+ * @property {Record<string, string>} problems each texture's problems in the archive written, by its
+ *     name there (each once), as data-problems holds them
  */
 
 const reportPath = '/merge-report';
@@ -629,7 +632,7 @@ export function runMergeProgram(loaded, request, onConsole) {
         ...run,
         listings: archives.map((a) => listArchive(program, a.name)),
         mapListing: map && listArchive(program, map.name, true),
-        checks: archives.map((a) => checkTextures(loaded, a.name)),
+        problems: run.output ? problemsByName(loaded, outputName) : {},
     };
 }
 
@@ -734,6 +737,21 @@ export function runImagesProgram(loaded, request, onConsole) {
         listing: run.output ? listArchive(program, outputName) : null,
         checks: run.output ? checkTextures(loaded, outputName) : null,
     };
+}
+
+/**
+ * The problems of each texture of the archive at name, by its name there;
+ * none where it cannot be read. An archive a merge wrote holds each name
+ * once, and only the copies taken: checking it reads nothing else.
+ * @param {LoadedProgram} loaded
+ * @param {string} name
+ * @returns {Record<string, string>}
+ */
+function problemsByName(loaded, name) {
+    const listing = listArchive(loaded.program, name);
+    const checks = checkTextures(loaded, name);
+    if (!listing || !checks) return {};
+    return Object.fromEntries(listing.entries.map((e, i) => [e.name, problemsAt(checks, i)?.join(' ') ?? '']));
 }
 
 /**

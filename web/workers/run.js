@@ -127,7 +127,7 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         report,
         listings,
         differing: report ? await differingCopies(report, sources, listings) : [],
-        checks: run.checks,
+        problems: run.problems,
         magics: listed.map((listing) => listing?.magic ?? ''),
     };
 }
