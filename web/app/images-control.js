@@ -17,7 +17,8 @@ import { failureText } from './session.js';
 /** @typedef {import('../views/made.js').MadeRow} MadeRow */
 
 /**
- * @typedef {{ part: HTMLElement, region: HTMLElement, kind: HTMLSelectElement, filterText: HTMLInputElement, fullbright: HTMLInputElement, status: HTMLElement,
+ * @typedef {{ part: HTMLElement, region: HTMLElement, hiddenWhileShown: HTMLElement[], kind: HTMLSelectElement,
+ *     filterText: HTMLInputElement, fullbright: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
  *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
  */
@@ -240,11 +241,17 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         active = false;
         ++latest;
         clearShown();
-        part.hidden = true;
-        region.hidden = true;
+        showPart(false);
         images = [];
         archives = [];
         if (byUser) closed();
+    }
+
+    /** @param {boolean} shown */
+    function showPart(shown) {
+        part.hidden = !shown;
+        region.hidden = !shown;
+        for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', shown);
     }
 
     kind.addEventListener('change', make);
@@ -266,8 +273,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             );
             archives.push(...files.filter((f) => !isImageFile(f.name)));
             active = true;
-            part.hidden = false;
-            region.hidden = false;
+            showPart(true);
             make();
         },
         /** Made anew where the palette chosen changed. */

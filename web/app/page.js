@@ -80,6 +80,21 @@ const batch = batchControl(
     },
     { session, runner, shown, leaveMerge: () => merge.leave() },
 );
+// The parts of an archive's run that a merge, or textures made of images,
+// stand in the place of while they are shown.
+const entriesParts = [
+    'summary',
+    'compare-status',
+    'keep-scope',
+    'view-line',
+    'filter-hint',
+    'view-status',
+    'entries-region',
+    'entries-help',
+    'grid',
+    'save-line',
+    'png-hint',
+];
 const merge = mergeControl(
     {
         consoleBox: byId('console'),
@@ -99,19 +114,7 @@ const merge = mergeControl(
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         region: byId('merged-region'),
         tbody: /** @type {HTMLTableElement} */ (byId('merged')).tBodies[0],
-        hiddenWhileShown: [
-            'summary',
-            'compare-status',
-            'keep-scope',
-            'view-line',
-            'filter-hint',
-            'view-status',
-            'entries-region',
-            'entries-help',
-            'grid',
-            'save-line',
-            'png-hint',
-        ].map((id) => byId(id)),
+        hiddenWhileShown: entriesParts.map((id) => byId(id)),
         keepLines: ['keep-line', 'keep-hint'].map((id) => byId(id)),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
@@ -122,6 +125,10 @@ const images = imagesControl(
     {
         part: byId('images'),
         region: byId('made-region'),
+        // The page's console too: the images have their own.
+        hiddenWhileShown: [...entriesParts, 'keep-line', 'console-heading', 'console', 'outcome', 'download'].map(
+            (id) => byId(id),
+        ),
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         kind: /** @type {HTMLSelectElement} */ (byId('images-kind')),
         fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),

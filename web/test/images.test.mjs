@@ -196,6 +196,21 @@ test('many images: the table is windowed, and every row can be scrolled to', asy
     });
 });
 
+test("at 390 px nothing scrolls sideways, and the page's own console makes way", async () => {
+    await onPage(
+        async (page) => {
+            await page.setInputFiles('input#source', [base, wall, water]);
+            await made(page);
+            assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+            for (const selector of ['#console', '#outcome', '#entries'])
+                assert.equal(await page.isVisible(selector), false, selector);
+            await page.click('#images-close');
+            assert.equal(await page.isVisible('#console'), true);
+        },
+        { width: 390, height: 844 },
+    );
+});
+
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds nothing with images shown (${scheme})`, async () => {
         await onPage(
