@@ -2,7 +2,9 @@
 
 #include "console_text.hpp"
 #include "names.hpp"
+#include "png_writer.hpp"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace tarvelin {
@@ -111,8 +113,13 @@ void print_saved(const std::string& file) {
     std::fputs("\n", stdout);
 }
 
-void print_exported(std::size_t saved, std::size_t entries, const fs::path& folder) {
-    std::printf("\nFinished: %s of %s in ", counted(saved, "picture").c_str(),
+void print_exported(const std::vector<std::string>& saved, std::size_t entries, const fs::path& folder) {
+    if (std::any_of(saved.begin(), saved.end(), [](const std::string& f) { return f.rfind(copies_folder, 0) == 0; })) {
+        std::fputs("Copies map compilers do not read, numbered by entry, are in ", stdout);
+        print_quoted(folder / copies_folder);
+        std::fputs(", which make does not read\n", stdout);
+    }
+    std::printf("\nFinished: %s of %s in ", counted(saved.size(), "picture").c_str(),
                 (std::to_string(entries) + (entries == 1 ? " entry" : " entries")).c_str());
     print_quoted(folder);
     std::fputs("\n", stdout);

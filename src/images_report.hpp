@@ -40,7 +40,8 @@ void print_images_finished(const std::vector<made_texture>& made, const std::vec
 // An export's head line, each file saved, and its last line.
 void print_exporting(const std::filesystem::path& wad, const std::filesystem::path& folder);
 void print_saved(const std::string& file);
-void print_exported(std::size_t saved, std::size_t entries, const std::filesystem::path& folder);
+void print_exported(const std::vector<std::string>& saved, std::size_t entries,
+                    const std::filesystem::path& folder);
 
 // The message of a failure, naming the file at fault; destination is the
 // archive to be written.

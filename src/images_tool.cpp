@@ -32,12 +32,10 @@ bool ends_in_png(const std::string& name) {
 }  // namespace
 
 std::string texture_name_of(const fs::path& image) {
-    std::string name = utf8_of(image.filename());
-    if (ends_in_png(name)) name.resize(name.size() - 4);
-    if (!name.empty() && name.front() == '#') name.front() = '*';
-    const bool printable =
-        std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c <= 0x7e; });
-    return printable && !name.empty() && name.size() < name_size ? name : std::string{};
+    std::string stem = utf8_of(image.filename());
+    if (ends_in_png(stem)) stem.resize(stem.size() - 4);
+    std::string name = name_from_file(stem);
+    return is_map_name(name) ? name : std::string{};
 }
 
 bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept {
@@ -301,7 +299,7 @@ void export_pictures(const fs::path& wad, const fs::path& folder) {
     const std::vector<std::string> saved =
         save_pictures(source, default_picture_options(source), folder, 0, entry_count(source));
     close_source(source.file);
-    print_exported(saved.size(), entry_count(source), folder);
+    print_exported(saved, entry_count(source), folder);
 }
 
 }  // namespace
@@ -310,8 +308,9 @@ std::vector<std::string> save_pictures(const archive_source& source, const pictu
                                        const fs::path& folder, std::uint32_t first, std::uint32_t count) {
     std::vector<std::string> names;
     for (std::uint32_t i = 0; i < entry_count(source); ++i) names.push_back(name_of(entry_of(source, i)));
-    const std::vector<std::string> files = png_names(names);
+    const std::vector<std::string> files = png_names(names, compilers_entries(source));
     std::vector<std::string> saved;
+    bool copies_made = false;
     for (std::uint32_t i = first; i < entry_count(source) && i - first < count; ++i) {
         std::optional<indexed_picture> picture;
         try {
@@ -322,6 +321,12 @@ std::vector<std::string> save_pictures(const archive_source& source, const pictu
         }
         if (!picture) continue;
         const std::string png = png_of(*picture);
+        if (files[i].rfind(copies_folder, 0) == 0 && !std::exchange(copies_made, true)) {
+            std::error_code ec;
+            fs::create_directory(folder / copies_folder, ec);
+            if (!is_folder(folder / copies_folder))
+                fail_on(fault::destination_uncreatable, file_role::destination, folder / copies_folder);
+        }
         output_file out(folder / files[i], output_mode::replace_when_whole);
         write_all(out.stream, png.data(), png.size());
         commit_output(out);

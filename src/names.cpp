@@ -33,4 +33,76 @@ std::string base_name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+bool is_map_name(std::string_view name) {
+    return !name.empty() && name.size() < name_size && std::all_of(name.begin(), name.end(), [](char c) {
+        return c > 0x20 && c <= 0x7e && c != '"';
+    });
+}
+
+namespace {
+
+bool refused_in_files(unsigned char c) {
+    return c < 0x20 || c >= 0x7f || std::string_view("<>:\"/\\|?*%").find(static_cast<char>(c)) != std::string_view::npos;
+}
+
+// Windows takes "aux.wad" as the device aux too.
+bool is_device(std::string_view stem) {
+    const std::string s = folded(stem);
+    if (s == "con" || s == "prn" || s == "aux" || s == "nul") return true;
+    return s.size() == 4 && (s.rfind("com", 0) == 0 || s.rfind("lpt", 0) == 0) && s[3] >= '0' && s[3] <= '9';
+}
+
+void append_escaped(std::string& out, unsigned char c) {
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    out += '%';
+    out += hex[c >> 4];
+    out += hex[c & 15];
+}
+
+int hex_value(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char lower = lower_ascii(c);
+    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
+}
+
+}  // namespace
+
+std::string file_name_of(std::string_view name) {
+    if (name.empty()) return "_";
+    // A space or a dot at the end, which Windows drops.
+    std::size_t kept = name.size();
+    while (kept > 0 && (name[kept - 1] == ' ' || name[kept - 1] == '.')) --kept;
+    // The device's name before the first dot: its last character escaped.
+    const std::size_t stem = std::min(name.find('.'), name.size());
+    const std::size_t device_end = stem > 0 && is_device(name.substr(0, stem)) ? stem - 1 : name.size();
+    std::string out;
+    for (std::size_t k = 0; k < name.size(); ++k) {
+        const auto c = static_cast<unsigned char>(name[k]);
+        if (k == 0 && c == '*')
+            out += '#';
+        else if ((k == 0 && c == '#') || refused_in_files(c) || k >= kept || k == device_end)
+            append_escaped(out, c);
+        else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+std::string name_from_file(std::string_view stem) {
+    std::string name;
+    for (std::size_t k = 0; k < stem.size(); ++k) {
+        if (stem[k] == '%' && k + 2 < stem.size()) {
+            const int h = hex_value(stem[k + 1]), l = hex_value(stem[k + 2]);
+            if (h >= 0 && l >= 0) {
+                name += static_cast<char>(h * 16 + l);
+                k += 2;
+                continue;
+            }
+        }
+        name += stem[k];
+    }
+    if (!stem.empty() && stem.front() == '#') name.front() = '*';
+    return name;
+}
+
 }  // namespace tarvelin

@@ -1,7 +1,8 @@
 // How the tools compare and take names beyond the archive's own duplicate
 // rule (wad_layout.hpp's names_equal): ASCII letters case-blind, as map
 // compilers compare texture names; an entry's name as text; and a file's
-// name as the last part of a path, Windows' separators on every system.
+// name as the last part of a path, Windows' separators on every system;
+// a texture's name as a map can hold it, and as a file's name holds it.
 #pragma once
 
 #include "wad_layout.hpp"
@@ -33,5 +34,23 @@ std::string name_of(const dir_entry& entry);
 // What follows a path's last "/" or "\": a file's name as a Windows path
 // or a POSIX one writes it, on every system.
 std::string base_name_of(const std::string& path);
+
+// Whether a map's text can hold name as a face's texture: one word of
+// printable ASCII, without a space or a quote, of 1 to 15 bytes.
+bool is_map_name(std::string_view name);
+
+// A texture's name made a file's name, without its extension, so that
+// name_from_file gives it back on every system: a leading "*" (a liquid)
+// as "#", as engines name their external textures; "%", a leading "#",
+// each byte some system refuses in a name (Windows' own, control
+// characters, bytes past ASCII), a space or a dot at the end, and the last
+// character of a Windows device's name ("con", "lpt1", also before a dot)
+// as "%" and two upper-case hex digits. An empty name is "_".
+std::string file_name_of(std::string_view name);
+
+// The texture's name a file's name, without its extension, gives: "%" and
+// two hex digits as their byte (any other "%" as it is), a leading "#" as
+// "*".
+std::string name_from_file(std::string_view stem);
 
 }  // namespace tarvelin

@@ -7,9 +7,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string_view>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace tarvelin {
 
@@ -50,59 +47,16 @@ std::string png_of(const indexed_picture& picture) {
     return std::string(static_cast<const char*>(out.get()), size);
 }
 
-namespace {
-
-constexpr char stand_in = '_';
-
-bool refused(unsigned char c) {
-    return c < 0x20 || c >= 0x7f ||
-           std::string_view("<>:\"/\\|?*").find(static_cast<char>(c)) != std::string_view::npos;
-}
-
-// Windows takes "aux.wad" as the device aux too.
-bool is_device(const std::string& name) {
-    const std::string stem = folded(name.substr(0, name.find('.')));
-    if (stem == "con" || stem == "prn" || stem == "aux" || stem == "nul") return true;
-    return stem.size() == 4 && (stem.rfind("com", 0) == 0 || stem.rfind("lpt", 0) == 0) && stem[3] >= '0' &&
-           stem[3] <= '9';
-}
-
-}  // namespace
-
-std::string safe_name(const std::string& name) {
-    std::string safe = name;
-    const bool liquid = !safe.empty() && safe.front() == '*';
-    for (char& c : safe)
-        if (refused(static_cast<unsigned char>(c))) c = stand_in;
-    if (liquid) safe.front() = '#';
-    for (auto c = safe.rbegin(); c != safe.rend() && (*c == '.' || *c == ' '); ++c) *c = stand_in;
-    if (safe.empty()) return std::string(1, stand_in);
-    if (is_device(safe))
-        safe.insert(safe.find('.') == std::string::npos ? safe.size() : safe.find('.'), 1, stand_in);
-    return safe;
-}
-
-std::vector<std::string> png_names(const std::vector<std::string>& names) {
-    std::vector<std::string> safe;
-    std::unordered_map<std::string, std::size_t> uses;
-    for (const std::string& name : names) {
-        safe.push_back(safe_name(name));
-        ++uses[folded(safe.back())];
-    }
+std::vector<std::string> png_names(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kept) {
+    std::vector<bool> read(names.size());
+    for (const std::uint32_t k : kept) read[k] = true;
     std::vector<std::string> files;
-    std::unordered_set<std::string> taken;
     for (std::size_t k = 0; k < names.size(); ++k) {
-        // Appended in place: GCC 12 warns falsely of overlapping copies in
-        // string + string here.
-        std::string number = std::to_string(k + 1);
-        number.insert(number.begin(), '-');
-        std::string name = safe[k];
-        if (uses[folded(safe[k])] != 1) name.append(number);
-        // A name that is itself another's numbered form ("a-2" beside two "a").
-        while (taken.count(folded(name)) != 0) name.append(number);
-        taken.insert(folded(name));
-        name.append(".png");
-        files.push_back(std::move(name));
+        std::string file = file_name_of(names[k]);
+        // A copy's place after its name: a name's copies differ by it
+        // alone, and it keeps them apart from every other name's.
+        if (!read[k]) file = std::string(copies_folder) + "/" + file + "-" + std::to_string(k + 1);
+        files.push_back(file + ".png");
     }
     return files;
 }

@@ -16,16 +16,16 @@ namespace tarvelin {
 // (hunk_memory) where libspng cannot make it.
 std::string png_of(const indexed_picture& picture);
 
-// An entry's name made a file's name, without its extension: a leading
-// "*" (a liquid) as "#", as images of textures name it; each character
-// some system refuses in a name (Windows' own, control characters, bytes
-// past ASCII) and each space or dot at the end as "_"; a device's name of
-// Windows before the first dot, or an empty name, followed by "_".
-std::string safe_name(const std::string& name);
+// The folder, beside an archive's pictures, of the copies of a name that
+// a map compiler does not read, which make does not read either.
+inline constexpr const char* copies_folder = "copies";
 
-// The PNG's name for each of an archive's entries, every one unique with
-// letter case ignored, as Windows and macOS ignore it: a name more than
-// one entry would take gets each one's place from 1 ("sky1-3.png").
-std::vector<std::string> png_names(const std::vector<std::string>& names);
+// The PNG's name, a path under the folder saved into, for each of an
+// archive's entries (names, in its order): the copy of each name a map
+// compiler reads (kept, its entries' places, as compilers_entries gives
+// them) as "<name>.png", named as file_name_of makes it; every other copy
+// as "copies/<name>-<its place from 1>.png", every one unique with letter
+// case ignored, as Windows and macOS ignore it.
+std::vector<std::string> png_names(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kept);
 
 }  // namespace tarvelin

@@ -1033,24 +1033,26 @@ const std::string exporting = "Pictures of \"pictures.wad\" saved in \"out\":\n"
 // clang-format off
 const folder_case export_cases[] = {
     {"every_picture", {"export", "pictures.wad", "out"}, {{"pictures.wad", pictures_wad}},
-     images_banner + exporting + "  wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1-8.png\n"
+     images_banner + exporting + "  copies/wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1.png\n"
+         "Copies map compilers do not read, numbered by entry, are in \"out{sep}copies\", which make does not read\n"
          "\nFinished: 6 pictures of 8 entries in \"out\"\n",
-     0, {{"out/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
+     0, {{"out/copies/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
          {"out/#water.png", picture_png(16, 16, level0_of(16, 16, 'b'))},
          {"out/{fence.png", picture_png(16, 16, level0_of(16, 16, static_cast<char>(250)), 255)},
          {"out/pic.png", picture_png(16, 8, std::string(128, '\x33'), 255)},
          {"out/PALETTE.png", picture_png(16, 16, swatch_indices())},
-         {"out/wall1-8.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
+         {"out/wall1.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
     {"a_folder_with_files_of_its_own", {"export", "pictures.wad", "out"},
      {{"pictures.wad", pictures_wad}, {"out/pic.png", "old"}, {"out/notes.txt", "kept"}},
-     images_banner + exporting + "  wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1-8.png\n"
+     images_banner + exporting + "  copies/wall1-1.png\n  #water.png\n  {fence.png\n  pic.png\n  PALETTE.png\n  wall1.png\n"
+         "Copies map compilers do not read, numbered by entry, are in \"out{sep}copies\", which make does not read\n"
          "\nFinished: 6 pictures of 8 entries in \"out\"\n",
-     0, {{"out/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
+     0, {{"out/copies/wall1-1.png", picture_png(32, 16, level0_of(32, 16, 'a'))},
          {"out/#water.png", picture_png(16, 16, level0_of(16, 16, 'b'))},
          {"out/{fence.png", picture_png(16, 16, level0_of(16, 16, static_cast<char>(250)), 255)},
          {"out/pic.png", picture_png(16, 8, std::string(128, '\x33'), 255)},
          {"out/PALETTE.png", picture_png(16, 16, swatch_indices())},
-         {"out/wall1-8.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
+         {"out/wall1.png", picture_png(16, 16, level0_of(16, 16, 'd'))}}},
     {"no_archive", {"export", "gone.wad", "out"}, {}, images_banner + "Error:  Input \"gone.wad\" does not exist\n", 1, {}},
     {"a_file_where_the_folder_goes", {"export", "pictures.wad", "out"}, {{"pictures.wad", pictures_wad}, {"out", "a file"}},
      images_banner + "Error:  \"out\" cannot be created\n", 1, {}},
@@ -1072,7 +1074,8 @@ INSTANTIATE_TEST_SUITE_P(Images, ImagesIn, testing::ValuesIn(images_cases),
 INSTANTIATE_TEST_SUITE_P(Export, ImagesIn, testing::ValuesIn(export_cases),
                          [](const auto& info) { return info.param.name; });
 
-// The pictures saved and brought back: every texture's level 0 as it was.
+// The pictures saved and brought back: every name, as the copy a map
+// compiler reads, its level 0 as it was; the other copies stay apart.
 TEST_F(WorkFolder, ExportThenMakeKeepsEveryLevel0) {
     const tool_command tool = tool_under_test();
     if (tool.wasm) GTEST_SKIP() << "making textures is a native program's, and the page's";
@@ -1081,7 +1084,10 @@ TEST_F(WorkFolder, ExportThenMakeKeepsEveryLevel0) {
     const std::string textures =
         packed_wad({{"wall1", miptex_bytes("wall1", 32, 16, 'a', false)},
                     {"*water", miptex_bytes("*water", 16, 16, 'b', false)},
-                    {"{fence", miptex_bytes("{fence", 16, 16, static_cast<char>(250), false)}});
+                    {"{fence", miptex_bytes("{fence", 16, 16, static_cast<char>(250), false)},
+                    {"metal5_3*", miptex_bytes("metal5_3*", 16, 16, 'c', false)},
+                    {"100%", miptex_bytes("100%", 16, 16, 'e', false)},
+                    {"WALL1", miptex_bytes("WALL1", 16, 16, 'd', false)}});
     wadtest::write_file(work / "t.wad", textures);
     std::vector<std::string> argv = tool.prefix;
     std::string& binary = argv.back();
@@ -1101,12 +1107,18 @@ TEST_F(WorkFolder, ExportThenMakeKeepsEveryLevel0) {
     const std::string again = wadtest::read_file(work / "again.wad");
     for (const auto& [name, width, height, seed] :
          std::vector<std::tuple<std::string, std::uint32_t, std::uint32_t, char>>{
-             {"wall1", 32, 16, 'a'}, {"*water", 16, 16, 'b'}, {"{fence", 16, 16, static_cast<char>(250)}}) {
+             {"WALL1", 16, 16, 'd'},
+             {"*water", 16, 16, 'b'},
+             {"{fence", 16, 16, static_cast<char>(250)},
+             {"metal5_3*", 16, 16, 'c'},
+             {"100%", 16, 16, 'e'}}) {
         const std::string header = name + std::string(16 - name.size(), '\0');
         const std::size_t at = again.find(header);
         ASSERT_NE(at, std::string::npos) << name;
         EXPECT_EQ(again.substr(at + 40, std::size_t{width} * height), level0_of(width, height, seed)) << name;
     }
+    EXPECT_EQ(again.find("wall1\0"s), std::string::npos) << "a copy the compilers do not read came back";
+    EXPECT_TRUE(fs::is_regular_file(work / "pictures" / "copies" / "wall1-1.png"));
 }
 
 // What a terminal shows of the bytes written to it: wine's console mixes

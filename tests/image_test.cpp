@@ -3,6 +3,7 @@
 // the names and sizes taken, and the PNGs refused.
 #include "images_tool.hpp"
 #include "png_image.hpp"
+#include "names.hpp"
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "support/png_bytes.hpp"
@@ -304,6 +305,10 @@ TEST(TextureNames, ComeFromTheFileNames) {
         {"fifteen_bytes__.png", "fifteen_bytes__"},
         {"sixteen_bytes___.png", ""},
         {"w\xc3\xa4nd.png", ""},
+        {"with space.png", ""},
+        {"a\"b.png", ""},
+        {"metal5_3%2A.png", "metal5_3*"},
+        {"%23hash.png", "#hash"},
         {"tab\there.png", ""},
         {".png", ""},
         {"noextension", "noextension"},
@@ -343,38 +348,47 @@ TEST(ReadPng, RefusesWhatIsNoImage) {
 
 namespace {
 
+// Every name a file can hold comes back from it as it was, on every
+// system, and the copies a compiler does not read stand apart.
 TEST(PictureFiles, AreNamedSafelyAndOnce) {
     const std::vector<std::pair<std::string, std::string>> safe{
         {"*water1", "#water1"},
-        {"a*b", "a_b"},
+        {"#water1", "%23water1"},
+        {"a*b", "a%2Ab"},
+        {"50%", "50%25"},
         {"+0button", "+0button"},
         {"{trigger", "{trigger"},
-        {"caf\xe9", "caf_"},
+        {"caf\xe9", "caf%E9"},
         {"a\x01"
          "b\x7f",
-         "a_b_"},
-        {"a/b\\c", "a_b_c"},
-        {"<>:\"|?*", "_______"},
-        {"..", "__"},
-        {".", "_"},
-        {"sky ", "sky_"},
-        {"con", "con_"},
-        {"LPT1", "LPT1_"},
-        {"aux.wad", "aux_.wad"},
-        {"lpt1.old", "lpt1_.old"},
-        {"NUL.tar.gz", "NUL_.tar.gz"},
-        {"con.", "con_"},
+         "a%01b%7F"},
+        {"a/b\\c", "a%2Fb%5Cc"},
+        {"<>:\"|?", "%3C%3E%3A%22%7C%3F"},
+        {"..", "%2E%2E"},
+        {"sky ", "sky%20"},
+        {"a b", "a b"},
+        {"con", "co%6E"},
+        {"LPT1", "LPT%31"},
+        {"aux.wad", "au%78.wad"},
+        {"con.", "co%6E%2E"},
         {"console.x", "console.x"},
-        {"console", "console"},
         {"", "_"},
         {"abcdefghijklmnop", "abcdefghijklmnop"},
     };
-    for (const auto& [name, file] : safe) EXPECT_EQ(tarvelin::safe_name(name), file) << name;
-    EXPECT_EQ(
-        tarvelin::png_names(
-            {"{trigger", "sky1", "{TRIGGER", "a", "sky1", "a", "a-6", "*lava", "_lava", "#lava"}),
-        (std::vector<std::string>{"{trigger-1.png", "sky1-2.png", "{TRIGGER-3.png", "a-4.png", "sky1-5.png",
-                                  "a-6.png", "a-6-7.png", "#lava-8.png", "_lava.png", "#lava-10.png"}));
+    for (const auto& [name, file] : safe) {
+        EXPECT_EQ(tarvelin::file_name_of(name), file) << name;
+        if (!name.empty()) {
+            EXPECT_EQ(tarvelin::name_from_file(file), name) << file;
+        }
+    }
+    EXPECT_EQ(tarvelin::name_from_file("100%"), "100%");
+    EXPECT_EQ(tarvelin::name_from_file("a%zz%4"), "a%zz%4");
+    EXPECT_EQ(tarvelin::name_from_file("%2a%2A"), "**");
+    EXPECT_EQ(tarvelin::png_names({"{trigger", "sky1", "{TRIGGER", "a", "sky1", "a", "a-6", "*lava", ""},
+                                  {2, 4, 5, 6, 7}),
+              (std::vector<std::string>{"copies/{trigger-1.png", "copies/sky1-2.png", "{TRIGGER.png",
+                                        "copies/a-4.png", "sky1.png", "a.png", "a-6.png", "#lava.png",
+                                        "copies/_-9.png"}));
 }
 
 }  // namespace
