@@ -1,6 +1,7 @@
 #include "images_report.hpp"
 
 #include "console_text.hpp"
+#include "map_files.hpp"
 #include "names.hpp"
 #include "png_writer.hpp"
 
@@ -19,7 +20,8 @@ void images_banner() {
 
 void images_usage() {
     std::printf("Usage:\n\n");
-    std::printf("tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n");
+    std::printf(
+        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> <input>...\n");
     std::printf("tarvelin-images export <wad> <folder>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
@@ -28,6 +30,7 @@ void images_usage() {
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
+    std::printf("  --skip-refused  the archive of the other inputs where images are refused\n");
 }
 
 void print_rules(bool wad3, bool fullbright, const fs::path* palette) {
@@ -82,20 +85,18 @@ void print_warnings(const std::string& name, unsigned warnings) {
     if (warnings & liquid_size) warn(name, "is a liquid, which Quake draws from 64 x 64");
 }
 
-void print_images_finished(const std::vector<made_texture>& made, const std::vector<texture_source>& chosen,
-                           const fs::path& destination) {
+void print_images_finished(const std::vector<made_texture>& made, const fs::path& destination,
+                           std::size_t refused) {
     std::size_t images = 0, replacing = 0;
-    for (std::size_t t = 0; t < made.size(); ++t) {
-        if (!made[t].from_image) continue;
-        ++images;
-        // In place of an archive's copy: another input holds the name, and
-        // not as an image (the images' names are each once).
-        if (!chosen[t].others.empty()) ++replacing;
+    for (const made_texture& t : made) {
+        images += t.from_image;
+        replacing += t.replaces_archives;
     }
     std::printf("\nFinished: %s made", counted(images, "texture").c_str());
     if (replacing != 0) std::printf(" (%s in place of an archive's)", std::to_string(replacing).c_str());
     std::printf(" and %s from archives in ", std::to_string(made.size() - images).c_str());
     print_quoted(destination);
+    if (refused != 0) std::printf("; %s refused", counted(refused, "image").c_str());
     std::fputs("\n", stdout);
 }
 
@@ -125,6 +126,56 @@ void print_exported(const std::vector<std::string>& saved, std::size_t entries, 
     std::fputs("\n", stdout);
 }
 
+namespace {
+
+// Why an image is refused, after its quoted name: the words, and where
+// they name another image, that image and the words after it.
+struct refusal_words {
+    std::string before;
+    const fs::path* other = nullptr;
+    std::string after;
+};
+
+refusal_words words_of(const wad_error& e) {
+    switch (e.what_failed) {
+        case fault::image_not_png:
+            return {" is neither a PNG image nor an archive", nullptr, ""};
+        case fault::image_damaged:
+            return {" is a damaged PNG image, or one cut short", nullptr, ""};
+        case fault::image_too_large:
+        case fault::image_size:
+            return {" is " + std::to_string(e.width) + " x " + std::to_string(e.height) +
+                    ", not a texture's size: each side a multiple of 16, from 16 to 8192", nullptr, ""};
+        case fault::image_name:
+            return {" does not name a texture: 1 to 15 printable ASCII characters before .png, none a space or "
+                    "a quote",
+                    nullptr, ""};
+        default:
+            return {" and ", &e.other, " give one texture name, letter case aside"};
+    }
+}
+
+}  // namespace
+
+void print_refused(const wad_error& e, bool skipped) {
+    const refusal_words words = words_of(e);
+    std::fputs(skipped ? "Refused:  " : "Error:  ", stdout);
+    print_quoted(e.path);
+    std::fputs(words.before.c_str(), stdout);
+    if (words.other) print_quoted(*words.other);
+    std::fputs(words.after.c_str(), stdout);
+    std::fputs("\n", stdout);
+}
+
+std::string refusal_text(const wad_error& e) {
+    const refusal_words words = words_of(e);
+    return words.before + (words.other ? "\"" + utf8_of(*words.other) + "\"" : "") + words.after;
+}
+
+void print_nothing_written() {
+    std::fputs("Nothing written: --skip-refused makes the archive without the images refused\n", stdout);
+}
+
 void say_images_failure(const wad_error& e, const fs::path& destination) {
     const fs::path& named = e.path;
     const auto say = [](const char* before, const fs::path& path, const char* after) {
@@ -147,21 +198,12 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
         case fault::same_file:
             return say("Error:  Destination WAD ", named, " is one of the inputs\n");
         case fault::image_not_png:
-            return say("Error:  ", named, " is neither a PNG image nor an archive\n");
         case fault::image_damaged:
-            return say("Error:  ", named, " is a damaged PNG image, or one cut short\n");
         case fault::image_too_large:
         case fault::image_size:
-            say("Error:  ", named, "");
-            std::printf(" is %u x %u, not a texture's size: each side a multiple of 16, from 16 to 8192\n",
-                        static_cast<unsigned>(e.width), static_cast<unsigned>(e.height));
-            return;
         case fault::image_name:
-            return say("Error:  ", named,
-                       " does not name a texture: 1 to 15 printable ASCII characters before .png\n");
         case fault::image_name_repeated:
-            say("Error:  ", named, " and ");
-            return say("", e.other, " give one texture name, letter case aside\n");
+            return print_refused(e, false);
         case fault::palette_unreadable:
             return say("Error:  Palette ", named, " is not a palette lump of 768 bytes\n");
         case fault::hunk_memory:

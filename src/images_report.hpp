@@ -32,10 +32,18 @@ void print_unused(const std::filesystem::path& image, const std::filesystem::pat
 // The warnings of a texture made (texture_warning flags).
 void print_warnings(const std::string& name, unsigned warnings);
 
-// The textures made, those of them in place of an archive's copy, and
-// those taken from archives.
-void print_images_finished(const std::vector<made_texture>& made, const std::vector<texture_source>& chosen,
-                           const std::filesystem::path& destination);
+// An image refused, and why: an error, or where the archive is made of
+// the others (skipped), a line of what was left out.
+void print_refused(const wad_error& e, bool skipped);
+// Why, in the words after the image's quoted name.
+std::string refusal_text(const wad_error& e);
+// The line after the refusals where nothing was written.
+void print_nothing_written();
+
+// The textures made, those of them in place of an archive's copy, those
+// taken from archives, and the images refused.
+void print_images_finished(const std::vector<made_texture>& made, const std::filesystem::path& destination,
+                           std::size_t refused);
 
 // An export's head line, each file saved, and its last line.
 void print_exporting(const std::filesystem::path& wad, const std::filesystem::path& folder);

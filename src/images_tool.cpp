@@ -133,10 +133,54 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
     return source;
 }
 
-input input_of(const fs::path& path, bool wad3) {
+// Whether a fault is one image's, which refuses that image alone.
+bool is_refusal(fault f) {
+    switch (f) {
+        case fault::image_not_png:
+        case fault::image_damaged:
+        case fault::image_too_large:
+        case fault::image_size:
+        case fault::image_name:
+        case fault::image_name_repeated:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Two images of one input (a folder) of one name, letter case aside, are
+// both refused: which the user meant cannot be told. Across inputs the
+// later wins, as an archive's copy does.
+void refuse_twins(std::vector<image_file>& images, std::vector<wad_error>& refused) {
+    std::unordered_map<std::string, std::size_t> first;
+    std::vector<bool> out(images.size());
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const auto [at, fresh] = first.try_emplace(folded(images[k].name), k);
+        if (fresh) continue;
+        wad_error e(fault::image_name_repeated, file_role::source);
+        e.path = images[at->second].path;
+        e.other = images[k].path;
+        refused.push_back(std::move(e));
+        out[at->second] = out[k] = true;
+    }
+    std::size_t k = 0;
+    std::erase_if(images, [&](const image_file&) { return out[k++]; });
+}
+
+// The input at path; each image of it refused goes into refused instead.
+input input_of(const fs::path& path, bool wad3, std::vector<wad_error>& refused) {
     input in{path, {}, {}};
+    const auto take = [&](const fs::path& image, const std::string& head) {
+        try {
+            in.images.push_back(image_of(image, head));
+        } catch (wad_error& e) {
+            if (!is_refusal(e.what_failed)) throw;
+            refused.push_back(std::move(e));
+        }
+    };
     if (is_folder(path)) {
-        for (const fs::path& image : images_in(path)) in.images.push_back(image_of(image, head_of(image)));
+        for (const fs::path& image : images_in(path)) take(image, head_of(image));
+        refuse_twins(in.images, refused);
     } else {
         const std::string head = head_of(path);
         std::array<char, 4> magic{};
@@ -145,25 +189,10 @@ input input_of(const fs::path& path, bool wad3) {
             in.source = read_archive_source(path);
             return in;
         }
-        in.images.push_back(image_of(path, head));
+        take(path, head);
     }
     in.source = images_source(path, in.images, wad3);
     return in;
-}
-
-// Two images of one name, letter case aside, are refused: which the user
-// meant cannot be told.
-void check_names(const std::vector<input>& inputs) {
-    std::unordered_map<std::string, const fs::path*> seen;
-    for (const input& in : inputs)
-        for (const image_file& image : in.images) {
-            const auto [at, fresh] = seen.try_emplace(folded(image.name), &image.path);
-            if (fresh) continue;
-            wad_error e(fault::image_name_repeated, file_role::source);
-            e.path = *at->second;
-            e.other = image.path;
-            throw e;
-        }
 }
 
 // 256 RGB triples from 768 bytes.
@@ -212,7 +241,7 @@ std::vector<made_texture> report_textures(const std::vector<texture_source>& tex
             if (!inputs[other.source].images.empty())
                 print_unused(inputs[other.source].images[other.entry].path, taken.path);
         if (taken.images.empty()) {
-            made.push_back({t.name, t.chosen->source, false, 0, 0, 0});
+            made.push_back({t.name, t.chosen->source, false, false, 0, 0, 0});
             continue;
         }
         const image_file& image = taken.images[t.chosen->entry];
@@ -222,7 +251,8 @@ std::vector<made_texture> report_textures(const std::vector<texture_source>& tex
                    replaced == t.others.end() ? nullptr : &inputs[replaced->source].path);
         const unsigned warnings = texture_warnings(image.name, image.size.width, image.size.height, wad3);
         print_warnings(image.name, warnings);
-        made.push_back({image.name, t.chosen->source, true, image.size.width, image.size.height, warnings});
+        made.push_back({image.name, t.chosen->source, true, replaced != t.others.end(), image.size.width,
+                        image.size.height, warnings});
     }
     return made;
 }
@@ -235,10 +265,17 @@ int make(const images_request& r, images_report& report) {
     print_rules(r.wad3, r.fullbright, r.palette ? &*r.palette : nullptr);
     check_destination(r);
     std::vector<input> inputs;
-    for (std::uint32_t k = 0; k < r.inputs.size(); ++k) {
-        inputs.push_back(input_of(r.inputs[k], r.wad3));
+    std::vector<wad_error> refused;
+    for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, r.wad3, refused));
+    for (const wad_error& e : refused) {
+        print_refused(e, r.skip_refused);
+        report.refused.push_back({e.path, refusal_text(e)});
     }
-    check_names(inputs);
+    if (!refused.empty() && !r.skip_refused) {
+        print_nothing_written();
+        report.failed = refused.front().path;
+        return 1;
+    }
     std::vector<archive_source> sources;
     for (input& in : inputs) sources.push_back(std::move(in.source));
     // Every archive of the kind being made: one archive holds one kind of textures.
@@ -267,8 +304,8 @@ int make(const images_request& r, images_report& report) {
     for (const input& in : inputs) paths.push_back(in.path);
     print_cut_short(cut, picks, sources, paths);
     print_problems(checked);
-    print_images_finished(report.textures, textures, r.destination);
-    return 0;
+    print_images_finished(report.textures, r.destination, refused.size());
+    return refused.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -280,6 +317,7 @@ images_report run_images_make(const images_request& request) {
         report.status = make(request, report);
     } catch (const wad_error& e) {
         report.textures.clear();
+        report.refused.clear();
         report.failed = e.path;
         say_images_failure(e, request.destination);
     } catch (const std::bad_alloc&) {
@@ -376,6 +414,8 @@ int run_images_command_line(const std::vector<fs::path>& args) {
             request.wad3 = true;
         else if (arg == "--fullbright")
             request.fullbright = true;
+        else if (arg == "--skip-refused")
+            request.skip_refused = true;
         else if (arg == "--palette" && k + 1 < args.size())
             request.palette = args[++k];
         else {

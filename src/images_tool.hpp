@@ -21,6 +21,9 @@ struct images_request {
     std::vector<std::filesystem::path> inputs;
     bool wad3 = false;
     bool fullbright = false;
+    // The archive made of the other inputs where some images are refused,
+    // status 1; without it, nothing is written.
+    bool skip_refused = false;
     std::optional<std::filesystem::path> palette;  // a 768-byte lump; none: Quake's
 };
 
@@ -44,11 +47,18 @@ struct made_texture {
     std::string name;
     std::size_t input = 0;  // the input it comes from, in the order given
     bool from_image = false;
+    bool replaces_archives = false;  // an image in place of an archive's copy
     std::uint32_t width = 0, height = 0;  // an image's
     unsigned warnings = 0;
 };
+// An image refused and why, in the words after its quoted name.
+struct refused_image {
+    std::filesystem::path path;
+    std::string why;
+};
 struct images_report {
     int status = 1;
+    std::vector<refused_image> refused;  // each image refused, in the order met
     std::vector<made_texture>
         textures;                  // in the archive's order; none where the run failed before its choice
     std::filesystem::path failed;  // the file a failure names, where it names one

@@ -101,8 +101,8 @@ std::optional<texture_check> check_texture(const archive_source& source, const d
     const bool wad3 = is_wad3(source.header);
     if (entry.type != (wad3 ? 0x43 : 0x44) || entry.compression != 0) return std::nullopt;
     texture_check check;
-    if (std::find(entry.name.begin(), entry.name.end(), '\0') == entry.name.end())
-        check.problems |= problem_name;
+    const std::string name = name_of(entry);
+    if (!name.empty() && !is_map_name(name)) check.problems |= problem_name;
     // The bytes of the hunk the file holds.
     std::uint64_t hunk = entry.stored_size;
     if (source.size)

@@ -1,6 +1,7 @@
 // What the engines refuse or get wrong in a texture, found before they
 // find it: a side not a multiple of 16 (Quake's engine stops with an
-// error), a name of 16 bytes without its end, a Half-Life texture over 512
+// error), a name no map can hold (16 bytes without its end, a space, a
+// quote, a byte not printable ASCII), a Half-Life texture over 512
 // pixels a side (Half-Life refuses it), mip levels whose offsets disagree
 // with the width and height, a Quake texture with fullbright pixels (they
 // glow in the dark), and a hunk shorter than its texture. The command-line

@@ -868,7 +868,7 @@ const std::string images_banner =
     "\nMakes textures of PNG images, and PNG images of an archive's pictures.\n\n";
 const std::string images_usage =
     "Usage:\n\n"
-    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] <outwad> <input>...\n"
+    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> <input>...\n"
     "tarvelin-images export <wad> <folder>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
@@ -876,7 +876,8 @@ const std::string images_usage =
     "export saves every picture of <wad> in <folder> as a PNG image.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
-    "  --palette     the palette of Quake's textures, a 768-byte lump\n";
+    "  --palette     the palette of Quake's textures, a 768-byte lump\n"
+    "  --skip-refused  the archive of the other inputs where images are refused\n";
 const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
 
 using wadtest::png_colour;
@@ -913,7 +914,19 @@ const std::string water_png = png_of(64, 64, quake_colour(9));
 const std::string sky_png = png_of(16, 16, quake_colour(3));
 const std::string fullbright_png = png_of(16, 16, quake_colour(250));
 const std::string cut_png = wall_png.substr(0, wall_png.size() - 20);
-const std::string nothing_written = "";
+const std::string nothing_written = "Nothing written: --skip-refused makes the archive without the images refused\n";
+const std::vector<std::pair<std::string, std::string>> three_refused = {
+    {"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}, {"imgs/c.png", png_of(100, 64, {0, 0, 0})},
+    {"imgs/with space.png", wall_png}};
+const std::string three_refusals =
+    "\"imgs{sep}b.png\" is neither a PNG image nor an archive\n"
+    "{lead}\"imgs{sep}c.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n"
+    "{lead}\"imgs{sep}with space.png\" does not name a texture: 1 to 15 printable ASCII characters before .png, none a "
+    "space or a quote\n";
+std::string led(std::string text, const std::string& lead) {
+    for (std::size_t at; (at = text.find("{lead}")) != std::string::npos;) text.replace(at, 6, lead);
+    return lead + text;
+}
 
 // clang-format off
 const folder_case images_cases[] = {
@@ -955,22 +968,42 @@ const folder_case images_cases[] = {
      0, {{"hl.wad", packed_wad({uniform_texture("*slime", 32, 16, 0, "\x0a\x14\x1e")}, "WAD3")}}},
     {"a_size_that_is_no_textures", {"make", "out.wad", "wall.png"}, {{"wall.png", png_of(100, 64, {0, 0, 0})}},
      images_banner + quake_rules +
-         "Error:  \"wall.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n",
+         "Error:  \"wall.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n" +
+         nothing_written,
      1, {}},
     {"a_name_of_sixteen_bytes", {"make", "out.wad", "base.wad", "sixteen_bytes___.png"},
      {{"base.wad", base_wad}, {"sixteen_bytes___.png", wall_png}, {"out.wad", "kept as it was"}},
      images_banner + quake_rules +
-         "Error:  \"sixteen_bytes___.png\" does not name a texture: 1 to 15 printable ASCII characters before .png\n",
+         "Error:  \"sixteen_bytes___.png\" does not name a texture: 1 to 15 printable ASCII characters before .png, "
+         "none a space or a quote\n" + nothing_written,
      1, {}},
     {"not_a_png", {"make", "out.wad", "imgs"}, {{"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}},
-     images_banner + quake_rules + "Error:  \"imgs{sep}b.png\" is neither a PNG image nor an archive\n", 1, {}},
+     images_banner + quake_rules + "Error:  \"imgs{sep}b.png\" is neither a PNG image nor an archive\n" + nothing_written,
+     1, {}},
+    {"every_image_refused_named", {"make", "out.wad", "imgs"}, three_refused,
+     images_banner + quake_rules + led(three_refusals, "Error:  ") + nothing_written, 1, {}},
+    {"the_others_made_where_images_are_refused", {"make", "--skip-refused", "out.wad", "imgs"}, three_refused,
+     images_banner + quake_rules + led(three_refusals, "Refused:  ") +
+         "  a (16 x 16) from \"imgs{sep}a.png\"\n"
+         "\nFinished: 1 texture made and 0 from archives in \"out.wad\"; 3 images refused\n",
+     1, {{"out.wad", packed_wad({uniform_texture("a", 16, 16, 5)})}}},
     {"cut_short", {"make", "out.wad", "base.wad", "wall.png"}, {{"base.wad", base_wad}, {"wall.png", cut_png}},
      images_banner + quake_rules +
          "  wall (16 x 16) from \"wall.png\", in place of the copy in \"base.wad\"\n"
          "Error:  \"wall.png\" is a damaged PNG image, or one cut short\n", 1, {}},
-    {"names_that_differ_in_case", {"make", "out.wad", "a", "b"}, {{"a/Wall.png", wall_png}, {"b/wALL.png", wall_png}},
-     images_banner + quake_rules + "Error:  \"a{sep}Wall.png\" and \"b{sep}wALL.png\" give one texture name, letter case aside\n",
-     1, {}},
+    {"names_that_differ_in_case_in_one_folder", {"make", "out.wad", "a"},
+     {{"a/Wall.png", wall_png}, {"a/wALL.png", wall_png}},
+     images_banner + quake_rules + "Error:  \"a{sep}Wall.png\" and \"a{sep}wALL.png\" give one texture name, letter case aside\n" +
+         nothing_written,
+     1, {}, true},
+    {"a_later_folder_wins", {"make", "out.wad", "base", "overrides"},
+     {{"base/Wall.png", sky_png}, {"base/floor.png", sky_png}, {"overrides/wALL.png", wall_png}},
+     images_banner + quake_rules +
+         "Not used: \"base{sep}Wall.png\", whose name a later input holds: \"overrides\"\n"
+         "  wALL (16 x 16) from \"overrides{sep}wALL.png\"\n"
+         "  floor (16 x 16) from \"base{sep}floor.png\"\n"
+         "\nFinished: 2 textures made and 0 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("wALL", 16, 16, 5), uniform_texture("floor", 16, 16, 3)})}}},
     {"half_life_into_a_quake_archive", {"make", "--wad3", "out.wad", "base.wad", "wall.png"},
      {{"base.wad", base_wad}, {"wall.png", wall_png}},
      images_banner + "Half-Life's textures (WAD3), each with a palette of its own\n"

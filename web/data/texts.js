@@ -397,7 +397,7 @@ export const textureSize = (width, height) => `${width} × ${height}`;
 /** @type {Record<string, string>} */
 const problemMarks = {
     size: 'size not of 16s',
-    name: 'name unended',
+    name: 'bad name',
     'too-large': 'over 512',
     mips: 'mip levels',
     short: 'cut short',
@@ -414,7 +414,7 @@ export const problemsText = (check) =>
 /** @type {Record<string, string>} */
 const problemCountWords = {
     size: 'with a side not a multiple of 16 (Quake stops with an error)',
-    name: 'with a name of 16 bytes without its end',
+    name: 'with a name no map can hold (16 bytes without its end, a space, a quote or a byte not printable ASCII)',
     'too-large': 'over 512 pixels a side (Half-Life refuses them)',
     mips: 'whose mip levels disagree with their size',
     fullbright: 'with fullbright pixels (they glow in the dark)',
