@@ -643,7 +643,7 @@ INSTANTIATE_TEST_SUITE_P(Drops, DropHelper, testing::ValuesIn(drop_cases),
 // tarvelin-map: a map's archive from the archives its key names.
 const std::string map_banner =
     "TARVELIN-MAP v" TARVELIN_BANNER_VERSION
-    "\nWrites one WAD2 archive of the textures a map uses, from the archives it names.\n\n";
+    "\nWrites one archive (WAD2 for Quake, WAD3 for Half-Life) of the textures a map uses.\n\n";
 
 const std::string map_usage =
     "Usage:\n\n"
