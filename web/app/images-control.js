@@ -18,7 +18,7 @@ import { failureText } from './session.js';
 
 /**
  * @typedef {{ part: HTMLElement, region: HTMLElement, hiddenWhileShown: HTMLElement[], kind: HTMLSelectElement,
- *     filterText: HTMLInputElement, fullbright: HTMLInputElement, status: HTMLElement,
+ *     filterText: HTMLInputElement, fullbright: HTMLInputElement, skipRefused: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
  *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
  */
@@ -44,7 +44,8 @@ const warningsOf = (flags) =>
  *     chosenPalette: () => Uint8Array | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
-    const { part, region, kind, fullbright, status, download, close, consoleBox, tbody, filterText } = elements;
+    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody, filterText } =
+        elements;
     /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last run, all of them */
     let lastRows = null;
     /** @type {File[]} */
@@ -94,28 +95,48 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         if (!focusAfter) return;
         const { texture, control } = focusAfter;
         focusAfter = null;
-        const row = tbody.querySelector(`tr[data-texture="${CSS.escape(texture)}"]`) ?? tbody.rows[0];
+        // The row may have moved out of the rows rendered: its name sorts elsewhere.
+        const row = table.reveal(Math.max(0, rows.findIndex((r) => r.name === texture)));
         const wanted = /** @type {HTMLElement | null} */ (row?.querySelector(control) ?? null);
         (wanted ?? close).focus();
     }
 
     /**
-     * The rows of the images given, where no archive was made: the reason
-     * beside each image refused.
+     * The rows of the images given, where no archive was made, or of those
+     * refused where one was: the reason beside each image refused.
      * @param {(string | null)[]} reasons
+     * @param {boolean} [refusedOnly]
+     * @returns {MadeRow[]}
      */
-    function imageRows(reasons) {
-        return ordered().map(({ texture, file }, k) => ({
-            image: k,
-            name: texture,
-            size: '',
-            from: file.name,
-            notes: reasons[k] ?? '',
-            refused: reasons[k] !== null,
-            entry: null,
-            file,
-            problems: '',
-        }));
+    function imageRows(reasons, refusedOnly = false) {
+        return ordered()
+            .map(({ texture, file }, k) => ({
+                image: k,
+                name: texture,
+                size: '',
+                from: file.name,
+                notes: reasons[k] ?? '',
+                refused: reasons[k] !== null,
+                entry: null,
+                file,
+                problems: '',
+            }))
+            .filter((row) => row.refused || !refusedOnly);
+    }
+
+    /**
+     * Why the program refused each image, in the program's order; null
+     * for those it took.
+     * @param {import('../data/images.js').ImagesReport | null} report
+     * @param {string} consoleText
+     */
+    function reasonsOf(report, consoleText) {
+        const why = new Map(report?.refused.map(({ path, why }) => [path, `"${path}"${why}`]));
+        const reasons = ordered().map(({ name }) => why.get(name) ?? null);
+        if (reasons.some((reason) => reason) || !report?.failed) return reasons;
+        // A failure that is not a refusal, of one image: the console's error beside it.
+        const error = consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade();
+        return ordered().map(({ name }) => (name === report.failed ? error : null));
     }
 
     /**
@@ -125,11 +146,11 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         consoleBox.textContent = result.consoleText;
         consoleBox.dataset.status = String(result.status);
         const report = result.report;
+        const reasons = reasonsOf(report, result.consoleText);
+        const refused = reasons.filter((reason) => reason).length;
         if (!result.output || !report || !result.listing) {
-            const error = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade;
-            const failed = report?.failed ?? '';
-            showRows(imageRows(ordered().map(({ name }) => (name === failed ? error : null))), false);
-            status.textContent = said.notMade;
+            showRows(imageRows(reasons), false);
+            status.textContent = said.notMade(Math.max(refused, 1));
             status.className = 'failed';
             return;
         }
@@ -156,9 +177,9 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
                 problems: (result.checks && problemsAt(result.checks, k)?.join(' ')) ?? '',
             };
         });
-        showRows(rows, isWad3(result.magic));
-        status.textContent = said.made(report.textures.filter((t) => t.fromImage).length);
-        status.className = '';
+        showRows([...imageRows(reasons, true), ...rows], isWad3(result.magic));
+        status.textContent = said.made(report.textures.filter((t) => t.fromImage).length, refused);
+        status.className = refused ? 'failed' : '';
     }
 
     /** Makes the archive of the images and archives as they stand now, ending the run going on. */
@@ -177,7 +198,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         if (refusals.some((reason) => reason)) {
             consoleBox.textContent = '';
             showRows(imageRows(refusals), false);
-            status.textContent = said.notMade;
+            status.textContent = said.notMade(refusals.filter((reason) => reason).length);
             status.className = 'failed';
             return;
         }
@@ -191,6 +212,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             outputName: imagesOutputName(archives.map((file) => file.name)),
             wad3,
             fullbright: !wad3 && fullbright.checked,
+            skipRefused: skipRefused.checked,
             palette: wad3 ? null : chosenPalette(),
         };
         const decoder = new TextDecoder();
@@ -257,6 +279,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     kind.addEventListener('change', make);
     filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
     fullbright.addEventListener('change', make);
+    skipRefused.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));
 
     return {

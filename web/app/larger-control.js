@@ -57,7 +57,8 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
                     offerPng(
                         /** @type {HTMLAnchorElement} */ (link),
                         file?.png ?? null,
-                        file?.name ?? '',
+                        // A copy's file stands in a folder of copies in the zip alone.
+                        file?.name.split('/').pop() ?? '',
                         number + label(rows[j]),
                     ),
                 () => {},

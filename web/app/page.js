@@ -132,6 +132,7 @@ const images = imagesControl(
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         kind: /** @type {HTMLSelectElement} */ (byId('images-kind')),
         fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),
+        skipRefused: /** @type {HTMLInputElement} */ (byId('images-skip-refused')),
         status: byId('images-status'),
         download: /** @type {HTMLAnchorElement} */ (byId('images-download')),
         close: /** @type {HTMLButtonElement} */ (byId('images-close')),

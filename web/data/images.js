@@ -16,29 +16,37 @@ export const isImageFile = (name) => /\.png$/i.test(name);
 export const imagesOutputName = (archives) => (archives.length ? suffixed(archives[0], '-edited') : 'textures.wad');
 
 /**
- * The texture an image's file names: its name without .png, a leading "#"
- * standing for "*", as the program takes it.
+ * The texture an image's file names: its name without .png, "%" and two
+ * hex digits standing for their character, a leading "#" for "*", as the
+ * program takes it.
  * @param {string} fileName
  */
-export const textureOf = (fileName) => fileName.replace(/\.png$/i, '').replace(/^#/, '*');
+export function textureOf(fileName) {
+    const name = fileName
+        .replace(/\.png$/i, '')
+        .replace(/%([0-9a-f]{2})/gi, (_, hex) => String.fromCharCode(parseInt(hex, 16)));
+    return fileName.startsWith('#') ? `*${name.slice(1)}` : name;
+}
 
 /**
  * The file an image is given to the program as, for the texture name
- * chosen: "*" as "#", then .png.
+ * chosen: "*" as "#", "%", a leading "#" and a character a file's name
+ * cannot hold as "%" and two hex digits, then .png.
  * @param {string} texture
  */
-export const fileOf = (texture) => `${texture.replace(/^\*/, '#')}.png`;
+export const fileOf = (texture) =>
+    `${texture.replace(/[%<>:"/\\|?*\x00-\x1f\x7f-\uffff]|^#/g, (c, at) =>
+        at === 0 && c === '*' ? '#' : `%${c.charCodeAt(0).toString(16).toUpperCase().padStart(2, '0')}`,
+    )}.png`;
 
 /**
- * Why a name chosen cannot be given as an image's file name, where it
- * cannot: a path's separator, or the name of another image (letter case
- * aside), which the program would refuse.
+ * Why a name chosen cannot be given to an image, where it cannot: the name
+ * of another image (letter case aside), which the program would refuse.
  * @param {string} texture
  * @param {string[]} others the other images' names
- * @returns {'separator' | 'repeated' | null}
+ * @returns {'repeated' | null}
  */
 export function nameRefused(texture, others) {
-    if (/[/\\]/.test(texture)) return 'separator';
     return others.some((other) => lowerAscii(other) === lowerAscii(texture)) ? 'repeated' : null;
 }
 
@@ -58,10 +66,11 @@ export function imagesInOrder(images) {
 /**
  * A texture of the archive made: its name, the input it comes from (in
  * the program's order), whether an image made it, an image's size, and
- * its warnings.
+ * its warnings; an image refused, the file's name as given and why.
  * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
  *     warnings: number }} MadeTexture
- * @typedef {{ failed: string, textures: MadeTexture[] }} ImagesReport
+ * @typedef {{ path: string, why: string }} RefusedImage
+ * @typedef {{ failed: string, refused: RefusedImage[], textures: MadeTexture[] }} ImagesReport
  */
 
 /** The warnings' flags, as the program writes them. */
@@ -86,6 +95,7 @@ export function readImagesReport(bytes) {
         return String.fromCharCode(...bytes.subarray(at - length, at));
     };
     const failed = text();
+    const refused = Array.from({ length: u32() }, () => ({ path: text(), why: text() }));
     const textures = Array.from({ length: u32() }, () => {
         const name = text();
         const input = u32();
@@ -94,5 +104,5 @@ export function readImagesReport(bytes) {
         const height = u32();
         return { name, input, fromImage, width, height, warnings: bytes[at++] };
     });
-    return { failed, textures };
+    return { failed, refused, textures };
 }

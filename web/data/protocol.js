@@ -117,9 +117,10 @@ export const kind = /** @type {const} */ ({
 /**
  * What the page asks of textures made of images: the archives, in the
  * order given, and the images, each with the name it is given as (its
- * texture's), in the program's order; the archive to make, and how.
+ * texture's), in the program's order; the archive to make, and how (with
+ * skipRefused, of the others where images are refused).
  * @typedef {{ archives: File[], images: { name: string, file: File }[], outputName: string, wad3: boolean,
- *     fullbright: boolean, palette: Uint8Array | null }} ImagesAsked
+ *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} ImagesAsked
  */
 
 /**

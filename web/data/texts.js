@@ -372,9 +372,16 @@ export const pictureFiles = {
 // Textures made of images.
 export const images = {
     running: 'Making the textures…',
-    /** @param {number} n */
-    made: (n) => `Made ${plural(n, 'texture', 'textures')} of images.`,
-    notMade: 'Not made: an image is refused (its row says why).',
+    /**
+     * @param {number} n
+     * @param {number} refused
+     */
+    made: (n, refused = 0) =>
+        `Made ${plural(n, 'texture', 'textures')} of images` +
+        (refused ? `; ${plural(refused, 'image', 'images')} refused (their rows say why).` : '.'),
+    /** @param {number} refused */
+    notMade: (refused = 1) =>
+        `Not made: ${refused === 1 ? 'an image is' : `${refused} images are`} refused (${refused === 1 ? 'its row says' : 'their rows say'} why).`,
     /** @param {string} file */
     nameOf: (file) => `Name of the texture made of ${file}`,
     remove: 'Remove',
@@ -383,7 +390,6 @@ export const images = {
     over512: 'Half-Life refuses a side over 512 pixels.',
     sky: 'Quake draws a sky from 256 x 128.',
     liquid: 'Quake draws a liquid from 64 x 64.',
-    separator: 'A name holds no / or \\: no file can give it.',
     repeated: 'Another image gives this name (letter case aside): rename or remove one.',
 };
 

@@ -165,19 +165,74 @@ test('a row renamed and another removed with the keyboard alone', async () => {
     });
 });
 
-test('an image refused beside its row, as the command line refuses it', async () => {
-    const odd = image('odd.png', 100, 64, 3);
-    const expected = native([], 'textures.wad', [], [wall, odd]);
+test('every image refused marked beside its row, and the archive of the others made when asked', async () => {
+    const refusedImages = [
+        image('odd.png', 100, 64, 3),
+        image('with space.png', 16, 16, 4),
+        image('tall.png', 16, 20, 5),
+    ];
+    const given = [wall, ...refusedImages, added];
+    const expected = native([], 'textures.wad', [], given);
+    const skipped = native(['--skip-refused'], 'textures.wad', [], given);
     assert.equal(expected.status, 1);
+    assert.equal(skipped.status, 1);
+    // Each refusal's line, without its lead, as the program words it.
+    const reasons = (stdout, lead) =>
+        stdout
+            .split('\n')
+            .filter((line) => line.startsWith(lead))
+            .map((line) => line.slice(lead.length));
+    const refusedRows = (page) =>
+        page.$$eval('#made tbody tr.refused', (trs) => trs.map((tr) => tr.querySelector('.notes').textContent));
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', [wall, odd]);
+        await page.setInputFiles('input#source', given);
         await made(page);
         assert.equal(await page.textContent('#images-console'), expected.stdout);
         assert.equal(await page.isVisible('#images-download'), false);
-        const refused = await page.$$eval('#made tbody tr.refused', (trs) =>
-            trs.map((tr) => [tr.dataset.texture, tr.querySelector('.notes').textContent]),
-        );
-        assert.deepEqual(refused, [['odd', expected.stdout.trimEnd().split('\n').pop()]]);
+        assert.match(await page.textContent('#images-status'), /^Not made: 3 images are refused/);
+        assert.deepEqual((await refusedRows(page)).sort(), reasons(expected.stdout, 'Error:  ').sort());
+        await page.focus('#images-skip-refused');
+        await page.keyboard.press('Space');
+        await made(page);
+        assert.equal(await page.textContent('#images-console'), skipped.stdout);
+        assert.deepEqual((await downloadOf(page)).bytes, skipped.written['textures.wad']);
+        assert.deepEqual((await refusedRows(page)).sort(), reasons(skipped.stdout, 'Refused:  ').sort());
+    });
+});
+
+test('at 390 px the reason an image is refused stands under its row, in view', async () => {
+    await onPage(
+        async (page) => {
+            await page.setInputFiles('input#source', [wall, image('odd.png', 100, 64, 3)]);
+            await made(page);
+            const box = await page.locator('#made tbody tr.refused p.notes').boundingBox();
+            const row = await page.locator('#made tbody tr.refused').boundingBox();
+            assert.ok(box && row && box.x >= 0 && box.x + box.width <= 390, JSON.stringify(box));
+            assert.ok(box.y > row.y, "the reason stands under the row's name");
+            assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+        },
+        { width: 390, height: 844 },
+    );
+});
+
+test('a renamed row that moves in byte order keeps the focus, and typing on renames it', async () => {
+    const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [water, ...many]);
+        await made(page);
+        // "#water1.png" first; "zz.png" after every other name, past the rows rendered.
+        await page.focus('#made tbody tr:nth-child(1) input.texture-name');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('zz');
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'zz');
+        await page.keyboard.press('Control+A');
+        await page.keyboard.type('zz2');
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'zz2');
+        assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="62"]', 'data-texture'), 'zz2');
     });
 });
 

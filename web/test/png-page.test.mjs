@@ -53,9 +53,14 @@ test('one picture saved from the larger view, and a copy from the copies side by
         await page.click('#entries tbody tr:nth-child(2) .picture-button >> nth=0');
         await page.waitForSelector('dialog#larger[open] figure.copy[data-entry="2"] a.save-picture:not([hidden])');
         assert.equal(await page.isVisible('dialog#larger > p > a.save-picture'), false);
+        // The copy a map compiler reads takes the name; the other, its
+        // number, as export saves it among the copies.
         const copy = await downloaded(page, () => page.click('figure.copy[data-entry="2"] a.save-picture'));
-        assert.equal(copy.name, 'SKY1-3.png');
+        assert.equal(copy.name, 'SKY1.png');
         assert.deepEqual(indicesOf(copy.bytes), pixels(2));
+        const other = await downloaded(page, () => page.click('figure.copy[data-entry="1"] a.save-picture'));
+        assert.equal(other.name, 'SKY1-2.png');
+        assert.deepEqual(indicesOf(other.bytes), pixels(1));
     });
 });
 
@@ -67,8 +72,8 @@ test('every picture saved in a zip, with the keyboard alone', async () => {
         const { name, bytes } = await downloaded(page, () => page.keyboard.press('Enter'));
         assert.equal(name, 'textures-pictures.zip');
         const members = unzipSync(bytes);
-        assert.deepEqual(Object.keys(members), ['WALL1.png', 'SKY1-2.png', 'SKY1-3.png']);
-        assert.deepEqual(indicesOf(members['SKY1-3.png']), pixels(2));
+        assert.deepEqual(Object.keys(members), ['WALL1.png', 'copies/SKY1-2.png', 'SKY1.png']);
+        assert.deepEqual(indicesOf(members['SKY1.png']), pixels(2));
         // Stored as they are: a PNG is compressed already (method 0 in each
         // local header).
         for (let at = bytes.indexOf('PK\x03\x04'); at >= 0; at = bytes.indexOf('PK\x03\x04', at + 4))
@@ -92,24 +97,36 @@ test('every picture saved in a zip, with the keyboard alone', async () => {
 });
 
 test("the zip's PNGs are what tarvelin-images export saves, byte for byte", async () => {
-    // A liquid too, whose "*" a file name holds as "#".
+    // A liquid too, whose "*" a file name holds as "#", a byte no file
+    // name holds, and a name's earlier copy.
     const liquid = wadBytes('WAD2', [
         { name: '*WATER1', type: 0x44, data: miptex(16, 16, pixels(3)) },
         { name: '{GRATE', type: 0x44, data: miptex(16, 16, pixels(4)) },
+        { name: 'sky1', type: 0x44, data: miptex(16, 16, pixels(2)) },
         { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(1)) },
+        { name: 'metal5_3*', type: 0x44, data: miptex(16, 16, pixels(0)) },
     ]);
     const file = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
     await onNewPage(shared, {}, async (page) => {
         await page.setInputFiles('input#source', file);
-        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 3);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 5);
         const { bytes } = await downloaded(page, () => page.click('#save-pictures'));
         const members = unzipSync(bytes);
         const exported = nativeImages(['export', 'liquid.wad', 'out'], [file]);
         assert.equal(exported.status, 0);
         const saved = Object.fromEntries(
-            Object.entries(exported.written).map(([name, png]) => [path.basename(name), new Uint8Array(png)]),
+            Object.entries(exported.written).map(([name, png]) => [
+                path.relative('out', name).split(path.sep).join('/'),
+                new Uint8Array(png),
+            ]),
         );
-        assert.deepEqual(Object.keys(members).sort(), ['#WATER1.png', 'SKY1.png', '{GRATE.png']);
+        assert.deepEqual(Object.keys(members).sort(), [
+            '#WATER1.png',
+            'SKY1.png',
+            'copies/sky1-3.png',
+            'metal5_3%2A.png',
+            '{GRATE.png',
+        ]);
         assert.deepEqual({ ...members }, saved);
     });
 });
@@ -118,7 +135,7 @@ test('every picture saved from the page opened from disk, its workers inlined', 
     await onPage(
         async (page) => {
             const { bytes } = await downloaded(page, () => page.click('#save-pictures'));
-            assert.deepEqual(Object.keys(unzipSync(bytes)), ['WALL1.png', 'SKY1-2.png', 'SKY1-3.png']);
+            assert.deepEqual(Object.keys(unzipSync(bytes)), ['WALL1.png', 'copies/SKY1-2.png', 'SKY1.png']);
         },
         { url: pathToFileURL(path.join(pageFolder, 'tarvelin.html')).href },
     );

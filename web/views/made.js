@@ -3,7 +3,7 @@
 // made (its picture as made, its name, which an image's row lets the user
 // change, its size, where it comes from, the warnings, and for an image a
 // button that removes it), or where the run refused, a row for each image
-// given, with the reason beside the image refused.
+// given, with the reason under the name of each image refused.
 import { visibleName } from '../data/rows.js';
 import { images as said } from '../data/texts.js';
 import { pictureButton } from './entry-row.js';
@@ -84,7 +84,10 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove }) {
             input.addEventListener('change', () => input.value !== row.name && rename(row.image, input.value));
             nameCell.append(input);
         } else nameCell.textContent = visibleName(row.name);
-        const notes = element('td', row.notes, row.refused ? 'notes failed' : 'notes');
+        // Why it is refused, under its name: beside it, past the columns
+        // a narrow screen shows, the reason went unseen.
+        if (row.refused) nameCell.append(element('p', row.notes, 'notes failed'));
+        const notes = element('td', row.refused ? '' : row.notes, 'notes');
         const removeCell = element('td', '', 'remove');
         if (row.image >= 0) {
             const button = element('button', said.remove, 'remove-image');

@@ -79,7 +79,9 @@ function blockHeight(tbody) {
 
 /**
  * A windowed table in tbody: show(order) sets the rows shown (indices, in
- * order), rendered() gives the rows in the document, stop() ends it.
+ * order), reveal(at) scrolls the one at a place among them into view and
+ * gives its element, rendered() gives the rows in the document, stop()
+ * ends it.
  * @param {HTMLTableSectionElement} tbody
  * @param {RowMaker} rows
  */
@@ -221,6 +223,16 @@ export function windowedTable(tbody, rows) {
             follow(true, firstMargin);
             cancelAnimationFrame(widening);
             widening = requestAnimationFrame(() => requestAnimationFrame(() => follow(true)));
+        },
+        /** @param {number} at */
+        reveal(at) {
+            if (at < 0 || at >= order.length) return null;
+            if (at < from || at >= to) {
+                const below = placed.mapped ? (at / order.length) * placed.room : at * rowHeight;
+                scrollTo(0, tbody.getBoundingClientRect().top + scrollY + below - innerHeight / 2);
+                follow(true);
+            }
+            return elements.get(order[at]) ?? null;
         },
         rendered: () => elements.entries(),
         stop() {

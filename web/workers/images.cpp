@@ -24,12 +24,18 @@ std::vector<std::filesystem::path> lines_of(const char* text) {
     return lines;
 }
 
-// The file a failure names (length, bytes), then each texture: its name,
-// the input it comes from, a byte for whether an image made it, its width
-// and height, and a byte of its warnings (texture_warning).
+// The file a failure names (length, bytes), each image refused (its path,
+// then why, in the words after its quoted name), then each texture: its
+// name, the input it comes from, a byte for whether an image made it, its
+// width and height, and a byte of its warnings (texture_warning).
 std::string report_bytes(const images_report& report) {
     std::string out;
     put_text(out, report.failed.string());
+    put_count(out, report.refused.size());
+    for (const refused_image& r : report.refused) {
+        put_text(out, r.path.string());
+        put_text(out, r.why);
+    }
     put_count(out, report.textures.size());
     for (const made_texture& t : report.textures) {
         put_text(out, t.name);
@@ -45,18 +51,20 @@ std::string report_bytes(const images_report& report) {
 }  // namespace
 
 // Writes destination from the inputs (their paths, each ended by a line
-// feed) as `tarvelin-images make` does with wad3 and fullbright (0 or 1)
+// feed) as `tarvelin-images make` does with wad3, fullbright and
+// skip_refused (0 or 1)
 // and the palette at palette (none where empty), the whole console text
 // on standard output. Writes what was made into report_path and returns
 // the run's status, or 2 where the report could not be written.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const char* destination, int wad3, int fullbright,
-                                                    const char* palette, const char* inputs,
+                                                    int skip_refused, const char* palette, const char* inputs,
                                                     const char* report_path) {
     images_request request;
     request.destination = destination;
     request.inputs = lines_of(inputs);
     request.wad3 = wad3 != 0;
     request.fullbright = fullbright != 0;
+    request.skip_refused = skip_refused != 0;
     if (*palette != '\0') request.palette = palette;
     const images_report report = run_images_make(request);
     return write_report(report_path, report_bytes(report)) ? report.status : 2;

@@ -709,11 +709,11 @@ export function openPictures({ program }, source, options) {
  * and its listing.
  * @param {LoadedProgram} loaded
  * @param {{ inputs: { name: string, source: Blob | Uint8Array }[], outputName: string, wad3: boolean,
- *     fullbright: boolean, palette: Uint8Array | null }} request
+ *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} request
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 export function runImagesProgram(loaded, request, onConsole) {
-    const { inputs, outputName, wad3, fullbright, palette } = request;
+    const { inputs, outputName, wad3, fullbright, skipRefused, palette } = request;
     const { program } = loaded;
     const paletteName = '/palette.lmp';
     if (palette) program.FS.writeFile(paletteName, palette);
@@ -721,11 +721,12 @@ export function runImagesProgram(loaded, request, onConsole) {
         program.ccall(
             'tarvelin_images',
             'number',
-            ['string', 'number', 'number', 'string', 'string', 'string'],
+            ['string', 'number', 'number', 'number', 'string', 'string', 'string'],
             [
                 outputName,
                 wad3 ? 1 : 0,
                 fullbright ? 1 : 0,
+                skipRefused ? 1 : 0,
                 palette ? paletteName : '',
                 inputs.map((i) => `${i.name}\n`).join(''),
                 reportPath,
