@@ -117,8 +117,10 @@ std::vector<texture_source> choose_for_compiled_map(const run_paths& p, const me
     open.sources.push_back(compiled_map_source(p.map, format, bsp));
     report.read.push_back(merge_report::the_map);
     std::vector<std::string> left;
-    for (const bsp_texture& t : bsp.textures)
+    for (const bsp_texture& t : bsp.textures) {
+        report.nameless += t.missing;
         if (!t.in_map && !t.missing) left.push_back(t.name);
+    }
     const archives_found found =
         left.empty() ? archives_found{} : find_archives(bsp.entities, p.map, r.given);
     print_compiled(bsp, p.map, found);

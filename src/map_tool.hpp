@@ -46,6 +46,9 @@ struct merge_report {
     // Whether the map was read, so that the archives given and not named
     // are known; always so for a plain merge.
     bool names_known = false;
+    // A compiled map's textures its compiler found in no archive: no name
+    // in the map, so no archive can supply them.
+    std::size_t nameless = 0;
     std::vector<texture_source> textures;
 };
 

@@ -96,7 +96,12 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const { texture, control } = focusAfter;
         focusAfter = null;
         // The row may have moved out of the rows rendered: its name sorts elsewhere.
-        const row = table.reveal(Math.max(0, rows.findIndex((r) => r.name === texture)));
+        const row = table.reveal(
+            Math.max(
+                0,
+                rows.findIndex((r) => r.name === texture),
+            ),
+        );
         const wanted = /** @type {HTMLElement | null} */ (row?.querySelector(control) ?? null);
         (wanted ?? close).focus();
     }

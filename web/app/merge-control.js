@@ -116,7 +116,10 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
      */
     function writtenLine(result) {
         const missing = result.report?.textures.filter((t) => !t.taken).length ?? 0;
-        return missing ? said.writtenWithout(missing) : map ? said.written : said.merged;
+        const nameless = result.report?.nameless ?? 0;
+        if (missing) return said.writtenWithout(missing);
+        if (!map) return said.merged;
+        return nameless ? said.writtenNameless(nameless) : said.written;
     }
 
     /**
@@ -152,10 +155,15 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
             copyMissing.hidden = true;
             return;
         }
-        const { found, archives: from, missing } = mergeCounts(report, result.mapPlace);
-        counts.textContent = map ? said.mapCounts(found, from, missing.length) : said.plainCounts(found, from);
-        missingNames = missing;
-        copyMissing.hidden = missing.length === 0;
+        const merge = mergeCounts(report, result.mapPlace);
+        const compiled = result.mapPlace >= 0;
+        counts.textContent = !map
+            ? said.plainCounts(merge.found, merge.archives)
+            : compiled
+              ? said.compiledCounts(merge)
+              : said.mapCounts(merge);
+        missingNames = merge.missing;
+        copyMissing.hidden = merge.missing.length === 0;
     }
 
     // The filter shows the textures whose name holds its words.

@@ -174,23 +174,28 @@ function rebuildAll(files) {
 }
 
 /**
- * Files dropped or chosen: images with archives make textures of the
- * images, and files given after them join them; a map with its archives
- * makes the archive for that map, and archives given after it join it;
- * archives alone are a batch of rebuilds.
+ * Files dropped or chosen: a map with its archives makes the archive for
+ * that map, whatever is shown, and archives given after it join it;
+ * images with archives make textures of the images, and files given after
+ * them join them; archives alone are a batch of rebuilds.
  * @param {File[]} files
  */
 function take(files) {
-    if (images.takesFiles() || files.some((file) => isImageFile(file.name))) {
-        if (!images.takesFiles()) rebuildAll([]);
-        return images.add(files.filter((file) => !isMapFile(file.name)));
-    }
     const maps = files.filter((file) => isMapFile(file.name));
-    const archives = files.filter((file) => !isMapFile(file.name));
-    if (maps.length === 0 && !merge.takesArchives()) return rebuildAll(archives);
-    if (maps.length === 0) return merge.add(archives);
-    rebuildAll([]);
-    merge.start(maps[maps.length - 1], archives);
+    const others = files.filter((file) => !isMapFile(file.name));
+    if (maps.length > 0) {
+        rebuildAll([]);
+        return merge.start(
+            maps[maps.length - 1],
+            others.filter((file) => !isImageFile(file.name)),
+        );
+    }
+    if (images.takesFiles() || others.some((file) => isImageFile(file.name))) {
+        if (!images.takesFiles()) rebuildAll([]);
+        return images.add(others);
+    }
+    if (merge.takesArchives()) return merge.add(others);
+    rebuildAll(others);
 }
 
 keepOffline(

@@ -30,9 +30,10 @@ import { suffixed } from './batch.js';
  * What a merge's run chose: each archive read, in the order read, as its
  * place among those given (-1 for one found elsewhere); the archives the
  * console lists, in its order; whether those given and not read are known
- * (not where the map could not be read); and the textures, in the
- * archive's order.
- * @typedef {{ read: number[], named: Named[], namesKnown: boolean, textures: Texture[] }} Report
+ * (not where the map could not be read); how many of a compiled map's
+ * textures its compiler found in no archive (no name in it); and the
+ * textures, in the archive's order.
+ * @typedef {{ read: number[], named: Named[], namesKnown: boolean, nameless: number, textures: Texture[] }} Report
  */
 
 /**
@@ -110,6 +111,7 @@ export function readReport(bytes, mapPlace) {
     const read = list(place);
     const named = list(() => ({ entry: text(), read: place() }));
     const namesKnown = bytes[at++] === 1;
+    const nameless = u32();
     const textures = list(() => {
         const name = text();
         const reason = reasons[bytes[at++]];
@@ -117,7 +119,7 @@ export function readReport(bytes, mapPlace) {
         const taken = copy();
         return { name, reason, ticked, taken: taken.source === none ? null : taken, others: list(copy) };
     });
-    return { read, named, namesKnown, textures };
+    return { read, named, namesKnown, nameless, textures };
 }
 
 /**
@@ -158,18 +160,24 @@ export function shownOrder(report) {
 export const tickedPairs = (copies) => Uint32Array.from(copies.flatMap(({ source, entry }) => [source, entry]));
 
 /**
- * What the head of a merge says in numbers: the textures taken, the
- * archives they come from (a compiled map's own textures from none), and
- * the names no archive holds.
+ * What the head of a merge says in numbers: the textures taken, those of
+ * them a compiled map holds, the archives they come from (a compiled
+ * map's own textures from none), the names no archive holds, and a
+ * compiled map's textures without a name.
+ * @typedef {{ found: number, inMap: number, archives: number, missing: string[], nameless: number }} MergeCounts
  * @param {Report} report
  * @param {number} mapPlace
+ * @returns {MergeCounts}
  */
 export function mergeCounts(report, mapPlace) {
     const taken = report.textures.flatMap((t) => (t.taken ? [t.taken] : []));
+    const inMap = taken.filter((copy) => report.read[copy.source] === mapPlace).length;
     const archives = new Set(taken.map((copy) => report.read[copy.source]).filter((given) => given !== mapPlace));
     return {
         found: taken.length,
+        inMap,
         archives: archives.size,
         missing: report.textures.filter((t) => !t.taken).map((t) => t.name),
+        nameless: report.nameless,
     };
 }

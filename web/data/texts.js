@@ -307,6 +307,10 @@ export const merge = {
     notNamed: (names) => `Not in the map's wad key, not read: ${names.join(', ')}`,
     running: 'Merging…',
     written: 'Written: every texture the map uses is in it.',
+    /** @param {number} n */
+    writtenNameless: (n) =>
+        `Written: every texture the map names is in it; ${plural(n, 'texture', 'textures')} its compiler found ` +
+        `in no archive ${n === 1 ? 'has' : 'have'} no name in the map, and no archive can supply ${n === 1 ? 'it' : 'them'}.`,
     merged: 'Merged.',
     /** @param {number} n */
     writtenWithout: (n) =>
@@ -318,6 +322,7 @@ export const merge = {
     down: (name) => `Move ${name} down`,
     missing: 'No archive holds it',
     inMap: 'In the map',
+    theMap: 'the map',
     skip: 'skip: taken whenever an archive holds it',
     frame: 'a frame of an animation the map uses',
     /** @param {string} archive */
@@ -325,13 +330,14 @@ export const merge = {
     /** @param {string} archives */
     same: (archives) => `The same bytes in ${archives}`,
     noOther: 'In no other archive',
-    /**
-     * @param {number} found
-     * @param {number} archives
-     * @param {number} missing
-     */
-    mapCounts: (found, archives, missing) =>
-        `${number(found)} found in ${plural(archives, 'archive', 'archives')}, ${number(missing)} missing`,
+    /** @param {import('./merged.js').MergeCounts} counts */
+    mapCounts: ({ found, archives, missing }) =>
+        `${number(found)} found in ${plural(archives, 'archive', 'archives')}, ${number(missing.length)} missing`,
+    /** @param {import('./merged.js').MergeCounts} counts */
+    compiledCounts: ({ found, inMap, archives, missing, nameless }) =>
+        `${number(inMap)} in the map, ${number(found - inMap)} from ${plural(archives, 'archive', 'archives')}, ` +
+        `${number(missing.length)} missing` +
+        (nameless ? `; ${number(nameless)} found in no archive by its compiler, and so without a name in it` : ''),
     /**
      * @param {number} textures
      * @param {number} archives
@@ -344,7 +350,7 @@ export const merge = {
      * @param {string} name
      * @param {string} archive
      */
-    copyIn: (name, archive) => `${name} in ${archive}`,
+    copyIn: (name, archive) => `${name}, in ${archive}`,
     /** @param {string} name */
     copiesOf: (name) => `The copies of ${name}, side by side: the one taken first`,
     notCopied: 'The browser did not let the page copy them.',

@@ -5,6 +5,7 @@
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
+import { encode } from 'fast-png';
 import { axeViolations, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
 import {
     bspBytes,
@@ -401,6 +402,20 @@ test('on a phone the page does not scroll sideways: paths wrap at their separato
     );
 });
 
+test('a map dropped while textures made of images are shown opens in its own view, its archives with it', async () => {
+    const data = new Uint8Array(16 * 16 * 3).fill(90);
+    const png = given('WALL1.png', Buffer.from(encode({ width: 16, height: 16, data, channels: 3, depth: 8 })));
+    for (const files of [[map], [map, base, later]])
+        await onPage(async (page) => {
+            await page.setInputFiles('input#source', [png]);
+            await until(page, () => !document.getElementById('images').hidden);
+            await page.setInputFiles('input#source', files);
+            await merged(page);
+            assert.equal(await page.isVisible('#images'), false);
+            assert.equal(await page.textContent('#console'), nativeMap(map, files.slice(1)).stdout);
+        });
+});
+
 test("a map's textures are drawn with their archive's own palette, as the archive's view draws them", async () => {
     const palette = { name: 'palette', type: 0x40, data: Array.from({ length: 768 }, (_, k) => [10, 200, 30][k % 3]) };
     const painted = given('painted.wad', wadBytes('WAD2', [palette, texture('WALL1', 0)]));
@@ -448,6 +463,10 @@ test("a compiled map's textures, in the map and in its archives, are tarvelin-ma
                 ['wall', 'In the map'],
                 ['floor', 'In the map'],
             ],
+            // The texture between them the compiler found in no archive.
+            counts: '2 in the map, 0 from 0 archives, 0 missing; 1 found in no archive by its compiler, and so without a name in it',
+            outcome:
+                /^Written: every texture the map names is in it; 1 texture its compiler found in no archive has no name in the map, and no archive can supply it\./,
         },
         {
             files: [hlBsp, halflife],
@@ -457,9 +476,11 @@ test("a compiled map's textures, in the map and in its archives, are tarvelin-ma
                 ['crate', 'In the map'],
                 ['sky', 'halflife.wad'],
             ],
+            counts: '1 in the map, 1 from 1 archive, 1 missing',
+            outcome: /^Written without 1 texture/,
         },
     ];
-    for (const { files, archives, rows } of cases)
+    for (const { files, archives, rows, counts, outcome } of cases)
         await onPage(async (page) => {
             const native = nativeMap(files[0], archives);
             await page.setInputFiles('input#source', files);
@@ -472,6 +493,12 @@ test("a compiled map's textures, in the map and in its archives, are tarvelin-ma
             assert.equal(
                 await page.$$eval('#merged tr[data-picture="drawn"]', (trs) => trs.length),
                 rows.filter(([, from]) => from !== 'No archive holds it').length,
+            );
+            assert.equal(await page.textContent('#merge-counts'), counts);
+            assert.match(await page.textContent('#outcome'), outcome);
+            assert.equal(
+                await page.getAttribute(`#merged tr[data-texture="${rows.at(-1)[0]}"] canvas.picture`, 'aria-label'),
+                `${rows.at(-1)[0]}, in ${rows.at(-1)[1] === 'In the map' ? 'the map' : rows.at(-1)[1]}, 16 × 16 pixels`,
             );
             // With the keyboard alone, from the chooser to the download.
             await page.focus('input#source');

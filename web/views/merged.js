@@ -105,7 +105,7 @@ export function showMerged(tbody, order, context) {
     /** @param {Copy} copy */
     const archiveOf = (copy) => {
         const given = report.read[copy.source];
-        return given === result.mapPlace ? said.inMap : (names[given] ?? '');
+        return given === result.mapPlace ? said.theMap : (names[given] ?? '');
     };
 
     /**
@@ -166,7 +166,8 @@ export function showMerged(tbody, order, context) {
         const tr = document.createElement('tr');
         tr.dataset.texture = texture.name;
         const pictureCell = element('td', '', 'pictures');
-        const from = texture.taken ? archiveOf(texture.taken) : said.missing;
+        const inMap = texture.taken && report.read[texture.taken.source] === result.mapPlace;
+        const from = !texture.taken ? said.missing : inMap ? said.inMap : archiveOf(texture.taken);
         const reason = texture.reason === 'skip' ? said.skip : texture.reason === 'frame' ? said.frame : '';
         const name = element('td', visibleName(texture.name), 'name');
         if (reason) name.append(element('span', ` (${reason})`, 'hint'));

@@ -28,7 +28,7 @@ void put_pick(std::string& out, const pick& p) {
 // Little-endian 32-bit fields: the archives read (each its place among
 // those given, none, or the_map for a compiled map's own textures), the archives the console lists (each its
 // entry's length and bytes, and its place among those read, or none), a byte for whether the archives not
-// named are known, then each texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2
+// named are known, the count of a compiled map's textures its compiler found in no archive, then each texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2
 // an animation's frame), a byte for a copy ticked, the copy taken (archive and entry, the archive none where
 // no archive holds it), and the count of other copies with each.
 std::string report_bytes(const merge_report& report) {
@@ -44,6 +44,7 @@ std::string report_bytes(const merge_report& report) {
         put_u32(out, a.read == std::string::npos ? none : static_cast<std::uint32_t>(a.read));
     }
     out.push_back(static_cast<char>(report.names_known));
+    put_count(out, report.nameless);
     put_count(out, report.textures.size());
     for (const texture_source& t : report.textures) {
         put_text(out, t.name);
