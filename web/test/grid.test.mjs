@@ -56,6 +56,38 @@ test('the entries as tiles, chosen with the keyboard, the filter over them, the 
     });
 });
 
+test('each tile shows its picture, name, type, size and problems whole, wide and narrow', async () => {
+    // A name shown with every byte (\\xNN), which wraps, and a texture with
+    // several problems, whose marks come after the checks.
+    const odd = given(
+        'odd.wad',
+        wadBytes('WAD2', [
+            texture('\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f\x7f', 0),
+            { name: 'with space', type: 0x44, data: miptex(24, 8, new Array(24 * 8).fill(230)) },
+            texture('sky1', 2),
+        ]),
+    );
+    for (const width of [1280, 390])
+        await onNewPage(shared, { width, height: 800 }, async (page) => {
+            await page.selectOption('#view', 'grid');
+            await page.setInputFiles('input#source', odd);
+            await until(page, () => document.getElementById('problems') !== null);
+            await until(page, () =>
+                [...document.querySelectorAll('#grid .tile')].every(
+                    (t) => t.dataset.problems !== undefined && t.scrollHeight <= t.clientHeight,
+                ),
+            );
+            const marks = await page.$$eval('#grid .tile .problem-mark', (found) =>
+                found.map((mark) => {
+                    const tile = /** @type {HTMLElement} */ (mark.closest('.tile')).getBoundingClientRect();
+                    const box = mark.getBoundingClientRect();
+                    return box.bottom <= tile.bottom && box.height > 0;
+                }),
+            );
+            assert.ok(marks.length >= 2 && marks.every(Boolean), JSON.stringify(marks));
+        });
+});
+
 test('thousands of tiles are windowed, and the last can be scrolled to', async () => {
     const many = wadBytes(
         'WAD2',

@@ -2,7 +2,9 @@
 // The windowed grid of tiles: the rows shown as tiles of one size, as
 // many a line as the grid is wide; only the lines near the view are in the
 // document, the room of the others left above and below them, as the
-// windowed table leaves it (./table.js).
+// windowed table leaves it (./table.js). The tiles' height grows to the
+// tallest content rendered (a long name wrapped, problems marked after the
+// checks), so that no tile cuts what it shows.
 import { windowOf } from './table.js';
 
 // Lines of tiles rendered beyond the view on each side.
@@ -15,20 +17,21 @@ const margin = 6;
  */
 
 /**
- * A windowed grid in box, whose tiles are width x height pixels with gap
- * between them: show(order) sets the rows shown, stop() ends it.
+ * A windowed grid in box, whose tiles are width x at least height pixels
+ * with gap between them: show(order) sets the rows shown, stop() ends it.
  * @param {HTMLElement} box
  * @param {TileMaker} tiles
  * @param {{ width: number, height: number, gap: number }} size
  */
-export function windowedGrid(box, tiles, { width, height, gap }) {
+export function windowedGrid(box, tiles, { width, height: least, gap }) {
     /** @type {number[]} */
     let order = [];
     /** @type {Map<number, HTMLElement>} the rendered tiles, by their place in order */
     const elements = new Map();
     let from = 0,
         to = 0;
-    const line = height + gap;
+    let height = least;
+    let line = height + gap;
     const perLine = () => Math.max(1, Math.floor((box.clientWidth + gap) / (width + gap)));
 
     function follow(force = false) {
@@ -62,6 +65,23 @@ export function windowedGrid(box, tiles, { width, height, gap }) {
             `${Math.max(0, wanted.room - wanted.before - (wanted.end - wanted.start) * line)}px`,
         );
     }
+    // Measured once the browser has laid the tiles out, a frame after they
+    // or their words change: read at once, it laid the grid out twice.
+    let measuring = 0;
+    function measure() {
+        measuring = 0;
+        let tallest = height;
+        // The border too: the tiles are sized border and all.
+        for (const tile of elements.values())
+            tallest = Math.max(tallest, tile.scrollHeight + tile.offsetHeight - tile.clientHeight);
+        if (tallest <= height) return;
+        height = tallest;
+        line = height + gap;
+        box.style.setProperty('--tile-height', `${height}px`);
+        follow(true);
+    }
+    const changed = new MutationObserver(() => (measuring ||= requestAnimationFrame(measure)));
+    changed.observe(box, { childList: true, subtree: true, characterData: true });
     const onScroll = () => follow();
     addEventListener('scroll', onScroll, { passive: true });
     addEventListener('resize', onScroll, { passive: true });
@@ -75,6 +95,9 @@ export function windowedGrid(box, tiles, { width, height, gap }) {
             elements.clear();
             order = shown;
             from = to = 0;
+            height = least;
+            line = height + gap;
+            box.style.removeProperty('--tile-height');
             box.dataset.count = String(shown.length);
             follow(true);
         },
@@ -82,6 +105,8 @@ export function windowedGrid(box, tiles, { width, height, gap }) {
         refresh: () => follow(true),
         rendered: () => elements.values(),
         stop() {
+            changed.disconnect();
+            cancelAnimationFrame(measuring);
             removeEventListener('scroll', onScroll);
             removeEventListener('resize', onScroll);
         },
