@@ -80,8 +80,9 @@ void print_problems(const std::vector<std::pair<std::string, texture_check>>& ch
             say(std::to_string(check.width) + " x " + std::to_string(check.height) +
                 ", a side not a multiple of 16 (Quake's engine stops with an error)");
         if (check.problems & problem_name)
-            say(name.size() >= name_size ? "a name of 16 bytes without its end"
-                                         : "a name no map can hold (a space, a quote or a byte not printable ASCII)");
+            say(name.size() >= name_size
+                    ? "a name of 16 bytes without its end"
+                    : "a name no map can hold (a space, a quote or a byte not printable ASCII)");
         if (check.problems & problem_too_large) say("over 512 pixels a side (Half-Life refuses it)");
         if (check.problems & problem_mips) say("mip levels that disagree with its size");
         if (check.problems & problem_fullbright)

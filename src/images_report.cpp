@@ -21,7 +21,8 @@ void images_banner() {
 void images_usage() {
     std::printf("Usage:\n\n");
     std::printf(
-        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> <input>...\n");
+        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> "
+        "<input>...\n");
     std::printf("tarvelin-images export <wad> <folder>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
@@ -115,7 +116,8 @@ void print_saved(const std::string& file) {
 }
 
 void print_exported(const std::vector<std::string>& saved, std::size_t entries, const fs::path& folder) {
-    if (std::any_of(saved.begin(), saved.end(), [](const std::string& f) { return f.rfind(copies_folder, 0) == 0; })) {
+    if (std::any_of(saved.begin(), saved.end(),
+                    [](const std::string& f) { return f.rfind(copies_folder, 0) == 0; })) {
         std::fputs("Copies map compilers do not read, numbered by entry, are in ", stdout);
         print_quoted(folder / copies_folder);
         std::fputs(", which make does not read\n", stdout);
@@ -145,11 +147,13 @@ refusal_words words_of(const wad_error& e) {
         case fault::image_too_large:
         case fault::image_size:
             return {" is " + std::to_string(e.width) + " x " + std::to_string(e.height) +
-                    ", not a texture's size: each side a multiple of 16, from 16 to 8192", nullptr, ""};
-        case fault::image_name:
-            return {" does not name a texture: 1 to 15 printable ASCII characters before .png, none a space or "
-                    "a quote",
+                        ", not a texture's size: each side a multiple of 16, from 16 to 8192",
                     nullptr, ""};
+        case fault::image_name:
+            return {
+                " does not name a texture: 1 to 15 printable ASCII characters before .png, none a space or "
+                "a quote",
+                nullptr, ""};
         default:
             return {" and ", &e.other, " give one texture name, letter case aside"};
     }

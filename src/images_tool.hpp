@@ -47,7 +47,7 @@ struct made_texture {
     std::string name;
     std::size_t input = 0;  // the input it comes from, in the order given
     bool from_image = false;
-    bool replaces_archives = false;  // an image in place of an archive's copy
+    bool replaces_archives = false;       // an image in place of an archive's copy
     std::uint32_t width = 0, height = 0;  // an image's
     unsigned warnings = 0;
 };

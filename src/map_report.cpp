@@ -23,8 +23,9 @@ void print_name(std::string_view name) {
 
 void banner(bool for_map) {
     std::printf("TARVELIN-MAP v1.0\n");
-    std::printf(for_map ? "Writes one archive (WAD2 for Quake, WAD3 for Half-Life) of the textures a map uses.\n"
-                        : "Writes one archive of every name the archives given hold, each once.\n");
+    std::printf(for_map
+                    ? "Writes one archive (WAD2 for Quake, WAD3 for Half-Life) of the textures a map uses.\n"
+                    : "Writes one archive of every name the archives given hold, each once.\n");
     std::printf("\n");
 }
 

@@ -34,15 +34,15 @@ std::string base_name_of(const std::string& path) {
 }
 
 bool is_map_name(std::string_view name) {
-    return !name.empty() && name.size() < name_size && std::all_of(name.begin(), name.end(), [](char c) {
-        return c > 0x20 && c <= 0x7e && c != '"';
-    });
+    return !name.empty() && name.size() < name_size &&
+           std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c <= 0x7e && c != '"'; });
 }
 
 namespace {
 
 bool refused_in_files(unsigned char c) {
-    return c < 0x20 || c >= 0x7f || std::string_view("<>:\"/\\|?*%").find(static_cast<char>(c)) != std::string_view::npos;
+    return c < 0x20 || c >= 0x7f ||
+           std::string_view("<>:\"/\\|?*%").find(static_cast<char>(c)) != std::string_view::npos;
 }
 
 // Windows takes "aux.wad" as the device aux too.

@@ -47,7 +47,8 @@ std::string png_of(const indexed_picture& picture) {
     return std::string(static_cast<const char*>(out.get()), size);
 }
 
-std::vector<std::string> png_names(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kept) {
+std::vector<std::string> png_names(const std::vector<std::string>& names,
+                                   const std::vector<std::uint32_t>& kept) {
     std::vector<bool> read(names.size());
     for (const std::uint32_t k : kept) read[k] = true;
     std::vector<std::string> files;

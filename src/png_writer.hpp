@@ -26,6 +26,7 @@ inline constexpr const char* copies_folder = "copies";
 // them) as "<name>.png", named as file_name_of makes it; every other copy
 // as "copies/<name>-<its place from 1>.png", every one unique with letter
 // case ignored, as Windows and macOS ignore it.
-std::vector<std::string> png_names(const std::vector<std::string>& names, const std::vector<std::uint32_t>& kept);
+std::vector<std::string> png_names(const std::vector<std::string>& names,
+                                   const std::vector<std::uint32_t>& kept);
 
 }  // namespace tarvelin

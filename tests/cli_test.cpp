@@ -914,14 +914,19 @@ const std::string water_png = png_of(64, 64, quake_colour(9));
 const std::string sky_png = png_of(16, 16, quake_colour(3));
 const std::string fullbright_png = png_of(16, 16, quake_colour(250));
 const std::string cut_png = wall_png.substr(0, wall_png.size() - 20);
-const std::string nothing_written = "Nothing written: --skip-refused makes the archive without the images refused\n";
+const std::string nothing_written =
+    "Nothing written: --skip-refused makes the archive without the images refused\n";
 const std::vector<std::pair<std::string, std::string>> three_refused = {
-    {"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}, {"imgs/c.png", png_of(100, 64, {0, 0, 0})},
+    {"imgs/a.png", wall_png},
+    {"imgs/b.png", "GIF89a"},
+    {"imgs/c.png", png_of(100, 64, {0, 0, 0})},
     {"imgs/with space.png", wall_png}};
 const std::string three_refusals =
     "\"imgs{sep}b.png\" is neither a PNG image nor an archive\n"
-    "{lead}\"imgs{sep}c.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n"
-    "{lead}\"imgs{sep}with space.png\" does not name a texture: 1 to 15 printable ASCII characters before .png, none a "
+    "{lead}\"imgs{sep}c.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to "
+    "8192\n"
+    "{lead}\"imgs{sep}with space.png\" does not name a texture: 1 to 15 printable ASCII characters before "
+    ".png, none a "
     "space or a quote\n";
 std::string led(std::string text, const std::string& lead) {
     for (std::size_t at; (at = text.find("{lead}")) != std::string::npos;) text.replace(at, 6, lead);

@@ -2,8 +2,8 @@
 // rules, the smaller levels by their blocks, Half-Life's own palettes,
 // the names and sizes taken, and the PNGs refused.
 #include "images_tool.hpp"
-#include "png_image.hpp"
 #include "names.hpp"
+#include "png_image.hpp"
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "support/png_bytes.hpp"

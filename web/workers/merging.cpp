@@ -28,9 +28,10 @@ void put_pick(std::string& out, const pick& p) {
 // Little-endian 32-bit fields: the archives read (each its place among
 // those given, none, or the_map for a compiled map's own textures), the archives the console lists (each its
 // entry's length and bytes, and its place among those read, or none), a byte for whether the archives not
-// named are known, the count of a compiled map's textures its compiler found in no archive, then each texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2
-// an animation's frame), a byte for a copy ticked, the copy taken (archive and entry, the archive none where
-// no archive holds it), and the count of other copies with each.
+// named are known, the count of a compiled map's textures its compiler found in no archive, then each
+// texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2 an animation's frame), a
+// byte for a copy ticked, the copy taken (archive and entry, the archive none where no archive holds it), and
+// the count of other copies with each.
 std::string report_bytes(const merge_report& report) {
     std::string out;
     put_count(out, report.read.size());
