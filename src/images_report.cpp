@@ -187,6 +187,7 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
         print_quoted(path);
         std::fputs(after, stdout);
     };
+    if (is_image_refusal(e.what_failed)) return print_refused(e, false);
     switch (e.what_failed) {
         case fault::source_missing:
             return say("Error:  Input ", named, " does not exist\n");
@@ -201,13 +202,6 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
             return say("Error:  ", named, " cannot be created\n");
         case fault::same_file:
             return say("Error:  Destination WAD ", named, " is one of the inputs\n");
-        case fault::image_not_png:
-        case fault::image_damaged:
-        case fault::image_too_large:
-        case fault::image_size:
-        case fault::image_name:
-        case fault::image_name_repeated:
-            return print_refused(e, false);
         case fault::palette_unreadable:
             return say("Error:  Palette ", named, " is not a palette lump of 768 bytes\n");
         case fault::hunk_memory:

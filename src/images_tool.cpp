@@ -133,21 +133,6 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
     return source;
 }
 
-// Whether a fault is one image's, which refuses that image alone.
-bool is_refusal(fault f) {
-    switch (f) {
-        case fault::image_not_png:
-        case fault::image_damaged:
-        case fault::image_too_large:
-        case fault::image_size:
-        case fault::image_name:
-        case fault::image_name_repeated:
-            return true;
-        default:
-            return false;
-    }
-}
-
 // Two images of one input (a folder) of one name, letter case aside, are
 // both refused: which the user meant cannot be told. Across inputs the
 // later wins, as an archive's copy does.
@@ -174,7 +159,7 @@ input input_of(const fs::path& path, bool wad3, std::vector<wad_error>& refused)
         try {
             in.images.push_back(image_of(image, head));
         } catch (wad_error& e) {
-            if (!is_refusal(e.what_failed)) throw;
+            if (!is_image_refusal(e.what_failed)) throw;
             refused.push_back(std::move(e));
         }
     };

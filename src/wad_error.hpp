@@ -58,6 +58,12 @@ enum class fault {
     palette_unreadable,
 };
 
+// Whether a fault is one image's (image_not_png to image_name_repeated),
+// which refuses that image alone.
+constexpr bool is_image_refusal(fault f) {
+    return f >= fault::image_not_png && f <= fault::image_name_repeated;
+}
+
 // The file a message names: the source, the destination, or both (source
 // first) for same_file; the map, for a map's archive.
 enum class file_role { source, destination, both, map };

@@ -53,6 +53,16 @@ function native(options, output, archives, images) {
     );
 }
 
+// The name in the field focused replaced with name, ended with key; then
+// the run it starts, and the texture of the row the focus is in.
+async function renameFocused(page, name, key) {
+    await page.keyboard.press('Control+A');
+    await page.keyboard.type(name);
+    await page.keyboard.press(key);
+    await made(page);
+    return page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture);
+}
+
 const rowsOf = (page) =>
     page.$$eval('#made tbody tr', (trs) =>
         trs.map((tr) => {
@@ -136,12 +146,8 @@ test('a row renamed and another removed with the keyboard alone', async () => {
         await page.setInputFiles('input#source', [wall, water, added]);
         await made(page);
         await page.focus('#made tbody tr:nth-child(3) input.texture-name');
-        await page.keyboard.press('Control+A');
-        await page.keyboard.type('brick');
-        await page.keyboard.press('Tab');
-        await made(page);
         // The focus stays on the name, in its row made anew.
-        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'brick');
+        assert.equal(await renameFocused(page, 'brick', 'Tab'), 'brick');
         const renamed = native([], 'textures.wad', [], [wall, water, { ...added, name: 'brick.png' }]);
         assert.deepEqual((await downloadOf(page)).bytes, renamed.written['textures.wad']);
         await page.focus('#made tbody tr:nth-child(1) button.remove-image');
@@ -155,10 +161,7 @@ test('a row renamed and another removed with the keyboard alone', async () => {
         );
         // A name another image gives, letter case aside: refused beside the row, nothing made.
         await page.focus('#made tbody tr:nth-child(2) input.texture-name');
-        await page.keyboard.press('Control+A');
-        await page.keyboard.type('wall1');
-        await page.keyboard.press('Tab');
-        await made(page);
+        await renameFocused(page, 'wall1', 'Tab');
         assert.equal(await page.isVisible('#images-download'), false);
         assert.match(await page.textContent('#images-status'), /^Not made/);
         assert.equal(await page.locator('#made tbody tr.refused').count(), 2);
@@ -215,29 +218,22 @@ test('at 390 px the reason an image is refused stands under its row, in view', a
     );
 });
 
+// More images than the rows rendered at once.
+const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
+
 test('a renamed row that moves in byte order keeps the focus, and typing on renames it', async () => {
-    const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
     await onPage(async (page) => {
         await page.setInputFiles('input#source', [water, ...many]);
         await made(page);
         // "#water1.png" first; "zz.png" after every other name, past the rows rendered.
         await page.focus('#made tbody tr:nth-child(1) input.texture-name');
-        await page.keyboard.press('Control+A');
-        await page.keyboard.type('zz');
-        await page.keyboard.press('Enter');
-        await made(page);
-        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'zz');
-        await page.keyboard.press('Control+A');
-        await page.keyboard.type('zz2');
-        await page.keyboard.press('Enter');
-        await made(page);
-        assert.equal(await page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture), 'zz2');
+        assert.equal(await renameFocused(page, 'zz', 'Enter'), 'zz');
+        assert.equal(await renameFocused(page, 'zz2', 'Enter'), 'zz2');
         assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="62"]', 'data-texture'), 'zz2');
     });
 });
 
 test('many images: the table is windowed, and every row can be scrolled to', async () => {
-    const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
     await onPage(async (page) => {
         await page.setInputFiles('input#source', many);
         await made(page);
