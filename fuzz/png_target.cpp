@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint64_t pixels_made = 1 << 16;
 
 void check_miptex(const std::vector<std::byte>& hunk, const png_image& image, const texture_rules& rules) {
-    require(hunk.size() == miptex_bytes(image.width, image.height, rules.wad3), "the miptex's size");
+    require(hunk.size() == packed_miptex_size(image.width, image.height, rules.wad3), "the miptex's size");
     require(load_le32(hunk.data() + 16) == image.width && load_le32(hunk.data() + 20) == image.height,
             "the miptex's width and height");
     require(load_le32(hunk.data() + 24) == 40, "level 0 after the header");

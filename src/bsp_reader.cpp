@@ -1,6 +1,7 @@
 #include "bsp_reader.hpp"
 
 #include "archive_io.hpp"
+#include "miptex.hpp"
 #include "stream.hpp"
 #include "wad_error.hpp"
 #include "wad_layout.hpp"
@@ -17,7 +18,6 @@ namespace {
 
 constexpr std::uint32_t lump_count = 15, entities_lump = 0, textures_lump = 2;
 constexpr std::size_t header_bytes = 4 + lump_count * 8;
-constexpr std::uint64_t miptex_header = 40;
 // No lump holds a side past this: a width or height beyond it is a size
 // that overflows, not a texture.
 constexpr std::uint32_t side_max = 1u << 20;
@@ -77,22 +77,16 @@ void size_by_next(std::vector<bsp_texture>& textures, std::uint64_t lump_length)
 
 // Whether the miptex's levels (and for Half-Life its palette block after
 // them) lie inside its bytes.
-bool levels_inside(std::span<const std::byte> header, std::uint64_t size, bsp_format format, std::FILE* file,
+bool levels_inside(const miptex_header& h, std::uint64_t size, bsp_format format, std::FILE* file,
                    std::uint64_t at) {
-    const std::uint32_t width = load_le32(header.data() + 16), height = load_le32(header.data() + 20);
-    if (width > side_max || height > side_max) return false;
-    std::uint64_t end = 0;
-    for (std::uint32_t level = 0; level < 4; ++level) {
-        const std::uint64_t start = load_le32(header.data() + 24 + 4 * level);
-        end = start + std::uint64_t{width >> level} * (height >> level);
-        if (start < miptex_header || end > size) return false;
-    }
+    if (h.width > side_max || h.height > side_max || !levels_readable(h, size)) return false;
     if (format != bsp_format::half_life) return true;
-    if (end + 2 > size) return false;
-    const std::vector<std::byte> count = read_bytes(file, at + end, 2);
+    const std::uint64_t end = palette_block_offset(h);
+    if (end + wad3_palette_count_size > size) return false;
+    const std::vector<std::byte> count = read_bytes(file, at + end, wad3_palette_count_size);
     const std::uint64_t colours =
         std::to_integer<std::uint64_t>(count[0]) | std::to_integer<std::uint64_t>(count[1]) << 8;
-    return end + 2 + 3 * colours <= size;
+    return end + wad3_palette_count_size + 3 * colours <= size;
 }
 
 bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uint32_t offset) {
@@ -101,16 +95,15 @@ bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uin
         lost.missing = true;
         return lost;
     }
-    if (std::uint64_t{offset} + miptex_header > l.length) fail(fault::bsp_texture_past_lump, k);
-    const std::vector<std::byte> header = read_bytes(file, l.offset + offset, miptex_header);
-    const auto* name = reinterpret_cast<const char*>(header.data());
-    const std::size_t length = strnlen(name, name_size);
-    if (length == name_size) fail(fault::bsp_name_unended, k);
+    if (std::uint64_t{offset} + miptex_header_size > l.length) fail(fault::bsp_texture_past_lump, k);
+    const miptex_header header =
+        decode_miptex_header(read_bytes(file, l.offset + offset, miptex_header_size).data());
+    const auto end = std::find(header.name.begin(), header.name.end(), '\0');
+    if (end == header.name.end()) fail(fault::bsp_name_unended, k);
     bsp_texture t;
-    t.name.assign(name, length);
+    t.name.assign(header.name.begin(), end);
     t.offset = l.offset + offset;
-    for (std::uint32_t level = 0; level < 4; ++level)
-        if (load_le32(header.data() + 24 + 4 * level) != 0) t.in_map = true;
+    t.in_map = !left_to_archives(header);
     return t;
 }
 
@@ -127,7 +120,8 @@ std::vector<bsp_texture> textures_of(std::FILE* file, const lump& l, bsp_format 
     for (std::uint32_t k = 0; k < count; ++k) {
         bsp_texture& t = textures[k];
         if (!t.in_map) continue;
-        const std::vector<std::byte> header = read_bytes(file, t.offset, miptex_header);
+        const miptex_header header =
+            decode_miptex_header(read_bytes(file, t.offset, miptex_header_size).data());
         if (!levels_inside(header, t.size, format, file, t.offset)) fail(fault::bsp_texture_past_lump, k);
     }
     return textures;
@@ -175,7 +169,7 @@ dir_entry entry_of_texture(const bsp_texture& t, bool wad3) {
     dir_entry e{};
     e.data_offset = static_cast<std::uint32_t>(t.offset);
     e.stored_size = e.full_size = t.size;
-    e.type = wad3 ? 0x43 : 0x44;
+    e.type = miptex_type(wad3);
     std::copy(t.name.begin(), t.name.end(), e.name.begin());
     return e;
 }

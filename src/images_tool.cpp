@@ -121,8 +121,10 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
     std::vector<dir_entry> entries;
     for (const image_file& image : images) {
         dir_entry e{};
-        e.stored_size = e.full_size = miptex_bytes(image.size.width, image.size.height, wad3);
-        e.type = wad3 ? 0x43 : 0x44;
+        // Sides of at most 8192 (the PNG reader's bound): the size fits 32 bits.
+        e.stored_size = e.full_size =
+            static_cast<std::uint32_t>(packed_miptex_size(image.size.width, image.size.height, wad3));
+        e.type = miptex_type(wad3);
         std::copy(image.name.begin(), image.name.end(), e.name.begin());
         entries.push_back(e);
     }

@@ -1,5 +1,6 @@
 #include "pictures.hpp"
 
+#include "miptex.hpp"
 #include "names.hpp"
 #include "quake_palette.hpp"
 #include "stream.hpp"
@@ -51,24 +52,27 @@ std::vector<std::uint8_t> colours_of(const picture_options& options) {
     return {options.palette.begin(), options.palette.end()};
 }
 
+// Level 0 alone is drawn: a texture whose smaller levels are amiss is
+// drawn all the same (the checks mark it).
 std::optional<indexed_picture> miptex(const archive_source& source, const dir_entry& entry,
                                       const picture_options& options) {
-    if (entry.stored_size < 40) return std::nullopt;
-    const std::vector<std::uint8_t> header = read_hunk(source, entry, 0, 40);
-    const std::uint32_t width = le32(header, 16), height = le32(header, 20), level0 = le32(header, 24);
-    const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (!fits(width, height) || level0 < 40 || !inside(level0, pixels, entry.stored_size))
+    if (entry.stored_size < miptex_header_size) return std::nullopt;
+    std::array<std::byte, miptex_header_size> bytes{};
+    read_at(source.file.get(), entry.data_offset, bytes.data(), bytes.size());
+    const miptex_header header = decode_miptex_header(bytes.data());
+    if (!fits(header.width, header.height) || !level_readable(header, 0, entry.stored_size))
         return std::nullopt;
-    indexed_picture picture{
-        width, height, {}, colours_of(options), 256, name_of(entry).rfind('{', 0) == 0 ? 255 : -1};
+    indexed_picture picture{header.width, header.height,
+                            {},           colours_of(options),
+                            256,          is_fence(name_of(entry)) ? transparent_index : -1};
     if (options.wad3) {
-        const std::uint64_t level3 = le32(header, 36);
-        const auto own = own_palette_at(source, entry, level3 + std::uint64_t{width / 8} * (height / 8));
+        const auto own = own_palette_at(source, entry, palette_block_offset(header));
         if (!own) return std::nullopt;
         picture.colours = own->colours;
         picture.count = own->count;
     }
-    picture.indices = read_hunk(source, entry, level0, static_cast<std::size_t>(pixels));
+    picture.indices = read_hunk(source, entry, header.offsets[0],
+                                static_cast<std::size_t>(level_size(header.width, header.height, 0)));
     return picture;
 }
 
@@ -138,7 +142,7 @@ std::optional<indexed_picture> read_picture(const archive_source& source, const 
                                256,
                                0};
     }
-    if (entry.type == (options.wad3 ? 0x43 : 0x44)) return miptex(source, entry, options);
+    if (entry.type == miptex_type(options.wad3)) return miptex(source, entry, options);
     if (entry.type == 0x42) return qpic(source, entry, options);
     if (entry.type == 0x40 && entry.stored_size == palette_bytes) return swatch(source, entry);
     return std::nullopt;

@@ -1,6 +1,7 @@
 #include "texture_checks.hpp"
 
 #include "buffer.hpp"
+#include "miptex.hpp"
 #include "names.hpp"
 #include "stream.hpp"
 #include "wad_layout.hpp"
@@ -13,31 +14,6 @@ namespace tarvelin {
 
 namespace {
 
-constexpr std::uint64_t header_bytes = 40;
-constexpr std::uint64_t half_life_palette = 2 + 768;
-constexpr std::uint8_t first_fullbright = 224;
-
-std::uint64_t level_bytes(std::uint32_t width, std::uint32_t height, unsigned k) {
-    return std::uint64_t{width >> k} * (height >> k);
-}
-
-// Whether each level lies after the header and the level before it, and
-// inside the hunk.
-bool levels_agree(const std::byte* header, std::uint32_t width, std::uint32_t height, std::uint64_t hunk) {
-    std::uint64_t after = header_bytes;
-    for (unsigned k = 0; k < 4; ++k) {
-        const std::uint64_t at = load_le32(header + 24 + 4 * k);
-        const std::uint64_t end = at + level_bytes(width, height, k);
-        if (at < after || end > hunk) return false;
-        after = end;
-    }
-    return true;
-}
-
-bool is_fullbright(std::byte index) noexcept {
-    return static_cast<std::uint8_t>(static_cast<std::uint8_t>(index) - first_fullbright) < 31;
-}
-
 // How many of size bytes are fullbright indices, 224 to 254. In blocks of
 // a fixed length, which the compiler counts many bytes at a time at -O2
 // (a byte at a time took the map's archive of 400 textures of 128 x 128
@@ -49,10 +25,11 @@ std::uint64_t fullbright_in(const std::byte* bytes, std::size_t size) noexcept {
     for (; i + block <= size; i += block) {
         std::uint8_t in_block = 0;
         for (std::size_t j = 0; j < block; ++j)
-            in_block = static_cast<std::uint8_t>(in_block + is_fullbright(bytes[i + j]));
+            in_block = static_cast<std::uint8_t>(in_block +
+                                                 is_fullbright(std::to_integer<std::uint8_t>(bytes[i + j])));
         bright += in_block;
     }
-    for (; i < size; ++i) bright += is_fullbright(bytes[i]);
+    for (; i < size; ++i) bright += is_fullbright(std::to_integer<std::uint8_t>(bytes[i]));
     return bright;
 }
 
@@ -65,8 +42,8 @@ constexpr std::size_t first_read = 1 << 16;
 // The hunk's first bytes as read, in a block that serves the reads after.
 struct head_block {
     explicit head_block(std::size_t bytes)
-        : bytes(static_cast<std::byte*>(std::malloc(std::max<std::size_t>(bytes, header_bytes)))),
-          capacity(std::max<std::size_t>(bytes, header_bytes)) {
+        : bytes(static_cast<std::byte*>(std::malloc(std::max(bytes, miptex_header_size)))),
+          capacity(std::max(bytes, miptex_header_size)) {
         if (!this->bytes) throw wad_error(fault::hunk_memory, file_role::source);
     }
     heap_block bytes;
@@ -99,7 +76,7 @@ std::uint64_t fullbright_pixels(const archive_source& source, const dir_entry& e
 
 std::optional<texture_check> check_texture(const archive_source& source, const dir_entry& entry) {
     const bool wad3 = is_wad3(source.header);
-    if (entry.type != (wad3 ? 0x43 : 0x44) || entry.compression != 0) return std::nullopt;
+    if (entry.type != miptex_type(wad3) || entry.compression != 0) return std::nullopt;
     texture_check check;
     const std::string name = name_of(entry);
     if (!name.empty() && !is_map_name(name)) check.problems |= problem_name;
@@ -108,31 +85,30 @@ std::optional<texture_check> check_texture(const archive_source& source, const d
     if (source.size)
         hunk = std::min<std::uint64_t>(
             hunk, *source.size > entry.data_offset ? *source.size - entry.data_offset : 0);
-    if (hunk < header_bytes) {
+    if (hunk < miptex_header_size) {
         check.problems |= problem_short;
         return check;
     }
     // Left as malloc gives it: clearing it took as long as counting.
     head_block head{static_cast<std::size_t>(std::min<std::uint64_t>(hunk, first_read))};
     head.size = read_at(source.file.get(), entry.data_offset, head.bytes.get(), head.capacity);
-    if (head.size < header_bytes) {  // zeros past the file's end
-        std::fill(head.bytes.get() + head.size, head.bytes.get() + header_bytes, std::byte{0});
-        head.size = header_bytes;
+    if (head.size < miptex_header_size) {  // zeros past the file's end
+        std::fill(head.bytes.get() + head.size, head.bytes.get() + miptex_header_size, std::byte{0});
+        head.size = miptex_header_size;
     }
-    const std::byte* header = head.bytes.get();
-    check.width = load_le32(header + 16);
-    check.height = load_le32(header + 20);
+    const miptex_header header = decode_miptex_header(head.bytes.get());
+    check.width = header.width;
+    check.height = header.height;
     if (check.width == 0 || check.height == 0 || check.width % 16 != 0 || check.height % 16 != 0)
         check.problems |= problem_size;
     if (wad3 && (check.width > 512 || check.height > 512)) check.problems |= problem_too_large;
-    std::uint64_t needed = header_bytes + (wad3 ? half_life_palette : 0);
-    for (unsigned k = 0; k < 4; ++k) needed += level_bytes(check.width, check.height, k);
-    if (hunk < needed) check.problems |= problem_short;
-    const bool agree = levels_agree(header, check.width, check.height, hunk);
+    if (hunk < packed_miptex_size(check.width, check.height, false) + (wad3 ? wad3_palette_block : 0))
+        check.problems |= problem_short;
+    const bool agree = levels_in_order(header, hunk);
     if (!agree) check.problems |= problem_mips;
     if (!wad3 && agree) {
-        check.fullbright_pixels = fullbright_pixels(source, entry, head, load_le32(header + 24),
-                                                    level_bytes(check.width, check.height, 0));
+        check.fullbright_pixels = fullbright_pixels(source, entry, head, header.offsets[0],
+                                                    level_size(check.width, check.height, 0));
         if (check.fullbright_pixels != 0) check.problems |= problem_fullbright;
     }
     return check;

@@ -9,9 +9,6 @@ namespace tarvelin {
 
 namespace {
 
-constexpr std::uint32_t miptex_header = 40;
-constexpr std::size_t wad3_palette_block = 2 + 768 + 2;
-
 // The nearest entry of a range for each colour met, kept for the colours
 // met again: a texture holds far fewer colours than pixels.
 class nearest_cache {
@@ -63,9 +60,7 @@ struct level_rules {
     bool fullbrights = false;     // Quake's: fullbright pixels are averaged apart
 };
 
-bool is_fullbright(const level_rules& r, std::uint8_t index) {
-    return r.fullbrights && index >= first_fullbright && index <= last_fullbright;
-}
+bool is_fullbright(const level_rules& r, std::uint8_t index) { return r.fullbrights && tarvelin::is_fullbright(index); }
 
 void add(linear_rgb& sum, rgb8 c) {
     const linear_rgb l = linear_of(c);
@@ -123,27 +118,16 @@ std::vector<std::uint8_t> nearest_level0(const png_image& image, const palette_l
 }
 
 void write_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height) {
-    std::transform(name.begin(), name.end(), out, [](char c) { return static_cast<std::byte>(c); });
-    store_le32(out + 16, width);
-    store_le32(out + 20, height);
-    std::uint32_t offset = miptex_header, level = width * height;
-    for (int k = 0; k < 4; ++k, level /= 4) {
-        store_le32(out + 24 + 4 * k, offset);
-        offset += level;
-    }
+    miptex_header header{{}, width, height, packed_offsets(width, height)};
+    std::copy(name.begin(), name.end(), header.name.begin());
+    encode_miptex_header(header, out);
 }
 
 }  // namespace
 
-std::uint32_t miptex_bytes(std::uint32_t width, std::uint32_t height, bool wad3) noexcept {
-    const std::uint32_t pixels = width * height;
-    return miptex_header + pixels + pixels / 4 + pixels / 16 + pixels / 64 +
-           (wad3 ? static_cast<std::uint32_t>(wad3_palette_block) : 0);
-}
-
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
                                    const texture_rules& rules) {
-    std::vector<std::byte> hunk(miptex_bytes(image.width, image.height, rules.wad3));
+    std::vector<std::byte> hunk(packed_miptex_size(image.width, image.height, rules.wad3));
     write_header(hunk.data(), name, image.width, image.height);
     level_rules r;
     r.fence = is_fence(name);
@@ -151,9 +135,9 @@ std::vector<std::byte> make_miptex(const png_image& image, std::string_view name
     if (rules.wad3) {
         const std::array<rgb8, 256> palette = palette_for(image, r.fence);
         r.lab = lab_of(palette);
-        r.plain_last = r.fence ? 254 : 255;
+        r.plain_last = r.fence ? transparent_index - 1 : 255;
         level0 = nearest_level0(image, r.lab, r.plain_last, r.fence);
-        std::byte* block = hunk.data() + hunk.size() - wad3_palette_block;
+        std::byte* block = hunk.data() + hunk.size() - wad3_palette_block - wad3_palette_padding;
         block[0] = std::byte{0};  // 256, little-endian
         block[1] = std::byte{1};
         for (std::size_t i = 0; i < 256; ++i) {
@@ -170,7 +154,7 @@ std::vector<std::byte> make_miptex(const png_image& image, std::string_view name
                 ? image.indices
                 : nearest_level0(image, r.lab, rules.fullbright ? last_fullbright : r.plain_last, r.fence);
     }
-    write_levels(image, level0, r, hunk.data() + miptex_header);
+    write_levels(image, level0, r, hunk.data() + miptex_header_size);
     return hunk;
 }
 

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "colour.hpp"
+#include "miptex.hpp"
 #include "png_image.hpp"
 
 #include <array>
@@ -24,16 +25,6 @@ struct texture_rules {
     bool fullbright = false;          // Quake's: fullbright entries for pixels of other images too
     std::array<rgb8, 256> palette{};  // Quake's textures' palette
 };
-
-// Quake's fullbright entries, which glow in the dark; the last entry is
-// a fence's transparent one.
-constexpr std::uint8_t first_fullbright = 224, last_fullbright = 254, transparent_index = 255;
-
-// The bytes of a miptex of width x height, its levels and, for Half-Life,
-// its palette after them.
-std::uint32_t miptex_bytes(std::uint32_t width, std::uint32_t height, bool wad3) noexcept;
-
-inline bool is_fence(std::string_view name) noexcept { return !name.empty() && name.front() == '{'; }
 
 // The miptex of the image under name (at most 15 bytes), whose sides are
 // multiples of 16: the 40-byte header (the name, the size, each level's

@@ -70,7 +70,7 @@ miptex read_back(const std::vector<std::byte>& hunk, bool wad3) {
 
 miptex made(const png_fixture& fixture, const std::string& name, const texture_rules& rules) {
     const std::vector<std::byte> hunk = make_miptex(image_of(fixture), name, rules);
-    EXPECT_EQ(hunk.size(), miptex_bytes(fixture.width, fixture.height, rules.wad3));
+    EXPECT_EQ(hunk.size(), packed_miptex_size(fixture.width, fixture.height, rules.wad3));
     return read_back(hunk, rules.wad3);
 }
 

@@ -1,4 +1,5 @@
 #include "archive_io.hpp"
+#include "miptex.hpp"
 #include "name_index.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
@@ -233,6 +234,35 @@ TEST(WriteRecords, EncodeLittleEndianFieldByField) {
                           "\x14\x13\x12\x11\x24\x23\x22\x21\x34\x33\x32\x31\x44\x05\x06\x07"
                           "ABCDEFGHIJKLMNOP",
                           44));
+}
+
+// A texture's header, field by field, and the two rules of its levels:
+// readable (after the header, inside the hunk) and in order besides.
+TEST(MiptexLayout, FieldsAndLevels) {
+    std::string bytes = "{fence" + std::string(10, '\0');
+    for (const std::uint32_t v : {0x20u, 0x10u, 40u, 552u, 680u, 712u})
+        for (int i = 0; i < 4; ++i) bytes += static_cast<char>(v >> (8 * i));
+    const miptex_header h = decode_miptex_header(reinterpret_cast<const std::byte*>(bytes.data()));
+    EXPECT_EQ(h.width, 32u);
+    EXPECT_EQ(h.height, 16u);
+    EXPECT_EQ(h.offsets, (std::array<std::uint32_t, 4>{40, 552, 680, 712}));
+    EXPECT_EQ(h.offsets, packed_offsets(32, 16));
+    std::string again(miptex_header_size, '\x55');
+    encode_miptex_header(h, reinterpret_cast<std::byte*>(again.data()));
+    EXPECT_EQ(again, bytes);
+    EXPECT_EQ(packed_miptex_size(32, 16, false), 720u);
+    EXPECT_EQ(packed_miptex_size(32, 16, true), 720u + 2 + 768 + 2);
+    EXPECT_EQ(palette_block_offset(h), 720u);
+    EXPECT_TRUE(levels_in_order(h, 720));
+    EXPECT_FALSE(levels_readable(h, 719));
+    miptex_header shuffled = h;
+    shuffled.offsets[3] = 40;  // inside level 0: readable, not in order
+    EXPECT_TRUE(levels_readable(shuffled, 720));
+    EXPECT_FALSE(levels_in_order(shuffled, 720));
+    shuffled.offsets[0] = 39;  // over the header
+    EXPECT_FALSE(level_readable(shuffled, 0, 720));
+    EXPECT_TRUE(is_fence("{fence") && !is_fence("fence"));
+    EXPECT_TRUE(is_fullbright(224) && is_fullbright(254) && !is_fullbright(223) && !is_fullbright(255));
 }
 
 }  // namespace
