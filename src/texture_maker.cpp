@@ -60,7 +60,9 @@ struct level_rules {
     bool fullbrights = false;     // Quake's: fullbright pixels are averaged apart
 };
 
-bool is_fullbright(const level_rules& r, std::uint8_t index) { return r.fullbrights && tarvelin::is_fullbright(index); }
+bool is_fullbright(const level_rules& r, std::uint8_t index) {
+    return r.fullbrights && tarvelin::is_fullbright(index);
+}
 
 void add(linear_rgb& sum, rgb8 c) {
     const linear_rgb l = linear_of(c);
@@ -127,7 +129,9 @@ void write_header(std::byte* out, std::string_view name, std::uint32_t width, st
 
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
                                    const texture_rules& rules) {
-    std::vector<std::byte> hunk(packed_miptex_size(image.width, image.height, rules.wad3));
+    // Sides of at most 8192 (the PNG reader's bound): the size fits every build's size_t.
+    std::vector<std::byte> hunk(
+        static_cast<std::size_t>(packed_miptex_size(image.width, image.height, rules.wad3)));
     write_header(hunk.data(), name, image.width, image.height);
     level_rules r;
     r.fence = is_fence(name);

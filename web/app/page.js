@@ -181,14 +181,12 @@ function rebuildAll(files) {
  * @param {File[]} files
  */
 function take(files) {
-    const maps = files.filter((file) => isMapFile(file.name));
+    const map = files.findLast((file) => isMapFile(file.name));
     const others = files.filter((file) => !isMapFile(file.name));
-    if (maps.length > 0) {
+    const archives = others.filter((file) => !isImageFile(file.name));
+    if (map) {
         rebuildAll([]);
-        return merge.start(
-            maps[maps.length - 1],
-            others.filter((file) => !isImageFile(file.name)),
-        );
+        return merge.start(map, archives);
     }
     if (images.takesFiles() || others.some((file) => isImageFile(file.name))) {
         if (!images.takesFiles()) rebuildAll([]);
@@ -198,12 +196,9 @@ function take(files) {
     rebuildAll(others);
 }
 
-keepOffline(
-    () => session.latestRun === 0,
-    () => {
-        byId('update').textContent = updateWaiting;
-    },
-);
+// A new version is taken while nothing has run yet; later, word of it waits.
+const idle = () => session.latestRun === 0;
+keepOffline(idle, () => (byId('update').textContent = updateWaiting));
 
 /**
  * What the browser hands over when the page is opened on files from the
@@ -239,10 +234,8 @@ againChooser.addEventListener('change', () => {
 dropZone(byId('drop'), take);
 byId('merge-all').addEventListener('click', () => {
     batch.hideShown();
-    merge.start(
-        null,
-        session.archives.map((archive) => archive.file),
-    );
+    const archives = session.archives.map((archive) => archive.file);
+    merge.start(null, archives);
 });
 // Where the browser cannot write into a folder the user picks, the button
 // stays hidden.

@@ -43,6 +43,21 @@ const layoutKey = 'tarvelin-layout';
 const layoutOf = (choice) => (choice.value === 'grid' ? 'grid' : 'table');
 
 /**
+ * The choice of copies that archive's rows keep: as the run left it,
+ * over the runs of one listing; a source that could not be listed this
+ * time, or was chosen again, starts anew. A run that failed leaves the
+ * choice it had.
+ * @param {import('./session.js').Archive} archive
+ * @param {import('../data/protocol.js').Result<import('../data/rows.js').Row[]>} result
+ */
+function choiceOf(archive, result) {
+    if (archive.choice?.entries.length !== result.rows.length) archive.choice = makeChoice(result.rows, result.keep);
+    else if (result.status === 0) keepAsRun(archive.choice, result.rows, result.keep);
+    else archive.choice.entries = result.rows;
+    return archive.choice;
+}
+
+/**
  * @param {ShownElements} elements
  * @param {ShownNeeds} needs
  */
@@ -133,22 +148,6 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
     function showPageError(error) {
         reset(false);
         run.pageError(failureText(error), error instanceof Unreadable);
-    }
-
-    /**
-     * The choice of copies that archive's rows keep: as the run left it,
-     * over the runs of one listing; a source that could not be listed this
-     * time, or was chosen again, starts anew. A run that failed leaves the
-     * choice it had.
-     * @param {import('./session.js').Archive} archive
-     * @param {import('../data/protocol.js').Result<import('../data/rows.js').Row[]>} result
-     */
-    function choiceOf(archive, result) {
-        if (archive.choice?.entries.length !== result.rows.length)
-            archive.choice = makeChoice(result.rows, result.keep);
-        else if (result.status === 0) keepAsRun(archive.choice, result.rows, result.keep);
-        else archive.choice.entries = result.rows;
-        return archive.choice;
     }
 
     /**

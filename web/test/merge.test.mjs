@@ -89,7 +89,7 @@ test("a map's counts at the head, its missing textures one line each, their name
         await page.waitForSelector('dialog#larger[open] figure.copy');
         assert.deepEqual(
             await page.$$eval('dialog#larger figure.copy figcaption', (fs) => fs.map((f) => f.textContent)),
-            ['WALL1 in later.wad, 16 × 16 pixels', 'WALL1 in base.wad, 16 × 16 pixels'],
+            ['WALL1, in later.wad, 16 × 16 pixels', 'WALL1, in base.wad, 16 × 16 pixels'],
         );
         await page.keyboard.press('Escape');
         // The filter serves this table too.

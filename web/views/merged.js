@@ -152,7 +152,8 @@ export function showMerged(tbody, order, context) {
                 const words = element('span', said.take(archiveOf(copy)));
                 words.prepend(radio);
                 label.append(words);
-                if (copy !== texture.taken) drawInto(label, copy, `${visibleName(texture.name)} in ${archiveOf(copy)}`);
+                if (copy !== texture.taken)
+                    drawInto(label, copy, said.copyIn(visibleName(texture.name), archiveOf(copy)));
                 td.append(label);
             }
         if (same.length) td.append(element('p', said.same(same.map(archiveOf).join(', ')), 'same-copies'));
