@@ -1,9 +1,12 @@
 // @ts-check
 // The page's side of the pictures' worker: asks it for the pictures of
 // entries and gets their pixels back. Where it cannot start, or fails, the
-// pictures are read on the page's thread with the same reader.
-import { readPicture, readerOf } from '../data/pictures.js';
+// pictures are read on the page's thread with the same reader, the
+// program's, loaded there when first needed.
+import createTarvelin from '../tarvelin.js';
+import { drawIndexed } from '../data/pictures.js';
 import { kind } from '../data/protocol.js';
+import { indexedPictures, loadProgram } from '../workers/program.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/rows.js').Entry} Entry */
@@ -11,13 +14,44 @@ import { workerClient } from './workers.js';
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
 /**
- * On the page's thread.
- * @param {Entry[]} entries
- * @param {ReturnType<typeof readerOf>[]} reads
- * @param {PictureOptions} options
+ * The program's reader on the page's thread, where no worker reads: each
+ * archive read whole into memory once it is first asked of.
  */
-const readHere = (entries, reads, options) =>
-    Promise.all(entries.map((entry) => readPicture(entry, reads[entry.from ?? 0], options).catch(() => null)));
+function readerHere() {
+    /** @type {Promise<ReturnType<typeof indexedPictures>> | null} */
+    let loaded = null;
+    /** @type {(Blob | Uint8Array)[]} */
+    let sources = [];
+    /** @type {Promise<void> | null} the sources placed for the program */
+    let placed = null;
+    let used = 0;
+    return {
+        /** @param {(Blob | Uint8Array)[]} given */
+        use(given) {
+            sources = given;
+            placed = null;
+            ++used;
+        },
+        /**
+         * @param {Entry[]} entries
+         * @param {PictureOptions} options
+         * @returns {Promise<(Picture | null)[]>}
+         */
+        async read(entries, options) {
+            const asked = used;
+            const pictures = await (loaded ??= loadProgram(createTarvelin).then(indexedPictures));
+            /** @param {Blob | Uint8Array} source */
+            const bytes = async (source) =>
+                source instanceof Uint8Array ? source : new Uint8Array(await source.arrayBuffer());
+            placed ??= Promise.all(sources.map(bytes)).then((all) => {
+                if (asked === used) pictures.use(all);
+            });
+            await placed;
+            if (asked !== used) return entries.map(() => null);
+            return pictures.read(entries, options).map((p) => p && drawIndexed(p, options));
+        },
+    };
+}
 
 /**
  * An entry's own fields, without what the row adds.
@@ -38,8 +72,7 @@ export function pictureSource() {
     /** @type {ReturnType<typeof workerClient<import('../data/protocol.js').PicturesRead>>} */
     const client = workerClient('picture-worker', new URL('../workers/picture-worker.js', import.meta.url));
     client.start();
-    /** @type {ReturnType<typeof readerOf>[]} */
-    let reads = [];
+    const here = readerHere();
     return {
         /**
          * The archives the pictures come from, each a File or its bytes:
@@ -47,7 +80,7 @@ export function pictureSource() {
          * @param {(Blob | Uint8Array)[]} sources
          */
         use(...sources) {
-            reads = sources.map(readerOf);
+            here.use(sources);
             /** @type {import('../data/protocol.js').SourceMessage} */
             const message = { type: kind.source, sources };
             client.tell(message);
@@ -73,7 +106,7 @@ export function pictureSource() {
                         resolve(data.pictures);
                         return true;
                     },
-                    () => readHere(entries, reads, options).then(resolve),
+                    () => here.read(entries, options).then(resolve, () => resolve(entries.map(() => null))),
                 ),
             );
         },

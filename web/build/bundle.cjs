@@ -230,8 +230,8 @@ const css = fs.readFileSync(path.join(sources, 'style.css'), 'utf8');
 const inlined = [
     `<script id="program">\n${scriptText(fs.readFileSync(programFile, 'utf8'))}</script>`,
     `<script type="text/plain" id="worker-code" data-program="program">\n${scriptText(joined(graphs.worker))}</script>`,
-    `<script type="text/plain" id="picture-worker-code">\n${scriptText(joined(graphs['picture-worker']))}</script>`,
-    // The files' worker saves pictures with the program.
+    // The pictures' worker reads pictures with the program, the files' worker saves them with it.
+    `<script type="text/plain" id="picture-worker-code" data-program="program">\n${scriptText(joined(graphs['picture-worker']))}</script>`,
     `<script type="text/plain" id="files-worker-code" data-program="program">\n${scriptText(joined(graphs['files-worker']))}</script>`,
     `<script type="module">\n${scriptText(joined(graphs.page))}</script>`,
 ].join('\n');

@@ -27,11 +27,13 @@ export const rules = {
 // palette as plain data.
 const built = { 'tarvelin.js': 'program', 'quake-palette.js': 'data' };
 // The ways up: where no worker can start, the page's thread runs the tool
-// itself, with the workers' run, and makes pictures' files with theirs.
+// itself, with the workers' run, makes pictures' files with theirs, and
+// reads pictures with the program as they do.
 const allowed = new Set([
     'app/runner.js -> workers/run.js',
     'app/runner.js -> workers/program.js',
     'app/picture-files.js -> workers/picture-out.js',
+    'app/picture-source.js -> workers/program.js',
 ]);
 
 /** The layer of a module, by its path in the web folder. */

@@ -1,31 +1,18 @@
 // @ts-check
-// Reads the pictures that an archive's hunks hold: plain functions from
-// bytes to palette indices and colours, and to RGBA for display, with no
-// DOM, so that Node can test them.
-// This is the page's only reading of what is inside a hunk; the directory
-// and what became of each entry come from the tool's own reader.
+// The pictures an archive's hunks hold, as the page draws them: the
+// program reads each (tarvelin_indexed, the reader `tarvelin-images
+// export` saves with) into palette indices and colours, and here they
+// become RGBA; beside it, the archive's types and its palette, and the
+// hunks' bytes compared, with no DOM, so that Node can test them.
 //
-// Every read goes through read(start, length), which resolves with exactly
-// length bytes of the source from start, zeros past its end.
+// Every read of bytes goes through read(start, length), which resolves
+// with exactly length bytes of the source from start, zeros past its end.
 
 /** @typedef {import('./rows.js').Entry} Entry */
 /** @typedef {import('./rows.js').Row} Row */
 /** @typedef {import('./protocol.js').Picture} Picture */
 /** @typedef {import('./protocol.js').PictureOptions} PictureOptions */
 /** @typedef {(start: number, length: number) => Promise<Uint8Array>} Read */
-
-export const limit = 4096; // the widest and tallest picture drawn
-
-/**
- * @param {Uint8Array} bytes
- * @param {number} at
- */
-const le32u = (bytes, at) => (bytes[at] | (bytes[at + 1] << 8) | (bytes[at + 2] << 16) | (bytes[at + 3] << 24)) >>> 0;
-/**
- * @param {Uint8Array} bytes
- * @param {number} at
- */
-const le16 = (bytes, at) => bytes[at] | (bytes[at + 1] << 8);
 
 // The archive's kind, from its magic: WAD3 is Half-Life's; anything else
 // is read as WAD2.
@@ -77,19 +64,39 @@ export async function defaultPalette(entries, read, quake) {
 }
 
 /**
- * @param {number} start
- * @param {number} length
- * @param {number} size
- */
-const inside = (start, length, size) => start >= 0 && length >= 0 && start + length <= size;
-
-/**
- * A picture as its hunk holds it: width x height palette indices, the
- * colours they are drawn through (count RGB triples; an index at or past
- * count is black), and the one index drawn transparent, or -1.
+ * A picture as the program reads it from its hunk: width x height palette
+ * indices, the colours they are drawn through (count RGB triples; an index
+ * at or past count is black), and the one index drawn transparent, or -1.
  * @typedef {{ width: number, height: number, indices: Uint8Array, colours: Uint8Array, count: number,
  *     transparent: number }} Indexed
  */
+
+/**
+ * The pictures that tarvelin_indexed reports, in the order asked: for each
+ * a byte for whether there is one, then its width, height, colour count
+ * and transparent index (little-endian 32-bit fields; all ones for none),
+ * its indices and its colours.
+ * @param {Uint8Array} bytes
+ * @returns {(Indexed | null)[]}
+ */
+export function readIndexedReport(bytes) {
+    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    /** @type {(Indexed | null)[]} */
+    const pictures = [];
+    for (let at = 0; at < bytes.length;) {
+        if (bytes[at++] === 0) {
+            pictures.push(null);
+            continue;
+        }
+        const [width, height, count] = [0, 4, 8].map((k) => view.getUint32(at + k, true));
+        const transparent = view.getInt32(at + 12, true);
+        at += 16;
+        const indices = bytes.slice(at, (at += width * height));
+        const colours = bytes.slice(at, (at += 3 * count));
+        pictures.push({ width, height, indices, colours, count, transparent });
+    }
+    return pictures;
+}
 
 /**
  * An indexed picture as drawn, RGBA.
@@ -112,145 +119,6 @@ function paint({ width, height, indices, colours, count, transparent }) {
     return { width, height, rgba };
 }
 
-/**
- * @param {number} width
- * @param {number} height
- */
-const fits = (width, height) => width >= 1 && height >= 1 && width <= limit && height <= limit;
-
-// A WAD3 picture's own palette at offset within the hunk: a 16-bit count
-// of at most 256, then that many RGB triples, all inside the hunk.
-/**
- * @param {Entry} entry
- * @param {Read} read
- * @param {number} offset
- * @returns {Promise<{ colours: Uint8Array, count: number } | null>}
- */
-async function ownPalette(entry, read, offset) {
-    if (!inside(offset, 2, entry.size)) return null;
-    const count = le16(await read(entry.offset + offset, 2), 0);
-    if (count > 256 || !inside(offset + 2, count * 3, entry.size)) return null;
-    return { colours: await read(entry.offset + offset + 2, count * 3), count };
-}
-
-/**
- * @param {Entry} entry
- * @param {Read} read
- * @param {PictureOptions} options
- */
-async function miptex(entry, read, options) {
-    if (entry.size < 40) return null;
-    const header = await read(entry.offset, 40);
-    const width = le32u(header, 16),
-        height = le32u(header, 20);
-    const level0 = le32u(header, 24);
-    if (!fits(width, height) || level0 < 40 || !inside(level0, width * height, entry.size)) return null;
-    const transparent = entry.name.startsWith('{') ? 255 : -1;
-    /** @type {{ colours: Uint8Array, count: number } | null} */
-    let palette = { colours: options.palette, count: 256 };
-    if (options.wad3) {
-        const level3 = le32u(header, 36);
-        palette = await ownPalette(entry, read, level3 + Math.floor(width / 8) * Math.floor(height / 8));
-        if (!palette) return null;
-    }
-    const indices = await read(entry.offset + level0, width * height);
-    return { width, height, indices, colours: palette.colours, count: palette.count, transparent };
-}
-
-/**
- * @param {Entry} entry
- * @param {Read} read
- * @param {PictureOptions} options
- */
-async function qpic(entry, read, options) {
-    if (entry.size < 8) return null;
-    const header = await read(entry.offset, 8);
-    const width = le32u(header, 0),
-        height = le32u(header, 4);
-    if (!fits(width, height) || !inside(8, width * height, entry.size)) return null;
-    /** @type {{ colours: Uint8Array, count: number } | null} */
-    let palette = { colours: options.palette, count: 256 };
-    if (options.wad3) {
-        palette = await ownPalette(entry, read, 8 + width * height);
-        if (!palette) return null;
-    }
-    const indices = await read(entry.offset + 8, width * height);
-    const transparent = options.wad3 ? -1 : 255;
-    return { width, height, indices, colours: palette.colours, count: palette.count, transparent };
-}
-
-// A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i
-// div 16.
-/**
- * @param {Entry} entry
- * @param {Read} read
- */
-async function swatch(entry, read) {
-    const colours = await read(entry.offset, paletteSize);
-    return {
-        width: 16,
-        height: 16,
-        indices: Uint8Array.from({ length: 256 }, (_, i) => i),
-        colours,
-        count: 256,
-        transparent: -1,
-    };
-}
-
-// Quake's console characters: a lump named conchars of 128 x 128 indices
-// and nothing else, 16 x 16 characters of 8 x 8, index 0 transparent, as
-// the engine draws them.
-const conchars = { name: 'conchars', side: 128 };
-/** @param {Entry} entry */
-const isConchars = (entry) => entry.name.toLowerCase() === conchars.name && entry.size === conchars.side ** 2;
-
-/**
- * @param {Entry} entry
- * @param {Read} read
- * @param {PictureOptions} options
- * @returns {Promise<Indexed>}
- */
-async function consoleCharacters(entry, read, options) {
-    const { side } = conchars;
-    const indices = await read(entry.offset, side * side);
-    return { width: side, height: side, indices, colours: options.palette, count: 256, transparent: 0 };
-}
-
-// The picture an entry holds, indexed or as drawn ({ width, height, rgba }),
-// or null when it holds none that can be drawn: an unknown type, a
-// compressed lump, a damaged header. entry: { offset, size, type,
-// compression, name }; options: { wad3, palette } (the palette for WAD2
-// pictures, 768 bytes).
-/**
- * @param {Entry} entry
- * @param {Read} read
- * @param {PictureOptions} options
- * @returns {Promise<Indexed | null>}
- */
-export async function readIndexed(entry, read, options) {
-    if (entry.compression !== 0) return null;
-    if (!options.wad3 && isConchars(entry)) return consoleCharacters(entry, read, options);
-    if (entry.type === (options.wad3 ? 0x43 : 0x44)) return miptex(entry, read, options);
-    if (entry.type === 0x42) return qpic(entry, read, options);
-    if (entry.type === 0x40 && entry.size === paletteSize) return swatch(entry, read);
-    return null;
-}
-
-/**
- * The picture as the page draws it.
- * @param {Entry} entry
- * @param {Read} read
- * @param {PictureOptions} options
- * @returns {Promise<Picture | null>}
- */
-export async function readPicture(entry, read, options) {
-    const indexed = await readIndexed(entry, read, options);
-    if (!indexed) return null;
-    const picture = paint(indexed);
-    if (options.markFullbright && !options.wad3) markFullbright(indexed, picture);
-    return picture;
-}
-
 // What marks a fullbright pixel: a colour Quake's palette does not hold.
 const fullbrightMark = [255, 0, 255];
 
@@ -263,6 +131,19 @@ const fullbrightMark = [255, 0, 255];
 function markFullbright({ indices }, { rgba }) {
     for (let i = 0; i < indices.length; ++i)
         if (indices[i] >= 224 && indices[i] <= 254) rgba.set(fullbrightMark, i * 4);
+}
+
+/**
+ * The picture as the page draws it, its fullbright pixels marked where
+ * options ask it of a Quake picture.
+ * @param {Indexed} indexed
+ * @param {PictureOptions} options
+ * @returns {Picture}
+ */
+export function drawIndexed(indexed, options) {
+    const picture = paint(indexed);
+    if (options.markFullbright && !options.wad3) markFullbright(indexed, picture);
+    return picture;
 }
 
 // Whether two entries' hunks hold the same bytes, read a piece at a time;

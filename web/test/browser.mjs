@@ -153,6 +153,28 @@ export function writeSparse(file) {
     return file;
 }
 
+// The pictures the program reads of entries of an archive's bytes, drawn
+// as the page draws them ({ width, height, rgba } or null each), on the
+// page's thread of page, a served page: its reader loaded once a page.
+export function programPictures(page, bytes, entries, options) {
+    return page.evaluate(
+        async ({ bytes, entries, options }) => {
+            const { indexedPictures, loadProgram } = await import('./workers/program.js');
+            const { drawIndexed } = await import('./data/pictures.js');
+            const createTarvelin = (await import('./tarvelin.js')).default;
+            window.programReader ??= await loadProgram(createTarvelin).then(indexedPictures);
+            window.programReader.use([Uint8Array.from(bytes)]);
+            const asked = { ...options, palette: Uint8Array.from(options.palette) };
+            return window.programReader.read(entries, asked).map((indexed) => {
+                if (!indexed) return null;
+                const { width, height, rgba } = drawIndexed(indexed, asked);
+                return { width, height, rgba: Array.from(rgba) };
+            });
+        },
+        { bytes: Array.from(bytes), entries, options: { ...options, palette: Array.from(options.palette) } },
+    );
+}
+
 // One Chromium and one server of the page for a test file: started before
 // its tests, closed after them.
 export function withBrowser() {

@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { defaultPalette, isWad3, readerOf, readPicture } from '../data/pictures.js';
-import { axeViolations, nativeRun, root, until, withBrowser } from './browser.mjs';
+import { defaultPalette, isWad3, readerOf } from '../data/pictures.js';
+import { axeViolations, nativeRun, programPictures, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, pastTheEnd, qpic, wadBytes } from './lumps.mjs';
 
 const quake = new Uint8Array(fs.readFileSync(path.join(root, 'resources', 'quake-palette.lmp')));
@@ -89,20 +89,16 @@ function shownPictures(page) {
     );
 }
 
-// What the rules give for the archive's entries, read under Node.
-async function readerPictures(bytes, palette) {
+// What the program reads of the archive's entries, on a page's own
+// thread, as the page draws it.
+async function readerPictures(page, bytes, palette) {
     const entries = entriesOf(bytes);
     const read = readerOf(new Uint8Array(bytes));
     const options = {
         wad3: isWad3(bytes.subarray(0, 4).toString('latin1')),
         palette: palette ?? (await defaultPalette(entries, read, quake)),
     };
-    return Promise.all(
-        entries.map(async (entry) => {
-            const picture = await readPicture(entry, read, options);
-            return picture && { width: picture.width, height: picture.height, rgba: Array.from(picture.rgba) };
-        }),
-    );
+    return programPictures(page, bytes, entries, options);
 }
 
 function assertSamePictures(shown, expected) {
@@ -122,7 +118,7 @@ describe("pictures equal the reader's", () => {
         test(name, async () => {
             await onPage({}, async (page, errors) => {
                 await run(page, name, bytes);
-                assertSamePictures(await shownPictures(page), await readerPictures(bytes));
+                assertSamePictures(await shownPictures(page), await readerPictures(page, bytes));
                 assert.deepEqual(errors, []);
             });
         });
@@ -163,7 +159,7 @@ test('duplicates name the copy kept, whether its bytes are the same, and show it
         );
         assert.equal(rows[2].name, '(no name)');
         const pictures = await shownPictures(page);
-        const reader = await readerPictures(example);
+        const reader = await readerPictures(page, example);
         assert.deepEqual(pictures[3].kept, reader[0]);
         assert.deepEqual(pictures[6].kept, reader[1]);
     });
@@ -220,8 +216,8 @@ describe('many entries', () => {
     test('16,384 entries: a row scrolled into view is complete', async () => {
         const native = nativeRun('many.wad', many);
         const fates = [...progressOf(native.stdout)].map((mark) => fateOf[mark]);
-        const expected = await readerPictures(many);
         await onPage({ height: 800 }, async (page, errors) => {
+            const expected = await readerPictures(page, many);
             await page.setInputFiles('input#source', {
                 name: 'many.wad',
                 mimeType: 'application/octet-stream',
@@ -464,7 +460,7 @@ test('a chosen palette redraws the pictures; a file of another size is refused',
         });
         await until(page, () => /hexen\.lmp/.test(document.getElementById('palette-status').textContent));
         await settled(page);
-        assertSamePictures(await shownPictures(page), await readerPictures(example, new Uint8Array(hexen)));
+        assertSamePictures(await shownPictures(page), await readerPictures(page, example, new Uint8Array(hexen)));
     });
 });
 

@@ -1,22 +1,31 @@
-// The picture reader under Node, on archives the tests make: each rule of
-// which bytes make a picture, with the pixels expected computed here from
-// the palette bytes; damaged and compressed lumps give no picture; random
-// and truncated hunks never throw, hang or give a picture past the limit.
+// The pictures the page draws, read by the program (in Chromium, on the
+// page's thread) of archives the tests make: each rule of which bytes make
+// a picture, with the pixels expected computed here from the palette
+// bytes; damaged and compressed lumps give no picture; random and
+// truncated hunks never throw, hang or give a picture past the limit;
+// and, under Node, the archive's palette, the types' names and the bytes
+// compared.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
-import { describe, test } from 'node:test';
+import { after, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import {
-    archivePaletteEntry,
-    defaultPalette,
-    limit,
-    readerOf,
-    readPicture,
-    sameBytes,
-    typeName,
-} from '../data/pictures.js';
+import { archivePaletteEntry, defaultPalette, readerOf, sameBytes, typeName } from '../data/pictures.js';
+import { programPictures, withBrowser } from './browser.mjs';
 import { indices, le32, miptex, qpic } from './lumps.mjs';
+
+// The widest and tallest picture the program reads.
+const limit = 4096;
+
+const shared = withBrowser();
+/** @type {Promise<import('playwright-core').Page> | null} the page the program reads on, opened when first asked */
+let opened = null;
+const pageOf = () =>
+    (opened ??= shared.browser.newPage().then(async (page) => {
+        await page.goto(`${shared.served.origin}/index.html`);
+        return page;
+    }));
+after(async () => (await opened)?.close());
 
 const quake = new Uint8Array(
     fs.readFileSync(
@@ -24,8 +33,8 @@ const quake = new Uint8Array(
     ),
 );
 
-// An archive of lumps { name, type, data, compression }: its bytes and its
-// entries as the page lists them.
+// An archive of lumps { name, type, data, compression }: its bytes, its
+// entries as the page lists them, and a reader of its bytes.
 function archive(lumps) {
     const bytes = [...new Array(12).fill(0)];
     const entries = lumps.map((lump) => {
@@ -39,7 +48,13 @@ function archive(lumps) {
         bytes.push(...lump.data);
         return entry;
     });
-    return { read: readerOf(new Uint8Array(bytes)), entries };
+    return { bytes, read: readerOf(new Uint8Array(bytes)), entries };
+}
+
+// What the program reads of entry of an archive's bytes, as the page draws it.
+async function readPicture(entry, bytes, options) {
+    const [picture] = await programPictures(await pageOf(), bytes, [entry], options);
+    return picture && { ...picture, rgba: Uint8ClampedArray.from(picture.rgba) };
 }
 
 // What the rules give for each index: the palette's colour, black past
@@ -56,8 +71,8 @@ function expected(indices, colours, count, transparent = -1) {
 const wad2 = { wad3: false, palette: quake };
 
 async function pictureOf(lump, options) {
-    const { read, entries } = archive([lump]);
-    return readPicture(entries[0], read, options);
+    const { bytes, entries } = archive([lump]);
+    return readPicture(entries[0], bytes, options);
 }
 
 describe('WAD2', () => {
@@ -71,14 +86,14 @@ describe('WAD2', () => {
     test("the archive's own palette lump comes before Quake's, the first of its name only", async () => {
         const own = Array.from({ length: 768 }, (_, i) => (i * 7) % 256);
         const level0 = indices(64);
-        const { read, entries } = archive([
+        const { bytes, read, entries } = archive([
             { name: 'WALL', type: 0x44, data: miptex(8, 8, level0) },
             { name: 'PaLeTtE', type: 0x40, data: own },
             { name: 'palette', type: 0x40, data: new Array(768).fill(9) },
         ]);
         assert.equal(archivePaletteEntry(entries), entries[1]);
         const palette = await defaultPalette(entries, read, quake);
-        const picture = await readPicture(entries[0], read, { wad3: false, palette });
+        const picture = await readPicture(entries[0], bytes, { wad3: false, palette });
         assert.deepEqual(picture.rgba, expected(level0, own, 256));
     });
 
@@ -216,9 +231,9 @@ describe('no picture', () => {
         });
     }
     test('a hunk past the end of the file reads as zeros: no picture', async () => {
-        const { read } = archive([]);
+        const { bytes } = archive([]);
         assert.equal(
-            await readPicture({ offset: 1e9, size: 1000, type: 0x44, compression: 0, name: 'FAR' }, read, wad2),
+            await readPicture({ offset: 1e9, size: 1000, type: 0x44, compression: 0, name: 'FAR' }, bytes, wad2),
             null,
         );
     });

@@ -9,6 +9,8 @@
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <span>
 #include <sstream>
 #include <string>
 
@@ -89,6 +91,66 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const 
         for (const std::string& name : save_pictures(archive, options, folder, first, count))
             list += name + "\n";
         return write_report(list_path, list) ? 0 : 1;
+    } catch (const wad_error&) {
+        return 1;
+    }
+}
+
+namespace {
+
+// An entry as the page lists it, 26 bytes: its offset, stored size, type,
+// compression and name, little-endian.
+constexpr std::size_t listed_entry = 26;
+
+dir_entry entry_at(const std::string& listed, std::size_t at) {
+    const std::byte* p = std::as_bytes(std::span(listed)).data() + at;
+    dir_entry e{};
+    e.data_offset = load_le32(p);
+    e.stored_size = load_le32(p + 4);
+    e.type = std::to_integer<std::uint8_t>(p[8]);
+    e.compression = std::to_integer<std::uint8_t>(p[9]);
+    std::transform(p + 10, p + 10 + name_size, e.name.begin(),
+                   [](std::byte b) { return static_cast<char>(b); });
+    return e;
+}
+
+// A picture as the page draws it: a byte for whether there is one, then
+// its width, height, colour count and transparent index (all ones for
+// none), its indices and its colours.
+void put_picture(std::string& out, const std::optional<indexed_picture>& picture) {
+    out.push_back(static_cast<char>(picture.has_value()));
+    if (!picture) return;
+    put_u32(out, picture->width);
+    put_u32(out, picture->height);
+    put_u32(out, picture->count);
+    put_u32(out, static_cast<std::uint32_t>(picture->transparent));
+    out.append(picture->indices.begin(), picture->indices.end());
+    out.append(picture->colours.begin(),
+               picture->colours.begin() + static_cast<std::ptrdiff_t>(3 * std::size_t{picture->count}));
+}
+
+}  // namespace
+
+// The pictures of the entries listed in entries_path (each as entry_at
+// reads it) of the archive at source, as the program reads them for
+// export: drawn with the palette lump at palette (Quake's pictures) or as
+// Half-Life's where wad3 is 1; each written into report_path as
+// put_picture writes it. The page draws these, so that what it shows is
+// what the program saves. Returns 0, or 1 where a read or a write failed.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad3, const char* palette,
+                                                     const char* entries_path, const char* report_path) {
+    try {
+        const archive_source archive = open_archive_source(source);
+        picture_options options;
+        options.wad3 = wad3 != 0;
+        const std::string lump = read_whole_file(palette, file_role::source, fault::hunk_memory);
+        if (lump.size() != options.palette.size()) return 1;
+        std::copy(lump.begin(), lump.end(), options.palette.begin());
+        const std::string listed = read_whole_file(entries_path, file_role::source, fault::hunk_memory);
+        std::string out;
+        for (std::size_t at = 0; at + listed_entry <= listed.size(); at += listed_entry)
+            put_picture(out, read_picture(archive, entry_at(listed, at), options));
+        return write_report(report_path, out) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
     }

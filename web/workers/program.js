@@ -6,6 +6,7 @@
 // to emscripten (as of 3.1.6); where one is missing the run is slower,
 // nothing else.
 
+import { readIndexedReport } from '../data/pictures.js';
 import { problemsAt } from '../data/rows.js';
 
 /** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
@@ -698,6 +699,88 @@ export function openPictures({ program }, source, options) {
                 FS.unlink(`/pictures/${name}`);
                 return { name, png };
             });
+    };
+}
+
+/**
+ * An entry as tarvelin_indexed reads it: offset, stored size, type,
+ * compression and the name's 16 bytes.
+ * @param {Entry[]} entries
+ */
+function listedEntries(entries) {
+    const bytes = new Uint8Array(26 * entries.length);
+    const view = new DataView(bytes.buffer);
+    entries.forEach((entry, k) => {
+        view.setUint32(26 * k, entry.offset, true);
+        view.setUint32(26 * k + 4, entry.size, true);
+        bytes[26 * k + 8] = entry.type;
+        bytes[26 * k + 9] = entry.compression;
+        for (let c = 0; c < Math.min(16, entry.name.length); ++c) bytes[26 * k + 10 + c] = entry.name.charCodeAt(c);
+    });
+    return bytes;
+}
+
+/**
+ * The pictures of archives' entries as the program reads them, the
+ * indices and colours `tarvelin-images export` saves: use(sources) places
+ * the archives (each a File, mounted, or its bytes), read(entries, options)
+ * gives each entry's picture (its from the place of its archive), null
+ * where it holds none. Placed anew for each use, on one program.
+ * @param {LoadedProgram} loaded
+ */
+export function indexedPictures({ program }) {
+    const { FS } = program;
+    /** @type {string[]} the archives placed, by their place */
+    let names = [];
+    /** @type {string[]} the folders mounted for them */
+    let mounted = [];
+    let generation = 0;
+    return {
+        /** @param {(Blob | Uint8Array)[]} sources */
+        use(sources) {
+            for (const name of names) if (FS.analyzePath(name).exists) FS.unlink(name);
+            for (const folder of mounted) FS.unmount(folder);
+            mounted = [];
+            ++generation;
+            names = sources.map((source, k) => {
+                const name = `/shown-${generation}-${k}.wad`;
+                if (source instanceof Uint8Array) {
+                    FS.writeFile(name, source, { canOwn: true });
+                    return name;
+                }
+                // As a blob of a name of its own: an archive made in a worker is no File.
+                const folder = `/shown/${generation}/${k}`;
+                FS.mkdirTree(folder);
+                FS.mount(FS.filesystems.WORKERFS, { blobs: [{ name: 'archive.wad', data: source }] }, folder);
+                mounted.push(folder);
+                FS.symlink(`${folder}/archive.wad`, name);
+                return name;
+            });
+        },
+        /**
+         * @param {Entry[]} entries
+         * @param {import('../data/protocol.js').PictureOptions} options
+         * @returns {(import('../data/pictures.js').Indexed | null)[]}
+         */
+        read(entries, options) {
+            /** @type {(import('../data/pictures.js').Indexed | null)[]} */
+            const pictures = entries.map(() => null);
+            FS.writeFile('/shown.lmp', options.palette);
+            for (const [from, name] of names.entries()) {
+                const places = entries.flatMap((entry, k) => ((entry.from ?? 0) === from ? [k] : []));
+                if (places.length === 0) continue;
+                FS.writeFile('/shown.entries', listedEntries(places.map((k) => entries[k])));
+                const failed = program.ccall(
+                    'tarvelin_indexed',
+                    'number',
+                    ['string', 'number', 'string', 'string', 'string'],
+                    [name, options.wad3 ? 1 : 0, '/shown.lmp', '/shown.entries', reportPath],
+                );
+                if (failed) continue;
+                readIndexedReport(FS.readFile(reportPath)).forEach((picture, k) => (pictures[places[k]] = picture));
+            }
+            return pictures;
+        },
     };
 }
 
