@@ -146,7 +146,7 @@ refusal_words words_of(const wad_error& e) {
             return {" is a damaged PNG image, or one cut short", nullptr, ""};
         case fault::image_too_large:
         case fault::image_size:
-            return {" is " + std::to_string(e.width) + " x " + std::to_string(e.height) +
+            return {std::string(" is ") + std::to_string(e.width) + " x " + std::to_string(e.height) +
                         ", not a texture's size: each side a multiple of 16, from 16 to 8192",
                     nullptr, ""};
         case fault::image_name:
@@ -173,7 +173,11 @@ void print_refused(const wad_error& e, bool skipped) {
 
 std::string refusal_text(const wad_error& e) {
     const refusal_words words = words_of(e);
-    return words.before + (words.other ? "\"" + utf8_of(*words.other) + "\"" : "") + words.after;
+    // Appended in place: GCC 12 warns falsely of overlapping copies in
+    // string + string here.
+    std::string text = words.before;
+    if (words.other) text.append("\"").append(utf8_of(*words.other)).append("\"");
+    return text.append(words.after);
 }
 
 void print_nothing_written() {
