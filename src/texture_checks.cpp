@@ -133,10 +133,7 @@ std::vector<std::pair<std::string, texture_check>> check_picks(std::span<const a
 
 std::string problem_names(unsigned problems) {
     std::string names;
-    for (const auto& [flag, name] :
-         {std::pair{problem_size, "size"}, std::pair{problem_name, "name"},
-          std::pair{problem_too_large, "too-large"}, std::pair{problem_mips, "mips"},
-          std::pair{problem_fullbright, "fullbright"}, std::pair{problem_short, "short"}}) {
+    for (const auto& [flag, name] : problem_table) {
         if ((problems & flag) == 0) continue;
         if (!names.empty()) names += ' ';
         names += name;

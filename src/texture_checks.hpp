@@ -15,6 +15,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,20 @@ enum texture_problem : unsigned {
     problem_mips = 8,
     problem_fullbright = 16,
     problem_short = 32,
+};
+
+// Each problem's name, as the page's data-problems and problem_names hold it.
+struct named_problem {
+    texture_problem flag;
+    std::string_view name;
+};
+inline constexpr named_problem problem_table[] = {
+    {problem_size, "size"},
+    {problem_name, "name"},
+    {problem_too_large, "too-large"},
+    {problem_mips, "mips"},
+    {problem_fullbright, "fullbright"},
+    {problem_short, "short"},
 };
 
 struct texture_check {

@@ -3,7 +3,9 @@
 // names the program and the download give them, and what a run made, read
 // from the report the program writes.
 import { suffixed } from './batch.js';
+import { tables } from './boundary.js';
 import { lowerAscii } from './names.js';
+import { readReport } from './report.js';
 
 /** @param {string} name */
 export const isImageFile = (name) => /\.png$/i.test(name);
@@ -74,35 +76,17 @@ export function imagesInOrder(images) {
  */
 
 /** The warnings' flags, as the program writes them. */
-export const warning = Object.freeze({ over512: 1, sky: 2, liquid: 4 });
+export const warning = tables.warnings;
 
 /**
- * The report that tarvelin_images writes, read: little-endian 32-bit
- * counts and fields, texts a character a byte.
+ * The report that tarvelin_images writes, read as it is declared.
  * @param {Uint8Array} bytes
  * @returns {ImagesReport}
  */
 export function readImagesReport(bytes) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    let at = 0;
-    const u32 = () => {
-        at += 4;
-        return view.getUint32(at - 4, true);
+    const report = readReport(bytes, 'images');
+    return {
+        ...report,
+        textures: report.textures.map((/** @type {any} */ t) => ({ ...t, fromImage: t.fromImage === 1 })),
     };
-    const text = () => {
-        const length = u32();
-        at += length;
-        return String.fromCharCode(...bytes.subarray(at - length, at));
-    };
-    const failed = text();
-    const refused = Array.from({ length: u32() }, () => ({ path: text(), why: text() }));
-    const textures = Array.from({ length: u32() }, () => {
-        const name = text();
-        const input = u32();
-        const fromImage = bytes[at++] === 1;
-        const width = u32();
-        const height = u32();
-        return { name, input, fromImage, width, height, warnings: bytes[at++] };
-    });
-    return { failed, refused, textures };
 }

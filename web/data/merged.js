@@ -3,6 +3,8 @@
 // drop are maps, the names the program and the download give them, and
 // what a merge's run chose, read from the report the program writes.
 import { suffixed } from './batch.js';
+import { tables } from './boundary.js';
+import { readReport as readDeclared } from './report.js';
 
 /**
  * A copy of a texture: the archive (from 0, in the order the run read
@@ -75,51 +77,36 @@ export function placedNames(names) {
     });
 }
 
-const reasons = /** @type {const} */ (['used', 'skip', 'frame']);
-const none = 0xffffffff;
-const theMap = 0xfffffffe;
+// The reasons' names by their codes.
+const reasonNames = /** @type {Record<number, Texture['reason']>} */ (
+    Object.fromEntries(Object.entries(tables.reasons).map(([name, code]) => [code, name]))
+);
 
 /**
- * The report that tarvelin_merge writes, read: little-endian 32-bit
- * counts and fields, names a character a byte; a compiled map's own
- * textures as coming from the archive at mapPlace.
+ * The report that tarvelin_merge writes, read as it is declared; a
+ * compiled map's own textures as coming from the archive at mapPlace.
  * @param {Uint8Array} bytes
  * @param {number} mapPlace
  * @returns {Report}
  */
 export function readReport(bytes, mapPlace) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    let at = 0;
-    const u32 = () => {
-        const value = view.getUint32(at, true);
-        at += 4;
-        return value;
+    const { none, theMap } = tables.sentinels;
+    /** @param {number} k */
+    const place = (k) => (k === none ? -1 : k === theMap ? mapPlace : k);
+    const report = readDeclared(bytes, 'merge');
+    return {
+        read: Array.from(report.read, place),
+        named: report.named.map((/** @type {Named} */ { entry, read }) => ({ entry, read: place(read) })),
+        namesKnown: report.namesKnown === 1,
+        nameless: report.nameless,
+        textures: report.textures.map((/** @type {any} */ t) => ({
+            name: t.name,
+            reason: reasonNames[t.reason],
+            ticked: t.ticked === 1,
+            taken: t.takenSource === none ? null : { source: t.takenSource, entry: t.takenEntry },
+            others: t.others,
+        })),
     };
-    const text = () => {
-        const length = u32();
-        at += length;
-        return String.fromCharCode(...bytes.subarray(at - length, at));
-    };
-    /** @type {() => Copy} */
-    const copy = () => ({ source: u32(), entry: u32() });
-    /** @type {<T>(each: () => T) => T[]} */
-    const list = (each) => Array.from({ length: u32() }, each);
-    const place = () => {
-        const k = u32();
-        return k === none ? -1 : k === theMap ? mapPlace : k;
-    };
-    const read = list(place);
-    const named = list(() => ({ entry: text(), read: place() }));
-    const namesKnown = bytes[at++] === 1;
-    const nameless = u32();
-    const textures = list(() => {
-        const name = text();
-        const reason = reasons[bytes[at++]];
-        const ticked = bytes[at++] === 1;
-        const taken = copy();
-        return { name, reason, ticked, taken: taken.source === none ? null : taken, others: list(copy) };
-    });
-    return { read, named, namesKnown, nameless, textures };
 }
 
 /**

@@ -8,6 +8,9 @@
 // Every read of bytes goes through read(start, length), which resolves
 // with exactly length bytes of the source from start, zeros past its end.
 
+import { tables } from './boundary.js';
+import { readReport } from './report.js';
+
 /** @typedef {import('./rows.js').Entry} Entry */
 /** @typedef {import('./rows.js').Row} Row */
 /** @typedef {import('./protocol.js').Picture} Picture */
@@ -72,30 +75,15 @@ export async function defaultPalette(entries, read, quake) {
  */
 
 /**
- * The pictures that tarvelin_indexed reports, in the order asked: for each
- * a byte for whether there is one, then its width, height, colour count
- * and transparent index (little-endian 32-bit fields; all ones for none),
- * its indices and its colours.
+ * The pictures that tarvelin_indexed reports, in the order asked, read as
+ * they are declared: null for each the program draws none of.
  * @param {Uint8Array} bytes
  * @returns {(Indexed | null)[]}
  */
 export function readIndexedReport(bytes) {
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    /** @type {(Indexed | null)[]} */
-    const pictures = [];
-    for (let at = 0; at < bytes.length;) {
-        if (bytes[at++] === 0) {
-            pictures.push(null);
-            continue;
-        }
-        const [width, height, count] = [0, 4, 8].map((k) => view.getUint32(at + k, true));
-        const transparent = view.getInt32(at + 12, true);
-        at += 16;
-        const indices = bytes.slice(at, (at += width * height));
-        const colours = bytes.slice(at, (at += 3 * count));
-        pictures.push({ width, height, indices, colours, count, transparent });
-    }
-    return pictures;
+    return readReport(bytes, 'indexed').pictures.map((/** @type {any} */ p) =>
+        p.drawn ? { ...p, transparent: p.transparent === tables.sentinels.none ? -1 : p.transparent } : null,
+    );
 }
 
 /**

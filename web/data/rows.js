@@ -3,6 +3,7 @@
 // what became of it, which copy it duplicates and which copies differ.
 // Made from the tool's own listing of the archive and its console text.
 
+import { tables } from './boundary.js';
 import { lowerAscii } from './names.js';
 
 /** @typedef {'copied' | 'duplicate' | 'invalid' | 'stopped' | 'not reached'} Fate */
@@ -40,8 +41,8 @@ import { lowerAscii } from './names.js';
  * @typedef {{ problems: string[], width: number, height: number, fullbright: number }} Check
  */
 
-/** The problems' names, by their flag's place, as data-problems holds them. */
-export const problemNames = Object.freeze(['size', 'name', 'too-large', 'mips', 'fullbright', 'short']);
+/** The problems' names, in their flags' order, as data-problems holds them. */
+export const problemNames = Object.freeze(Object.keys(tables.problems));
 
 /**
  * Entry i's problems' names, as data-problems holds them; none where the
@@ -52,8 +53,8 @@ export const problemNames = Object.freeze(['size', 'name', 'too-large', 'mips', 
  */
 export function problemsAt(checks, i) {
     const flags = checks.problems[i];
-    if (flags === undefined || flags === 255) return null;
-    return problemNames.filter((_, k) => flags & (1 << k));
+    if (flags === undefined || flags === tables.sentinels.notTexture) return null;
+    return Object.entries(tables.problems).flatMap(([name, flag]) => (flags & flag ? [name] : []));
 }
 
 /**
@@ -116,8 +117,10 @@ export function progressOf(consoleText) {
     return end < 0 ? marks : marks.slice(0, end);
 }
 
-/** @type {Record<string, Fate>} */
-const fates = { '.': 'copied', '#': 'duplicate', $: 'invalid' };
+/** The fates by their progress characters. */
+const fates = /** @type {Record<string, Fate>} */ (
+    Object.fromEntries(Object.entries(tables.fates).map(([fate, code]) => [String.fromCharCode(code), fate]))
+);
 
 /**
  * Kept names that differ only in letter case list each other, since tools

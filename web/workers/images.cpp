@@ -2,8 +2,10 @@
 // makes them, with what the run made for the page to show beside the
 // console text; and an archive's pictures as PNGs, as `tarvelin-images
 // export` saves them, so that the page's files are the program's.
+#include "boundary.hpp"
 #include "images_tool.hpp"
 #include "report_bytes.hpp"
+#include "report_writer.hpp"
 #include "stream.hpp"
 
 #include <emscripten/emscripten.h>
@@ -26,28 +28,25 @@ std::vector<std::filesystem::path> lines_of(const char* text) {
     return lines;
 }
 
-// The file a failure names (length, bytes), each image refused (its path,
-// then why, in the words after its quoted name), then each texture: its
-// name, the input it comes from, a byte for whether an image made it, its
-// width and height, and a byte of its warnings (texture_warning).
+// As boundary.hpp's images_report_fields declares it.
 std::string report_bytes(const images_report& report) {
-    std::string out;
-    put_text(out, report.failed.string());
-    put_count(out, report.refused.size());
+    report_writer out(images_report_fields);
+    out.text("failed", report.failed.string());
+    out.list("refused", report.refused.size());
     for (const refused_image& r : report.refused) {
-        put_text(out, r.path.string());
-        put_text(out, r.why);
+        out.text("path", r.path.string());
+        out.text("why", r.why);
     }
-    put_count(out, report.textures.size());
+    out.list("textures", report.textures.size());
     for (const made_texture& t : report.textures) {
-        put_text(out, t.name);
-        put_count(out, t.input);
-        out.push_back(static_cast<char>(t.from_image));
-        put_u32(out, t.width);
-        put_u32(out, t.height);
-        out.push_back(static_cast<char>(t.warnings));
+        out.text("name", t.name);
+        out.u32("input", static_cast<std::uint32_t>(t.input));
+        out.u8("fromImage", t.from_image);
+        out.u32("width", t.width);
+        out.u32("height", t.height);
+        out.u8("warnings", static_cast<std::uint8_t>(t.warnings));
     }
-    return out;
+    return std::move(out).finish();
 }
 
 }  // namespace
@@ -114,19 +113,18 @@ dir_entry entry_at(const std::string& listed, std::size_t at) {
     return e;
 }
 
-// A picture as the page draws it: a byte for whether there is one, then
-// its width, height, colour count and transparent index (all ones for
-// none), its indices and its colours.
-void put_picture(std::string& out, const std::optional<indexed_picture>& picture) {
-    out.push_back(static_cast<char>(picture.has_value()));
-    if (!picture) return;
-    put_u32(out, picture->width);
-    put_u32(out, picture->height);
-    put_u32(out, picture->count);
-    put_u32(out, static_cast<std::uint32_t>(picture->transparent));
-    out.append(picture->indices.begin(), picture->indices.end());
-    out.append(picture->colours.begin(),
-               picture->colours.begin() + static_cast<std::ptrdiff_t>(3 * std::size_t{picture->count}));
+// A picture as the page draws it, as boundary.hpp's picture_fields
+// declares it: none is one not drawn, of no pixels.
+void put_picture(report_writer& out, const std::optional<indexed_picture>& picture) {
+    const indexed_picture none_drawn{};
+    const indexed_picture& p = picture ? *picture : none_drawn;
+    out.u8("drawn", picture.has_value());
+    out.u32("width", p.width);
+    out.u32("height", p.height);
+    out.u32("count", p.count);
+    out.u32("transparent", static_cast<std::uint32_t>(p.transparent));
+    out.bytes("indices", std::span(p.indices));
+    out.bytes("colours", std::span(p.colours).first(std::size_t{3} * p.count));
 }
 
 }  // namespace
@@ -147,10 +145,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad
         if (lump.size() != options.palette.size()) return 1;
         std::copy(lump.begin(), lump.end(), options.palette.begin());
         const std::string listed = read_whole_file(entries_path, file_role::source, fault::hunk_memory);
-        std::string out;
+        report_writer out(indexed_report_fields);
+        out.list("pictures", listed.size() / listed_entry);
         for (std::size_t at = 0; at + listed_entry <= listed.size(); at += listed_entry)
             put_picture(out, read_picture(archive, entry_at(listed, at), options));
-        return write_report(report_path, out) ? 0 : 1;
+        return write_report(report_path, std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
     }

@@ -3,7 +3,9 @@
 // that the page shows each entry without a second reader of the format
 // and reads no result from the console text.
 #include "archive_source.hpp"
+#include "boundary.hpp"
 #include "bsp_reader.hpp"
+#include "report_writer.hpp"
 #include "tarvelin.hpp"
 #include "texture_checks.hpp"
 
@@ -21,14 +23,9 @@
 #include <vector>
 
 using namespace tarvelin;
+using tarvelin::web::none;
 
 namespace {
-
-constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-
-void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
 
 void write_report_file(const char* path, const void* bytes, std::size_t size) {
     output_stream out{open_for_writing(path)};
@@ -125,16 +122,13 @@ struct report_taker : console_progress {
     std::vector<std::uint32_t> offsets;
 };
 
-// Little-endian 32-bit fields: the count of entries judged and a byte
-// each, its progress character; the entry the run stopped at, or none;
-// the count of hunks written and the offset of each, in their order.
+// As boundary.hpp's run_report declares it.
 void write_report(const char* report_path, const report_taker& taken, const run_outcome& outcome) {
-    std::string bytes;
-    put_u32(bytes, static_cast<std::uint32_t>(taken.judged_count));
-    bytes.append(taken.fates, 0, taken.judged_count);
-    put_u32(bytes, outcome.stopped_at.value_or(none));
-    put_u32(bytes, static_cast<std::uint32_t>(taken.offsets.size()));
-    for (const std::uint32_t offset : taken.offsets) put_u32(bytes, offset);
+    web::report_writer report(web::run_report_fields);
+    report.bytes("fates", std::string_view(taken.fates).substr(0, taken.judged_count));
+    report.u32("stoppedAt", outcome.stopped_at.value_or(none));
+    report.u32s("offsets", taken.offsets);
+    const std::string bytes = std::move(report).finish();
     write_report_file(report_path, bytes.data(), bytes.size());
 }
 
@@ -181,24 +175,24 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const cha
 }
 
 // Writes into report_path each entry's checks (texture_checks.hpp) of the
-// archive at source: a byte of its problems (255 where it is no texture),
-// then its width, its height and its fullbright pixels in little-endian
-// 32-bit fields, after their count. Returns 0, or 1 where the archive or
-// a texture could not be read or the report written.
+// archive at source, as boundary.hpp's checks_report declares them.
+// Returns 0, or 1 where the archive or a texture could not be read or the
+// report written.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const char* source, const char* report_path) {
     try {
         const archive_source archive = read_archive_source(source);
-        std::string bytes;
-        put_u32(bytes, entry_count(archive));
+        web::report_writer report(web::checks_report_fields);
+        report.list("checks", entry_count(archive));
         for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
             const std::optional<texture_check> check = check_texture(archive, entry_of(archive, i));
-            bytes.push_back(static_cast<char>(check ? check->problems : 0xff));
-            put_u32(bytes, check ? check->width : 0);
-            put_u32(bytes, check ? check->height : 0);
-            put_u32(bytes, check ? static_cast<std::uint32_t>(
-                                       std::min<std::uint64_t>(check->fullbright_pixels, none))
-                                 : 0);
+            report.u8("problems", check ? static_cast<std::uint8_t>(check->problems) : web::not_texture);
+            report.u32("width", check ? check->width : 0);
+            report.u32("height", check ? check->height : 0);
+            report.u32("fullbright", check ? static_cast<std::uint32_t>(
+                                                 std::min<std::uint64_t>(check->fullbright_pixels, none))
+                                           : 0);
         }
+        const std::string bytes = std::move(report).finish();
         write_report_file(report_path, bytes.data(), bytes.size());
     } catch (const wad_error&) {
         return 1;

@@ -1,8 +1,10 @@
 // For the web page: one archive from several, a map's textures or a plain
 // merge, run as tarvelin-map runs, and what the run chose, written for the
 // page to show beside the console text.
+#include "boundary.hpp"
 #include "map_tool.hpp"
 #include "report_bytes.hpp"
+#include "report_writer.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
@@ -13,49 +15,43 @@
 #include <string>
 
 using namespace tarvelin;
-using namespace tarvelin::web;
 
 namespace {
 
-constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max();
-constexpr std::uint32_t the_map = none - 1;
-
-void put_pick(std::string& out, const pick& p) {
-    put_u32(out, p.source);
-    put_u32(out, p.entry);
+std::uint32_t place_of(std::size_t k) {
+    return k == std::string::npos       ? web::none
+           : k == merge_report::the_map ? web::the_map
+                                        : static_cast<std::uint32_t>(k);
 }
 
-// Little-endian 32-bit fields: the archives read (each its place among
-// those given, none, or the_map for a compiled map's own textures), the archives the console lists (each its
-// entry's length and bytes, and its place among those read, or none), a byte for whether the archives not
-// named are known, the count of a compiled map's textures its compiler found in no archive, then each
-// texture: its name (length, bytes), a byte for why it goes in (0 used, 1 skip, 2 an animation's frame), a
-// byte for a copy ticked, the copy taken (archive and entry, the archive none where no archive holds it), and
-// the count of other copies with each.
+// As boundary.hpp's merge_report declares it; a copy of no archive, none.
 std::string report_bytes(const merge_report& report) {
-    std::string out;
-    put_count(out, report.read.size());
-    for (const std::size_t k : report.read)
-        put_u32(out, k == std::string::npos       ? none
-                     : k == merge_report::the_map ? the_map
-                                                  : static_cast<std::uint32_t>(k));
-    put_count(out, report.named.size());
+    web::report_writer out(web::merge_report_fields);
+    std::vector<std::uint32_t> read;
+    for (const std::size_t k : report.read) read.push_back(place_of(k));
+    out.u32s("read", read);
+    out.list("named", report.named.size());
     for (const named_archive& a : report.named) {
-        put_text(out, a.entry);
-        put_u32(out, a.read == std::string::npos ? none : static_cast<std::uint32_t>(a.read));
+        out.text("entry", a.entry);
+        out.u32("read", place_of(a.read));
     }
-    out.push_back(static_cast<char>(report.names_known));
-    put_count(out, report.nameless);
-    put_count(out, report.textures.size());
+    out.u8("namesKnown", report.names_known);
+    out.u32("nameless", static_cast<std::uint32_t>(report.nameless));
+    out.list("textures", report.textures.size());
     for (const texture_source& t : report.textures) {
-        put_text(out, t.name);
-        out.push_back(static_cast<char>(t.reason));
-        out.push_back(static_cast<char>(t.ticked));
-        put_pick(out, t.chosen.value_or(pick{none, 0}));
-        put_count(out, t.others.size());
-        for (const pick& p : t.others) put_pick(out, p);
+        out.text("name", t.name);
+        out.u8("reason", static_cast<std::uint8_t>(t.reason));
+        out.u8("ticked", t.ticked);
+        const pick taken = t.chosen.value_or(pick{web::none, 0});
+        out.u32("takenSource", taken.source);
+        out.u32("takenEntry", taken.entry);
+        out.list("others", t.others.size());
+        for (const pick& p : t.others) {
+            out.u32("source", p.source);
+            out.u32("entry", p.entry);
+        }
     }
-    return out;
+    return std::move(out).finish();
 }
 
 }  // namespace
@@ -80,5 +76,5 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* 
     for (std::uint32_t k = 0; k < ticked_count; ++k)
         request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
     const merge_report report = run_merge_request(request);
-    return write_report(report_path, report_bytes(report)) ? report.status : 2;
+    return web::write_report(report_path, report_bytes(report)) ? report.status : 2;
 }

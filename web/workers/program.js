@@ -6,7 +6,9 @@
 // to emscripten (as of 3.1.6); where one is missing the run is slower,
 // nothing else.
 
+import { tables } from '../data/boundary.js';
 import { readIndexedReport } from '../data/pictures.js';
+import { readReport } from '../data/report.js';
 import { problemsAt } from '../data/rows.js';
 
 /** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
@@ -448,7 +450,7 @@ function takeWrites(FS, sink) {
  */
 function callTool(program, sourceName, outputName, keep) {
     const list = keep.rule === 'chosen' ? keep.list : new Uint32Array(0);
-    const rule = { first: 0, compilers: 1, chosen: 2 }[keep.rule];
+    const rule = tables.keepRules[keep.rule];
     return withHeapCopy(program, list, 'the list of entries to keep', (at) =>
         program.ccall(
             'tarvelin_run',
@@ -464,21 +466,19 @@ const runReportPath = '/run-report';
 /**
  * The report tarvelin_run writes, read: each entry's progress character,
  * the entry the run stopped at (-1 for none), each copied hunk's new
- * offset; little-endian 32-bit counts and fields.
+ * offset.
  * @param {any} FS
  */
 function readRunReport(FS) {
     if (!FS.analyzePath(runReportPath).exists) return { fates: '', stopped: -1, newOffsets: new Uint32Array(0) };
     const bytes = FS.readFile(runReportPath);
     FS.unlink(runReportPath);
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    const judged = view.getUint32(0, true);
-    const fates = new TextDecoder('latin1').decode(bytes.subarray(4, 4 + judged));
-    const stopped = view.getUint32(4 + judged, true);
-    const count = view.getUint32(8 + judged, true);
-    const newOffsets = new Uint32Array(count);
-    for (let k = 0; k < count; ++k) newOffsets[k] = view.getUint32(12 + judged + 4 * k, true);
-    return { fates, stopped: stopped === 0xffffffff ? -1 : stopped, newOffsets };
+    const { fates, stoppedAt, offsets } = readReport(bytes, 'run');
+    return {
+        fates: new TextDecoder('latin1').decode(fates),
+        stopped: stoppedAt === tables.sentinels.none ? -1 : stoppedAt,
+        newOffsets: offsets,
+    };
 }
 
 /**
@@ -621,7 +621,7 @@ export function runMergeProgram(loaded, request, onConsole) {
                     map?.name ?? '',
                     outputName,
                     archives.map((a) => `${a.name}\n`).join(''),
-                    rule === 'compilers' ? 1 : 0,
+                    tables.keepRules[rule],
                     at,
                     ticked.length / 2,
                     reportPath,
@@ -850,19 +850,5 @@ export function checkTextures({ program }, sourceName) {
     if (failed) return null;
     const bytes = program.FS.readFile(reportPath);
     program.FS.unlink(reportPath);
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    const n = view.getUint32(0, true);
-    const checks = {
-        problems: new Uint8Array(n),
-        width: new Uint32Array(n),
-        height: new Uint32Array(n),
-        fullbright: new Uint32Array(n),
-    };
-    for (let i = 0, at = 4; i < n; ++i, at += 13) {
-        checks.problems[i] = bytes[at];
-        checks.width[i] = view.getUint32(at + 1, true);
-        checks.height[i] = view.getUint32(at + 5, true);
-        checks.fullbright[i] = view.getUint32(at + 9, true);
-    }
-    return checks;
+    return readReport(bytes, 'checks').checks;
 }

@@ -1,0 +1,74 @@
+// The page's boundary: a report written as its declaration lays it out,
+// byte for byte, and every write out of its place refused; each table's
+// names and codes one to one.
+#include "boundary.hpp"
+#include "report_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <stdexcept>
+#include <string>
+
+using namespace tarvelin::web;
+using namespace std::string_literals;
+
+namespace {
+
+TEST(Boundary, ReportsAreWrittenAsDeclared) {
+    report_writer out(images_report_fields);
+    out.text("failed", "");
+    out.list("refused", 1);
+    out.text("path", "b.png");
+    out.text("why", " is no PNG");
+    out.list("textures", 2);
+    for (const char* name : {"a", "c"}) {
+        out.text("name", name);
+        out.u32("input", 1);
+        out.u8("fromImage", 1);
+        out.u32("width", 16);
+        out.u32("height", 0x0102);
+        out.u8("warnings", 4);
+    }
+    // input 1, fromImage 1, width 16, height 0x102, warnings 4
+    const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
+    EXPECT_EQ(std::move(out).finish(), "\0\0\0\0\1\0\0\0\5\0\0\0b.png\x0a\0\0\0 is no PNG\2\0\0\0"s +
+                                           "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields);
+}
+
+TEST(Boundary, WritesOutOfTheirPlaceAreRefused) {
+    const auto refused = [](auto write) {
+        report_writer out(run_report_fields);
+        EXPECT_THROW(write(out), std::logic_error);
+    };
+    refused([](report_writer& out) { out.u32("stoppedAt", 0); });        // out of its place
+    refused([](report_writer& out) { out.u32("fates", 0); });            // of another kind
+    refused([](report_writer& out) { (void)std::move(out).finish(); });  // unfinished
+    refused([](report_writer& out) {
+        out.bytes("fates", "..");
+        out.u32("stoppedAt", none);
+        out.u32s("offsets", {});
+        out.u8("more", 1);  // past the end
+    });
+    report_writer merge(merge_report_fields);
+    merge.u32s("read", {});
+    merge.list("named", 1);
+    EXPECT_THROW(merge.u8("namesKnown", 1), std::logic_error);  // before the list's item
+}
+
+TEST(Boundary, TablesAreOneToOne) {
+    for (const table_declaration& table : tables) {
+        std::set<std::string_view> names;
+        std::set<std::uint32_t> values;
+        for (const code& c : table.codes) {
+            names.insert(c.name);
+            values.insert(c.value);
+        }
+        EXPECT_EQ(names.size(), table.codes.size()) << table.name;
+        EXPECT_EQ(values.size(), table.codes.size()) << table.name;
+    }
+    EXPECT_EQ(fates[1].value, static_cast<std::uint32_t>('#'));
+    EXPECT_EQ(tarvelin::problem_names(problems[2].value), problems[2].name);
+}
+
+}  // namespace

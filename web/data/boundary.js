@@ -1,0 +1,28 @@
+// @ts-check
+// The page's side of its boundary with the program: each report the
+// program's exports write, its fields in their order ([name, kind] or
+// [name, kind, items]), and the codes they carry, by name. Written by
+// web/build/make_boundary.cpp from web/workers/boundary.hpp, where each
+// is declared, and checked by a test: regenerate it, do not edit it
+// (./build/make_boundary web/data/boundary.js).
+
+/** @typedef {[string, string] | [string, string, Fields]} Field */
+/** @typedef {Field[]} Fields */
+
+/** @type {Readonly<Record<string, Fields>>} */
+export const reports = Object.freeze({
+    run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s']],
+    checks: [['checks', 'columns', [['problems', 'u8'], ['width', 'u32'], ['height', 'u32'], ['fullbright', 'u32']]]],
+    merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]]],
+    images: [['failed', 'text'], ['refused', 'list', [['path', 'text'], ['why', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]]],
+    indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes']]]],
+});
+
+export const tables = Object.freeze({
+    fates: Object.freeze({ 'copied': 46, 'duplicate': 35, 'invalid': 36 }),
+    reasons: Object.freeze({ 'used': 0, 'skip': 1, 'frame': 2 }),
+    warnings: Object.freeze({ 'over512': 1, 'sky': 2, 'liquid': 4 }),
+    problems: Object.freeze({ 'size': 1, 'name': 2, 'too-large': 4, 'mips': 8, 'fullbright': 16, 'short': 32 }),
+    sentinels: Object.freeze({ 'none': 4294967295, 'theMap': 4294967294, 'notTexture': 255 }),
+    keepRules: Object.freeze({ 'first': 0, 'compilers': 1, 'chosen': 2 }),
+});

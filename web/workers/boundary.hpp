@@ -1,0 +1,135 @@
+// The page's boundary, declared once: each report the page's exports write
+// beside their console text, field by field in the order written, and the
+// codes the page reads them by, each taken from the program's own table.
+// The exports write through report_writer (report_writer.hpp), which holds
+// each write to its report's declaration; the page reads every report with
+// the JavaScript module that web/build/make_boundary.cpp prints of this
+// file (web/data/boundary.js), which a test keeps current. A field added is
+// added here, and written where its value is.
+#pragma once
+
+#include "images_tool.hpp"
+#include "merge_choice.hpp"
+#include "repack.hpp"
+#include "texture_checks.hpp"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <iterator>
+#include <limits>
+#include <span>
+#include <string_view>
+
+namespace tarvelin::web {
+
+// All little-endian. text: a 32-bit length, then the bytes (a string of a
+// character a byte on the page); bytes: the same, kept as bytes; u32s: a
+// 32-bit count, then the values; list: a 32-bit count, then each item's
+// fields; columns: a list whose items hold fixed fields alone, which the
+// page takes a column at a time, an array each (a million entries read as
+// objects cost the page seconds).
+enum class field_kind { u8, u32, text, bytes, u32s, list, columns };
+
+struct field {
+    std::string_view name;
+    field_kind kind;
+    std::span<const field> items{};  // a list's or columns' fields
+};
+
+using enum field_kind;
+
+// tarvelin_run: what the repack pass did.
+inline constexpr field run_report_fields[] = {
+    {"fates", bytes},    // each entry judged, its progress character (fates)
+    {"stoppedAt", u32},  // the entry the run stopped at, or none
+    {"offsets", u32s},   // each hunk written, its offset in the new archive
+};
+
+// tarvelin_checks: each entry's checks (texture_checks.hpp); problems 255
+// where it is no texture.
+inline constexpr field check_fields[] = {
+    {"problems", u8}, {"width", u32}, {"height", u32}, {"fullbright", u32}};
+inline constexpr field checks_report_fields[] = {{"checks", columns, check_fields}};
+
+// tarvelin_merge: what a merge read and chose. A place among the archives
+// is a number, or none, or the map; a copy is its archive, in the
+// order read, and its entry (sentinels).
+inline constexpr field copy_fields[] = {{"source", u32}, {"entry", u32}};
+inline constexpr field named_fields[] = {{"entry", text}, {"read", u32}};
+inline constexpr field merged_fields[] = {
+    {"name", text},       {"reason", u8},      {"ticked", u8},
+    {"takenSource", u32}, {"takenEntry", u32}, {"others", list, copy_fields},
+};
+inline constexpr field merge_report_fields[] = {
+    {"read", u32s},  // each archive read: its place among those given
+    {"named", list, named_fields},
+    {"namesKnown", u8},  // whether the archives given and not read are known
+    {"nameless", u32},   // a compiled map's textures its compiler found in no archive
+    {"textures", list, merged_fields},
+};
+
+// tarvelin_images: what textures made of images made.
+inline constexpr field refused_fields[] = {{"path", text}, {"why", text}};
+inline constexpr field made_fields[] = {{"name", text}, {"input", u32},  {"fromImage", u8},
+                                        {"width", u32}, {"height", u32}, {"warnings", u8}};
+inline constexpr field images_report_fields[] = {
+    {"failed", text},  // the file a failure names, where it names one
+    {"refused", list, refused_fields},
+    {"textures", list, made_fields},
+};
+
+// tarvelin_indexed: the pictures the page draws, as the program reads them.
+inline constexpr field picture_fields[] = {{"drawn", u8},     {"width", u32},       {"height", u32},
+                                           {"count", u32},    {"transparent", u32}, {"indices", bytes},
+                                           {"colours", bytes}};
+inline constexpr field indexed_report_fields[] = {{"pictures", list, picture_fields}};
+
+struct report_declaration {
+    std::string_view name;
+    std::span<const field> fields;
+};
+inline constexpr report_declaration reports[] = {
+    {"run", run_report_fields},       {"checks", checks_report_fields},   {"merge", merge_report_fields},
+    {"images", images_report_fields}, {"indexed", indexed_report_fields},
+};
+
+// A code the reports or the exports' arguments carry, and its name.
+struct code {
+    std::string_view name;
+    std::uint32_t value;
+};
+
+inline constexpr std::uint32_t none = std::numeric_limits<std::uint32_t>::max(), the_map = none - 1;
+inline constexpr std::uint8_t not_texture = 255;
+
+inline constexpr code fates[] = {{"copied", static_cast<std::uint8_t>(entry_fate::copied)},
+                                 {"duplicate", static_cast<std::uint8_t>(entry_fate::duplicate)},
+                                 {"invalid", static_cast<std::uint8_t>(entry_fate::invalid)}};
+inline constexpr code reasons[] = {{"used", static_cast<std::uint32_t>(texture_reason::used)},
+                                   {"skip", static_cast<std::uint32_t>(texture_reason::skip)},
+                                   {"frame", static_cast<std::uint32_t>(texture_reason::frame)}};
+inline constexpr code warnings[] = {{"over512", over_512}, {"sky", sky_size}, {"liquid", liquid_size}};
+// The names data-problems holds: the program's own table of them.
+inline constexpr auto problems = [] {
+    std::array<code, std::size(problem_table)> codes{};
+    for (std::size_t k = 0; k < codes.size(); ++k) codes[k] = {problem_table[k].name, problem_table[k].flag};
+    return codes;
+}();
+// The values that stand for no value: no place, the compiled map among
+// the archives read, an entry that is no texture among the checks.
+inline constexpr code sentinels[] = {{"none", none}, {"theMap", the_map}, {"notTexture", not_texture}};
+// The keep rule of tarvelin_run (chosen: the entries listed) and of
+// tarvelin_merge (first and compilers).
+inline constexpr code keep_rules[] = {{"first", 0}, {"compilers", 1}, {"chosen", 2}};
+
+struct table_declaration {
+    std::string_view name;
+    std::span<const code> codes;
+};
+inline constexpr table_declaration tables[] = {
+    {"fates", fates},       {"reasons", reasons},     {"warnings", warnings},
+    {"problems", problems}, {"sentinels", sentinels}, {"keepRules", keep_rules},
+};
+
+}  // namespace tarvelin::web

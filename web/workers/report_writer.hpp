@@ -1,0 +1,104 @@
+// A report written as its declaration (boundary.hpp) lays it out: each
+// write names its field and must be the next one the declaration holds, of
+// its kind, so that what the program writes is what the page reads by.
+// A write out of place is the program's own fault, which its tests meet:
+// it throws std::logic_error. The names are compared for a list's first
+// item alone: a million items cost no more than their kinds' checks.
+#pragma once
+
+#include "boundary.hpp"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin::web {
+
+class report_writer {
+   public:
+    explicit report_writer(std::span<const field> fields) { levels_.push_back({fields, 0, 0, 1}); }
+
+    void u8(std::string_view name, std::uint8_t value) {
+        expect(name, field_kind::u8);
+        out_.push_back(static_cast<char>(value));
+    }
+    void u32(std::string_view name, std::uint32_t value) {
+        expect(name, field_kind::u32);
+        put(value);
+    }
+    void text(std::string_view name, std::string_view value) { counted(name, field_kind::text, value); }
+    void bytes(std::string_view name, std::string_view value) { counted(name, field_kind::bytes, value); }
+    void bytes(std::string_view name, std::span<const std::uint8_t> value) {
+        expect(name, field_kind::bytes);
+        put(value.size());
+        out_.append(value.begin(), value.end());
+    }
+    void u32s(std::string_view name, std::span<const std::uint32_t> values) {
+        expect(name, field_kind::u32s);
+        put(values.size());
+        for (const std::uint32_t v : values) put(v);
+    }
+    // count items follow, each its fields in their order.
+    void list(std::string_view name, std::size_t count) {
+        const field& f = expect(name, field_kind::list, field_kind::columns);
+        put(count);
+        levels_.push_back({f.items, f.items.size(), count, 0});
+    }
+
+    // The bytes, once every field is written.
+    std::string finish() && {
+        while (levels_.size() > 1 && done(levels_.back())) levels_.pop_back();
+        if (levels_.size() != 1 || !done(levels_.back())) throw std::logic_error("a report left unfinished");
+        return std::move(out_);
+    }
+
+   private:
+    struct level {
+        std::span<const field> fields;
+        std::size_t next;        // the field written next; past the last before a list's first item
+        std::size_t items_left;  // a list's items still to start
+        std::size_t started;     // its items started, the one written last among them
+    };
+
+    static bool done(const level& l) { return l.next == l.fields.size() && l.items_left == 0; }
+
+    const field& expect(std::string_view name, field_kind kind) { return expect(name, kind, kind); }
+    const field& expect(std::string_view name, field_kind kind, field_kind or_kind) {
+        while (levels_.back().next == levels_.back().fields.size()) {
+            level& l = levels_.back();
+            if (l.items_left > 0) {
+                --l.items_left;
+                ++l.started;
+                l.next = 0;
+                break;
+            }
+            if (levels_.size() == 1) throw std::logic_error("a field past the report's end");
+            levels_.pop_back();
+        }
+        level& l = levels_.back();
+        const field& f = l.fields[l.next++];
+        if (f.kind != kind && f.kind != or_kind) throw std::logic_error("a field of another kind");
+        if (l.started == 1 && f.name != name) throw std::logic_error("a field out of its place");
+        return f;
+    }
+
+    void put(std::size_t value) { put(static_cast<std::uint32_t>(value)); }
+    void put(std::uint32_t value) {
+        for (int shift = 0; shift < 32; shift += 8)
+            out_.push_back(static_cast<char>((value >> shift) & 0xff));
+    }
+    void counted(std::string_view name, field_kind kind, std::string_view value) {
+        expect(name, kind);
+        put(value.size());
+        out_.append(value);
+    }
+
+    std::vector<level> levels_;
+    std::string out_;
+};
+
+}  // namespace tarvelin::web
