@@ -41,6 +41,16 @@ void read_source_directory(archive_source& source) {
     }
 }
 
+archive_source made_source(const std::filesystem::path& path, const std::array<char, 4>& magic,
+                           std::span<const dir_entry> entries, hunk_maker make) {
+    archive_source source;
+    source.path = path;
+    source.header = {magic, static_cast<std::uint32_t>(entries.size()), 0};
+    source.table = table_of(entries);
+    source.make = std::move(make);
+    return source;
+}
+
 archive_source read_archive_source(const std::filesystem::path& path) {
     archive_source source = open_archive_source(path);
     read_source_header(source);

@@ -1,18 +1,29 @@
 // An archive read from: its file open for binary reading, its header, its
 // directory's entries decoded as they are asked for, and the bytes the
-// file holds. The repack pass, the merge, the choice of a merge's entries
-// and the page's listing all read archives through it.
+// file holds; or entries no file holds, each hunk made as it is written
+// (images made into textures). The repack pass, the merge, the choice of a
+// merge's entries and the page's listing all read archives through it.
+// Each kind has its maker: read_archive_source (an archive file),
+// compiled_map_source (bsp_reader.hpp) and made_source.
 #pragma once
 
 #include "archive_io.hpp"
 #include "stream.hpp"
 #include "wad_layout.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <span>
+#include <vector>
 
 namespace tarvelin {
+
+// Entry's hunk, made as it is written, its entry's sizes its size.
+using hunk_maker = std::function<std::vector<std::byte>(std::uint32_t entry)>;
 
 struct archive_source {
     std::filesystem::path path;  // which its failures name
@@ -22,7 +33,16 @@ struct archive_source {
     // The bytes the file holds, where the reader needs them (a merge tells
     // which hunks reach past the end); none where nobody asked.
     std::optional<std::uint64_t> size;
+    // Where no file holds the hunks, what makes each.
+    hunk_maker make;
 };
+
+// Entries no file holds, under magic, each hunk made by make as it is
+// written; path is what their failures name.
+archive_source made_source(const std::filesystem::path& path, const std::array<char, 4>& magic,
+                           std::span<const dir_entry> entries, hunk_maker make);
+
+inline bool is_made(const archive_source& source) noexcept { return static_cast<bool>(source.make); }
 
 // The file at path, open, nothing read yet. Throws wad_error
 // (source_missing) where it cannot be opened, or is a folder. Every

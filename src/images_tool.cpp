@@ -116,23 +116,33 @@ std::vector<fs::path> images_in(const fs::path& folder) {
     return found;
 }
 
-// The images' archive as its directory: each texture's name, type and size.
-archive_source images_source(const fs::path& path, const std::vector<image_file>& images, bool wad3) {
+std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
+    try {
+        const std::string bytes = read_whole_file(image.path, file_role::source, fault::hunk_memory);
+        const png_image decoded = decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        return make_miptex(decoded, image.name, rules);
+    } catch (wad_error& e) {
+        concerns(e, image.path);
+        throw;
+    }
+}
+
+// The images' archive: each texture's name, type and size, made of its
+// image as it is written.
+archive_source images_source(const fs::path& path, const std::vector<image_file>& images,
+                             const texture_rules& rules) {
     std::vector<dir_entry> entries;
     for (const image_file& image : images) {
         dir_entry e{};
         // Sides of at most 8192 (the PNG reader's bound): the size fits 32 bits.
         e.stored_size = e.full_size =
-            static_cast<std::uint32_t>(packed_miptex_size(image.size.width, image.size.height, wad3));
-        e.type = miptex_type(wad3);
+            static_cast<std::uint32_t>(packed_miptex_size(image.size.width, image.size.height, rules.wad3));
+        e.type = miptex_type(rules.wad3);
         std::copy(image.name.begin(), image.name.end(), e.name.begin());
         entries.push_back(e);
     }
-    archive_source source;
-    source.path = path;
-    source.header = {magic_for(wad3), static_cast<std::uint32_t>(entries.size()), 0};
-    source.table = table_of(entries);
-    return source;
+    return made_source(path, magic_for(rules.wad3), entries,
+                       [images, rules](std::uint32_t k) { return texture_from(images[k], rules); });
 }
 
 // Two images of one input (a folder) of one name, letter case aside, are
@@ -155,7 +165,7 @@ void refuse_twins(std::vector<image_file>& images, std::vector<wad_error>& refus
 }
 
 // The input at path; each image of it refused goes into refused instead.
-input input_of(const fs::path& path, bool wad3, std::vector<wad_error>& refused) {
+input input_of(const fs::path& path, const texture_rules& rules, std::vector<wad_error>& refused) {
     input in{path, {}, {}};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
@@ -178,7 +188,7 @@ input input_of(const fs::path& path, bool wad3, std::vector<wad_error>& refused)
         }
         take(path, head);
     }
-    in.source = images_source(path, in.images, wad3);
+    in.source = images_source(path, in.images, rules);
     return in;
 }
 
@@ -204,17 +214,6 @@ void check_destination(const images_request& r) {
         if (same_file(r.destination, path)) fail_on(fault::same_file, file_role::destination, r.destination);
     if (r.palette && same_file(r.destination, *r.palette))
         fail_on(fault::same_file, file_role::destination, r.destination);
-}
-
-std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
-    try {
-        const std::string bytes = read_whole_file(image.path, file_role::source, fault::hunk_memory);
-        const png_image decoded = decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
-        return make_miptex(decoded, image.name, rules);
-    } catch (wad_error& e) {
-        concerns(e, image.path);
-        throw;
-    }
 }
 
 // Each texture as the report lists it, and what the console says of those
@@ -253,7 +252,7 @@ int make(const images_request& r, images_report& report) {
     check_destination(r);
     std::vector<input> inputs;
     std::vector<wad_error> refused;
-    for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, r.wad3, refused));
+    for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, rules, refused));
     for (const wad_error& e : refused) {
         print_refused(e, r.skip_refused);
         report.refused.push_back({e.path, refusal_text(e)});
@@ -277,10 +276,9 @@ int make(const images_request& r, images_report& report) {
     // made of images are checked as they are made (sizes, names, warnings).
     const auto checked = check_picks(sources, picks);
     output_file destination(r.destination, output_mode::replace_when_whole);
-    const auto made = [&](const pick& p) { return texture_from(inputs[p.source].images[p.entry], rules); };
-    const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream, made);
+    const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream);
     for (archive_source& s : sources)
-        if (s.file) try {
+        if (!is_made(s)) try {
                 close_source(s.file);
             } catch (wad_error& e) {
                 concerns(e, s.path);

@@ -25,15 +25,15 @@ bool past_the_end(const dir_entry& entry, const archive_source& source) {
 }  // namespace
 
 std::vector<std::size_t> run_merge(std::span<const archive_source> sources, std::span<const pick> picks,
-                                   output_stream& destination, const hunk_maker& make) {
+                                   output_stream& destination) {
     archive_writer writer = start_archive(destination, merged_magic(sources));
     std::vector<std::size_t> cut_short;
     for (std::size_t k = 0; k < picks.size(); ++k) {
         const archive_source& source = sources[picks[k].source];
         try {
             const dir_entry entry = entry_of(source, picks[k].entry);
-            if (!source.file) {
-                add_hunk_bytes(writer, make(picks[k]), with_canonical_name(entry));
+            if (is_made(source)) {
+                add_hunk_bytes(writer, source.make(picks[k].entry), with_canonical_name(entry));
                 continue;
             }
             add_hunk_from(writer, source, entry, with_canonical_name(entry));

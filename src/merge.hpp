@@ -11,7 +11,6 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <vector>
 
@@ -28,13 +27,9 @@ std::array<char, 4> merged_magic(std::span<const archive_source> sources);
 // Returns the picks (their places in picks) whose hunk lies past the end
 // of its source, written with zeros for the bytes the source lacks.
 // Throws wad_error: mixed_magic before writing anything where the sources'
-// magic differ; a failed copy with its source set.
-//
-// A source without a file is one whose hunks are made as they are
-// written, one at a time: make(pick) gives each, its entry's sizes its
-// size.
-using hunk_maker = std::function<std::vector<std::byte>(const pick&)>;
+// magic differ; a failed copy with its source set. A made source's hunks
+// are made as they are written, one at a time.
 std::vector<std::size_t> run_merge(std::span<const archive_source> sources, std::span<const pick> picks,
-                                   output_stream& destination, const hunk_maker& make = {});
+                                   output_stream& destination);
 
 }  // namespace tarvelin

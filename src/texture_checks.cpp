@@ -119,7 +119,7 @@ std::vector<std::pair<std::string, texture_check>> check_picks(std::span<const a
     std::vector<std::pair<std::string, texture_check>> checked;
     for (const pick& p : picks) {
         const archive_source& source = sources[p.source];
-        if (!source.file) continue;
+        if (is_made(source)) continue;
         const dir_entry entry = entry_of(source, p.entry);
         try {
             if (const auto check = check_texture(source, entry)) checked.emplace_back(name_of(entry), *check);

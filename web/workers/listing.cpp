@@ -36,10 +36,9 @@ void write_report_file(const char* path, const void* bytes, std::size_t size) {
 
 // The entries whose 32 bytes the file holds whole; the others read as
 // zeros where it ends.
-std::uint32_t entries_present(const archive_source& source, const char* path) {
-    std::error_code ec;
-    const std::uint64_t size = std::filesystem::file_size(path, ec);
-    if (ec || source.header.dir_offset >= size) return 0;
+std::uint32_t entries_present(const archive_source& source) {
+    const std::uint64_t size = source.size.value_or(0);
+    if (source.header.dir_offset >= size) return 0;
     return static_cast<std::uint32_t>(
         std::min<std::uint64_t>(entry_count(source), (size - source.header.dir_offset) / entry_size));
 }
@@ -56,10 +55,8 @@ std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool co
         return {std::move(map), count};
     }
     if (compiled_only) throw wad_error(fault::source_missing, file_role::map);
-    archive_source source = open_archive_source(path);
-    read_source_header(source);
-    read_source_directory(source);
-    const std::uint32_t present = entries_present(source, path);
+    archive_source source = read_archive_source(path);
+    const std::uint32_t present = entries_present(source);
     return {std::move(source), present};
 }
 
