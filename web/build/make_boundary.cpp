@@ -73,7 +73,8 @@ int main(int argc, char** argv) {
            "/** @typedef {Field[]} Fields */\n\n"
            "/** @type {Readonly<Record<string, Fields>>} */\n"
            "export const reports = Object.freeze({\n";
-    for (const report_declaration& r : reports) out << "    " << r.name << ": " << fields_of(r.fields) << ",\n";
+    for (const report_declaration& r : reports)
+        out << "    " << r.name << ": " << fields_of(r.fields) << ",\n";
     out << "});\n\n"
            "export const tables = Object.freeze({\n";
     for (const table_declaration& t : tables)
