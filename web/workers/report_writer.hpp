@@ -34,18 +34,18 @@ class report_writer {
     void bytes(std::string_view name, std::string_view value) { counted(name, field_kind::bytes, value); }
     void bytes(std::string_view name, std::span<const std::uint8_t> value) {
         expect(name, field_kind::bytes);
-        put(value.size());
+        put_count(value.size());
         out_.append(value.begin(), value.end());
     }
     void u32s(std::string_view name, std::span<const std::uint32_t> values) {
         expect(name, field_kind::u32s);
-        put(values.size());
+        put_count(values.size());
         for (const std::uint32_t v : values) put(v);
     }
     // count items follow, each its fields in their order.
     void list(std::string_view name, std::size_t count) {
         const field& f = expect(name, field_kind::list, field_kind::columns);
-        put(count);
+        put_count(count);
         levels_.push_back({f.items, f.items.size(), count, 0});
     }
 
@@ -86,14 +86,15 @@ class report_writer {
         return f;
     }
 
-    void put(std::size_t value) { put(static_cast<std::uint32_t>(value)); }
+    // A count: 32 bits on the page, whatever size_t is where it is written.
+    void put_count(std::size_t value) { put(static_cast<std::uint32_t>(value)); }
     void put(std::uint32_t value) {
         for (int shift = 0; shift < 32; shift += 8)
             out_.push_back(static_cast<char>((value >> shift) & 0xff));
     }
     void counted(std::string_view name, field_kind kind, std::string_view value) {
         expect(name, kind);
-        put(value.size());
+        put_count(value.size());
         out_.append(value);
     }
 
