@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <optional>
 #include <span>
 #include <sstream>
 #include <string>
@@ -49,6 +50,17 @@ std::string report_bytes(const images_report& report) {
     return std::move(out).finish();
 }
 
+// Pictures drawn as Half-Life's where wad3 is 1, Quake's in the palette
+// lump at palette; none where that is no palette of 768 bytes.
+std::optional<picture_options> options_of(int wad3, const char* palette) {
+    picture_options options;
+    options.wad3 = wad3 != 0;
+    const std::string lump = read_whole_file(palette, file_role::source, fault::hunk_memory);
+    if (lump.size() != options.palette.size()) return std::nullopt;
+    std::copy(lump.begin(), lump.end(), options.palette.begin());
+    return options;
+}
+
 }  // namespace
 
 // Writes destination from the inputs (their paths, each ended by a line
@@ -81,13 +93,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const 
                                                       std::uint32_t count, const char* list_path) {
     try {
         const archive_source archive = read_archive_source(source);
-        picture_options options;
-        options.wad3 = wad3 != 0;
-        const std::string lump = read_whole_file(palette, file_role::source, fault::hunk_memory);
-        if (lump.size() != options.palette.size()) return 1;
-        std::copy(lump.begin(), lump.end(), options.palette.begin());
+        const std::optional<picture_options> options = options_of(wad3, palette);
+        if (!options) return 1;
         std::string list;
-        for (const std::string& name : save_pictures(archive, options, folder, first, count))
+        for (const std::string& name : save_pictures(archive, *options, folder, first, count))
             list += name + "\n";
         return write_report(list_path, list) ? 0 : 1;
     } catch (const wad_error&) {
@@ -139,16 +148,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad
                                                      const char* entries_path, const char* report_path) {
     try {
         const archive_source archive = open_archive_source(source);
-        picture_options options;
-        options.wad3 = wad3 != 0;
-        const std::string lump = read_whole_file(palette, file_role::source, fault::hunk_memory);
-        if (lump.size() != options.palette.size()) return 1;
-        std::copy(lump.begin(), lump.end(), options.palette.begin());
+        const std::optional<picture_options> options = options_of(wad3, palette);
+        if (!options) return 1;
         const std::string listed = read_whole_file(entries_path, file_role::source, fault::hunk_memory);
         report_writer out(indexed_report_fields);
         out.list("pictures", listed.size() / listed_entry);
         for (std::size_t at = 0; at + listed_entry <= listed.size(); at += listed_entry)
-            put_picture(out, read_picture(archive, entry_at(listed, at), options));
+            put_picture(out, read_picture(archive, entry_at(listed, at), *options));
         return write_report(report_path, std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
