@@ -1,8 +1,9 @@
 // @ts-check
-// The tool's worker, in its life: started, and the program loaded and
-// compiled, before a file is chosen; ended when its run is over, its
-// memory with it, as the next run's worker loads. Where no worker can
-// start, the page runs the tool on its own thread.
+// The tool's workers, each run in a fresh one of the one worker client
+// (workers.js): started, and the program loaded and compiled, before a
+// file is chosen; ended when its run is over, its memory with it, as the
+// next run's worker loads. Where no worker can start, the page runs the
+// tool on its own thread.
 import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from '../workers/program.js';
@@ -10,7 +11,7 @@ import { kind, unpackRows } from '../data/protocol.js';
 import { makeTextures, mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
-import { startWorker } from './workers.js';
+import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 /** @typedef {import('../data/protocol.js').Keep} Keep */
@@ -94,172 +95,51 @@ async function imagesHere({ archives, images, ...rest }) {
 }
 
 /**
- * Hears worker's messages: its failed message, or an error of its own, goes
- * to fail, every other to hear.
- * @param {Worker} worker
- * @param {(data: import('../data/protocol.js').FromToolWorker) => void} hear
- * @param {(error: Error) => void} fail
- */
-function listen(worker, hear, fail) {
-    worker.onerror = (event) => {
-        event.preventDefault();
-        fail(new Error(event.message || 'the worker stopped'));
-    };
-    worker.onmessage = (/** @type {MessageEvent<import('../data/protocol.js').FromToolWorker>} */ { data }) => {
-        if (data.type === kind.failed) fail(new Error(data.message));
-        else hear(data);
-    };
-}
-
-/**
- * A merge or textures made of images in worker, once it is ready:
- * resolves with the result the answer of its kind brings, rejects with
- * what failed in it.
- * @template R
- * @param {Worker} worker
- * @param {import('../data/protocol.js').MergeMessage | import('../data/protocol.js').ImagesMessage} message
- * @param {(data: import('../data/protocol.js').FromToolWorker) => R | undefined} resultOf
- * @param {(bytes: Uint8Array) => void} onConsole
- * @returns {Promise<R>}
- */
-function askIn(worker, message, resultOf, onConsole) {
-    return new Promise((resolve, reject) => {
-        listen(
-            worker,
-            (data) => {
-                if (data.type === kind.console) onConsole(data.bytes);
-                const result = resultOf(data);
-                if (result !== undefined) resolve(result);
-            },
-            reject,
-        );
-        worker.postMessage(message);
-    });
-}
-
-/**
- * A worker for a run; ready resolves with whether it loaded the program.
- * @typedef {{ worker: Worker | null, ready: Promise<boolean> }} Spare
- */
-
-/** @returns {Spare} */
-function spareWorker() {
-    const worker = startWorker('worker', new URL('../workers/worker.js', import.meta.url));
-    if (!worker) return { worker, ready: Promise.resolve(false) };
-    const ready = new Promise((resolve) => {
-        worker.onerror = (event) => {
-            event.preventDefault();
-            resolve(false);
-        };
-        worker.onmessage = ({ data }) => resolve(data.type === kind.ready);
-    });
-    return { worker, ready };
-}
-
-/**
- * The run in worker, once it is ready: resolves with the result and a
- * promise of the comparison, which the worker makes after it; rejects with
- * what failed in it. ran is called once the run is over and the worker
- * only compares, end once the worker is done with.
- * @param {Worker} worker
- * @param {File} file
- * @param {Keep} keep
- * @param {{ folder: string, file: string } | null} output where in the private file system the
- *     rebuilt archive goes, if it can
- * @param {Heard} heard
- * @param {{ ran: () => void, end: () => void }} life
- * @returns {Promise<Ran>}
- */
-function runIn(worker, file, keep, output, heard, { ran, end }) {
-    /** @type {(judged: [number, boolean][]) => void} */
-    let judged = () => {};
-    /** @type {Promise<[number, boolean][]>} */
-    const compared = new Promise((resolve) => {
-        judged = resolve;
-    });
-    /** @type {(checks: import('../data/rows.js').PackedChecks | null) => void} */
-    let found = () => {};
-    /** @type {Promise<import('../data/rows.js').PackedChecks | null>} */
-    const checked = new Promise((resolve) => {
-        found = resolve;
-    });
-    return new Promise((resolve, reject) => {
-        const hear = (/** @type {import('../data/protocol.js').FromToolWorker} */ data) => {
-            if (data.type === kind.console) heard.console(data.bytes);
-            if (data.type === kind.comparing) heard.comparing(data.done, data.total);
-            if (data.type === kind.done) {
-                ran();
-                const result = { ...data.result, rows: unpackRows(data.result.rows) };
-                resolve({ result, compared, checked, stopComparing: end, here: false });
-            }
-            if (data.type === kind.checked) found(data.checks);
-            if (data.type !== kind.compared) return;
-            end();
-            judged(data.judged);
-        };
-        listen(worker, hear, (error) => {
-            end();
-            reject(error);
-        });
-        /** @type {import('../data/protocol.js').RunMessage} */
-        const message = { type: kind.run, name: file.name, file, output, keep };
-        worker.postMessage(message);
-    });
-}
-
-/**
- * Runs the tool, one run at a time. A run's worker stays after the run
- * only to compare its duplicates, beside the next run, which need not wait
- * for it: 200,000 duplicates took three minutes.
+ * Runs the tool, one run at a time, each run, merge and making of images
+ * in a fresh worker of the client's, whose program loaded while the user
+ * chose. A run's worker stays after the run only to compare its
+ * duplicates, beside the next run, which need not wait for it: 200,000
+ * duplicates took three minutes.
  */
 export function toolRunner() {
-    /** @type {Spare | null} */
-    let spare = spareWorker();
-    /** @type {Worker | null} */
+    /** @type {ReturnType<typeof workerClient<import('../data/protocol.js').FromToolWorker>>} */
+    const client = workerClient('worker', new URL('../workers/worker.js', import.meta.url), { fresh: true });
+    client.start();
+    /** @type {{ end: () => void } | null} the run going on */
     let current = null;
-    /** @type {Set<Worker>} the workers of runs over, comparing */
-    const comparing = new Set();
+    /** @type {{ end: () => void } | null} the merge going on, which goes beside the batch's runs */
+    let merging = null;
     /** @type {string[]} the files of the private folder that runs were given, since outputs() */
     let made = [];
-    /** @type {Worker | null} the merge going on, which goes beside the batch's runs */
-    let merging = null;
 
     /**
-     * The spare worker, once it has loaded the program; taken(worker) hears
-     * it at once, so that it can be ended while it loads. Null where none
-     * could: the caller runs on the page's thread. Another spare starts for
-     * what comes next.
-     * @param {(worker: Worker | null) => void} taken
-     */
-    async function readyWorker(taken) {
-        const started = spare ?? spareWorker();
-        spare = null;
-        taken(started.worker);
-        if (started.worker && (await started.ready)) return started.worker;
-        started.worker?.terminate();
-        spare = spareWorker();
-        return null;
-    }
-
-    /**
-     * A run beside the batch's, in the spare worker (the one before it
-     * ended), or on the page's thread where none starts.
+     * A merge or textures made of images beside the batch's runs, ending
+     * the one going on: resolves with the result the answer of its kind
+     * brings, rejects with what failed in it; on the page's thread where no
+     * worker serves.
      * @template R
+     * @param {(id: number) => import('../data/protocol.js').MergeMessage | import('../data/protocol.js').ImagesMessage} message
+     * @param {(data: import('../data/protocol.js').FromToolWorker) => R | undefined} resultOf
+     * @param {(bytes: Uint8Array) => void} onConsole
      * @param {() => Promise<R>} here
-     * @param {(worker: Worker) => Promise<R>} inWorker
      * @returns {Promise<{ result: R, here: boolean }>}
      */
-    async function besideTheBatch(here, inWorker) {
-        merging?.terminate();
-        const ours = await readyWorker((worker) => (merging = worker));
-        if (!ours) return { result: await here(), here: true };
-        spare = spareWorker();
-        try {
-            return { result: await inWorker(ours), here: false };
-        } finally {
-            ours.terminate();
-            if (merging === ours) merging = null;
-        }
+    function besideTheBatch(message, resultOf, onConsole, here) {
+        merging?.end();
+        return new Promise((resolve, reject) => {
+            merging = client.ask(
+                message,
+                (data) => {
+                    if (data.type === kind.console) onConsole(data.bytes);
+                    if (data.type === kind.failed) reject(new Error(data.message));
+                    const result = resultOf(data);
+                    if (result !== undefined) resolve({ result, here: false });
+                    return data.type === kind.failed || result !== undefined;
+                },
+                () => here().then((result) => resolve({ result, here: true }), reject),
+                reject,
+            );
+        });
     }
 
     return {
@@ -271,16 +151,12 @@ export function toolRunner() {
          * @param {(bytes: Uint8Array) => void} onConsole
          * @returns {Promise<{ result: import('../data/protocol.js').MergeResult, here: boolean }>}
          */
-        async merge(asked, onConsole) {
+        merge(asked, onConsole) {
             return besideTheBatch(
+                (id) => ({ type: kind.merge, id, asked }),
+                (data) => (data.type === kind.merged ? data.result : undefined),
+                onConsole,
                 () => mergeHere(asked),
-                (ours) =>
-                    askIn(
-                        ours,
-                        { type: kind.merge, asked },
-                        (data) => (data.type === kind.merged ? data.result : undefined),
-                        onConsole,
-                    ),
             );
         },
         /**
@@ -290,58 +166,69 @@ export function toolRunner() {
          * @param {(bytes: Uint8Array) => void} onConsole
          * @returns {Promise<{ result: import('../data/protocol.js').ImagesResult, here: boolean }>}
          */
-        async images(asked, onConsole) {
+        images(asked, onConsole) {
             return besideTheBatch(
+                (id) => ({ type: kind.images, id, asked }),
+                (data) => (data.type === kind.made ? data.result : undefined),
+                onConsole,
                 () => imagesHere(asked),
-                (ours) =>
-                    askIn(
-                        ours,
-                        { type: kind.images, asked },
-                        (data) => (data.type === kind.made ? data.result : undefined),
-                        onConsole,
-                    ),
             );
         },
         /**
          * Ends the run going on, if any, and runs the tool on file,
          * keeping what keep says; heard hears what it tells as it goes.
+         * Resolves with the result and a promise of the comparison, which
+         * the worker makes after it; rejects with what failed in it.
          * @param {File} file
          * @param {Keep} keep
          * @param {Heard} heard
          * @returns {Promise<Ran>}
          */
-        async run(file, keep, heard) {
+        run(file, keep, heard) {
             this.stop();
-            const ours = await readyWorker((worker) => (current = worker));
-            if (!ours) return runHere(file, keep);
             const output = folderName ? { folder: folderName, file: `${crypto.randomUUID()}.wad` } : null;
             if (output) made.push(output.file);
-            return runIn(ours, file, keep, output, heard, {
-                ran() {
-                    if (current === ours) current = null;
-                    comparing.add(ours);
-                    spare ??= spareWorker();
-                },
-                end() {
-                    ours.terminate();
-                    comparing.delete(ours);
-                    if (current === ours) current = null;
-                    spare ??= spareWorker();
-                },
+            /** @type {(judged: [number, boolean][]) => void} */
+            let judged = () => {};
+            /** @type {Promise<[number, boolean][]>} */
+            const compared = new Promise((resolve) => (judged = resolve));
+            /** @type {(checks: import('../data/rows.js').PackedChecks | null) => void} */
+            let found = () => {};
+            /** @type {Promise<import('../data/rows.js').PackedChecks | null>} */
+            const checked = new Promise((resolve) => (found = resolve));
+            return new Promise((resolve, reject) => {
+                const ours = client.ask(
+                    (id) => ({ type: kind.run, id, name: file.name, file, output, keep }),
+                    (data) => {
+                        if (data.type === kind.console) heard.console(data.bytes);
+                        if (data.type === kind.comparing) heard.comparing(data.done, data.total);
+                        if (data.type === kind.checked) found(data.checks);
+                        if (data.type === kind.done) {
+                            // Over: the worker only compares now, beside the next run.
+                            if (current === ours) current = null;
+                            const result = { ...data.result, rows: unpackRows(data.result.rows) };
+                            resolve({ result, compared, checked, stopComparing: ours.end, here: false });
+                        }
+                        if (data.type === kind.failed) reject(new Error(data.message));
+                        if (data.type === kind.compared) judged(data.judged);
+                        return data.type === kind.compared || data.type === kind.failed;
+                    },
+                    () => runHere(file, keep).then(resolve, reject),
+                    reject,
+                );
+                current = ours;
             });
         },
         /** Ends the run going on, if any. */
         stop() {
-            current?.terminate();
+            current?.end();
             current = null;
         },
-        /** Ends the run going on and every comparison, as a batch or the page goes. */
+        /** Ends the run going on, the merge and every comparison, as a batch or the page goes. */
         stopAll() {
-            this.stop();
-            merging?.terminate();
+            client.endAll();
+            current = null;
             merging = null;
-            for (const worker of comparing) worker.terminate();
-            comparing.clear();
         },
         /**
          * The names of the files of the private folder that runs were given

@@ -141,13 +141,16 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * The tool's worker: each request numbered (id), each answer bearing its
+ * request's number; ready, and failed without a number, of the worker's
+ * program loaded or not.
  * @typedef {{ type: 'ready' }} ReadyMessage
- * @typedef {{ type: 'merge', asked: MergeAsked }} MergeMessage
+ * @typedef {{ type: 'merge', id: number, asked: MergeAsked }} MergeMessage
  * @typedef {{ type: 'merged', result: MergeResult }} MergedMessage
- * @typedef {{ type: 'images', asked: ImagesAsked }} ImagesMessage
+ * @typedef {{ type: 'images', id: number, asked: ImagesAsked }} ImagesMessage
  * @typedef {{ type: 'checked', checks: import('./rows.js').PackedChecks | null }} CheckedMessage
  * @typedef {{ type: 'made', result: ImagesResult }} MadeMessage
- * @typedef {{ type: 'run', name: string, file: File, output: { folder: string, file: string } | null,
+ * @typedef {{ type: 'run', id: number, name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
  * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
@@ -155,7 +158,8 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
  * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
- *     FailedMessage | MergedMessage | MadeMessage | CheckedMessage} FromToolWorker
+ *     FailedMessage | MergedMessage | MadeMessage | CheckedMessage} ToolAnswer
+ * @typedef {ToolAnswer & { id: number }} FromToolWorker
  */
 
 /**

@@ -7,16 +7,17 @@ import { checkTextures, loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
 import { makeTextures, mergeArchives, runTool } from './run.js';
 
-/** @param {import('../data/protocol.js').FromToolWorker} message */
-const tell = (message) => self.postMessage(message);
-
 /** @param {unknown} error */
-const failed = (error) => tell({ type: kind.failed, message: String(/** @type {Error} */ (error)?.message ?? error) });
+const messageOf = (error) => String(/** @type {Error} */ (error)?.message ?? error);
 
 // The page starts a worker before a file is chosen: the program is loaded
-// and compiled while the user chooses, and the page hears when it is ready.
+// and compiled while the user chooses, and the page hears when it is ready
+// (or that it could not load), in messages of no request.
 const loading = loadProgram(createTarvelin);
-loading.then(() => tell({ type: kind.ready }), failed);
+loading.then(
+    () => self.postMessage({ type: kind.ready }),
+    (error) => self.postMessage({ type: kind.failed, message: messageOf(error) }),
+);
 
 /**
  * The file for the rebuilt archive that the page named, in its folder of
@@ -95,6 +96,13 @@ async function makeImages({ archives, images, ...rest }, onConsole) {
  *     import('../data/protocol.js').ImagesMessage} ToToolWorker
  */
 self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
+    // Every answer bears its request's number.
+    const { id } = data;
+    /**
+     * @param {import('../data/protocol.js').ToolAnswer} message
+     * @param {Transferable[]} [transfer]
+     */
+    const tell = (message, transfer = []) => self.postMessage({ ...message, id }, { transfer });
     const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
     try {
         if (data.type === kind.merge) return tell({ type: kind.merged, result: await merge(data.asked, onConsole) });
@@ -104,13 +112,10 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
         const opfs = output ? await outputFile(output) : null;
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
-        self.postMessage({ type: kind.done, result: { ...result, rows } }, { transfer: packedBuffers(rows) });
+        tell({ type: kind.done, result: { ...result, rows } }, packedBuffers(rows));
         // The textures' checks after the table: they read every texture.
         const checks = checkTextures(await loading, name);
-        self.postMessage(
-            { type: kind.checked, checks },
-            { transfer: checks ? Object.values(checks).map((a) => a.buffer) : [] },
-        );
+        tell({ type: kind.checked, checks }, checks ? Object.values(checks).map((a) => a.buffer) : []);
         // Off the page's thread too: reading thousands of hunks from the
         // file cost the page's thread a second at 16,384 entries. The page
         // hears how far it is every quarter of a second.
@@ -123,6 +128,6 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
         tell({ type: kind.compared, judged: await compareDuplicates(result.rows, readerOf(file), progress) });
     } catch (error) {
         // A rejected promise would end nowhere the page hears of.
-        failed(error);
+        tell({ type: kind.failed, message: messageOf(error) });
     }
 };
