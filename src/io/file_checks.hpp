@@ -1,8 +1,9 @@
-// What the front ends ask of a path before opening it. A question the
-// system cannot answer is a "no".
+// What the front ends ask of a path before opening it, and the path as
+// text. A question the system cannot answer is a "no".
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace tarvelin {
@@ -15,6 +16,12 @@ inline bool is_folder(const std::filesystem::path& path) {
 inline bool is_file(const std::filesystem::path& path) {
     std::error_code ec;
     return std::filesystem::is_regular_file(path, ec);
+}
+
+// The path as UTF-8 text, as names and the page's reports compare it.
+inline std::string utf8_of(const std::filesystem::path& path) {
+    const std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 // One file under two names: any spelling, a hard or a symbolic link.

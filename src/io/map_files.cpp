@@ -13,11 +13,6 @@ namespace tarvelin {
 
 namespace fs = std::filesystem;
 
-std::string utf8_of(const fs::path& path) {
-    const std::u8string text = path.u8string();
-    return std::string(text.begin(), text.end());
-}
-
 std::string read_map_file(const fs::path& path) {
     return read_whole_file(path, file_role::map, fault::map_memory);
 }

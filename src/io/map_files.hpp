@@ -26,9 +26,6 @@ struct archives_found {
     std::vector<std::filesystem::path> unused;  // given, but not named by the key
 };
 
-// The path as UTF-8 bytes, as names compare.
-std::string utf8_of(const std::filesystem::path& path);
-
 // The whole of the map. Throws wad_error naming the map (source_missing,
 // map_memory, read).
 std::string read_map_file(const std::filesystem::path& path);

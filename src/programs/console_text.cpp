@@ -1,5 +1,6 @@
 #include "console_text.hpp"
 
+#include "names.hpp"
 #include "platform.hpp"
 #include "wad_layout.hpp"
 
@@ -116,6 +117,18 @@ bool say_file_fault(const wad_error& e) {
             return true;
         default:
             return false;
+    }
+}
+
+void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
+                     std::span<const archive_source> sources, std::span<const std::filesystem::path> paths) {
+    for (const std::size_t k : cut) {
+        const pick& p = picks[k];
+        std::fputs("Past the end of ", stdout);
+        print_quoted(paths[p.source]);
+        std::fputs(", written with zeros: ", stdout);
+        print_data(name_of(entry_of(sources[p.source], p.entry)));
+        std::fputs("\n", stdout);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "texture_checks.hpp"
 #include "wad_error.hpp"
 
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,6 +34,11 @@ void print_quoted(const std::filesystem::path& path);
 // meet:", then a line for each texture with one, its name as data and
 // what they are.
 void print_problems(const std::vector<std::pair<std::string, texture_check>>& checked);
+
+// The picks of a merge whose hunk reaches past the end of its archive
+// (paths, the archives' in their order), written with zeros.
+void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
+                     std::span<const archive_source> sources, std::span<const std::filesystem::path> paths);
 
 // The message of a failed read, seek or write of the file e names, an
 // archive shorter than its header, or a directory that cannot be held,

@@ -1,7 +1,7 @@
 #include "images_report.hpp"
 
 #include "console_text.hpp"
-#include "map_files.hpp"
+#include "file_checks.hpp"
 #include "names.hpp"
 #include "png_writer.hpp"
 

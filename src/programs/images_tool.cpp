@@ -4,8 +4,6 @@
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "images_report.hpp"
-#include "map_files.hpp"
-#include "map_report.hpp"
 #include "merge.hpp"
 #include "names.hpp"
 #include "png_writer.hpp"

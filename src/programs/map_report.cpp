@@ -149,18 +149,6 @@ void print_choice(const std::vector<texture_source>& textures, std::span<const f
     }
 }
 
-void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
-                     std::span<const archive_source> sources, std::span<const fs::path> paths) {
-    for (const std::size_t k : cut) {
-        const pick& p = picks[k];
-        std::fputs("Past the end of ", stdout);
-        print_quoted(paths[p.source]);
-        std::fputs(", written with zeros: ", stdout);
-        print_data(name_of(entry_of(sources[p.source], p.entry)));
-        std::fputs("\n", stdout);
-    }
-}
-
 void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
     const fs::path& named = e.path;
     const auto say = [](const char* before, const fs::path& path, const char* after) {

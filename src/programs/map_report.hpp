@@ -36,9 +36,6 @@ void print_merged(std::span<const std::filesystem::path> paths, merge_rule rule)
 // The textures more than one archive holds, with the copy taken, and those none holds.
 void print_choice(const std::vector<texture_source>& textures, std::span<const std::filesystem::path> paths,
                   bool from_first);
-// The picks whose hunk reaches past the end of its archive.
-void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
-                     std::span<const archive_source> sources, std::span<const std::filesystem::path> paths);
 void print_finished(std::size_t textures, std::size_t archives, const std::filesystem::path& destination,
                     std::size_t missing);
 
