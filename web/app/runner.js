@@ -8,7 +8,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
-import { makeTextures, mergeArchives, runTool } from '../workers/run.js';
+import { bytesOf, makeTextures, mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
 import { workerClient } from './workers.js';
@@ -40,14 +40,16 @@ const largestBuffer = 2 ** 31 - 1;
 // was chosen.
 export class Unreadable extends Error {}
 
-/** @param {File} file */
+/**
+ * A File's bytes, read whole as the workers read them, or the reason the
+ * page cannot.
+ * @param {File} file
+ */
 async function wholeFile(file) {
-    try {
-        return new Uint8Array(await file.arrayBuffer());
-    } catch {
-        if (file.size > largestBuffer) throw new TooLarge(outcome.tooLarge(file));
-        throw new Unreadable(outcome.unreadable(file.name));
-    }
+    const bytes = await bytesOf(file);
+    if (bytes instanceof Uint8Array) return bytes;
+    if (file.size > largestBuffer) throw new TooLarge(outcome.tooLarge(file));
+    throw new Unreadable(outcome.unreadable(file.name));
 }
 
 /**

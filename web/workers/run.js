@@ -18,6 +18,20 @@ import { readerOf, sameBytes } from '../data/pictures.js';
 /** @typedef {import('../data/protocol.js').Keep} Keep */
 
 /**
+ * A File's bytes, read whole; where the browser refuses to read it (moved,
+ * changed or removed since it was chosen, or past what one buffer holds)
+ * the File itself, whose reads then fail in the program as a console
+ * run's would, or which the page says it cannot read.
+ * @param {Blob} file
+ * @returns {Promise<Blob | Uint8Array>}
+ */
+export const bytesOf = (file) =>
+    file.arrayBuffer().then(
+        (bytes) => new Uint8Array(bytes),
+        () => file,
+    );
+
+/**
  * Runs the tool (a program from loadProgram) on source, named sourceName:
  * the archive's bytes, or in a worker its File. onConsole gets the console
  * text as it comes, a Uint8Array at a time; the rebuilt archive goes to

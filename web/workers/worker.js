@@ -5,7 +5,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
-import { makeTextures, mergeArchives, runTool } from './run.js';
+import { bytesOf, makeTextures, mergeArchives, runTool } from './run.js';
 
 /** @param {unknown} error */
 const messageOf = (error) => String(/** @type {Error} */ (error)?.message ?? error);
@@ -46,19 +46,6 @@ async function outputFile(output) {
 // MB whole, all at once. Archives up to this much in all are read whole;
 // larger ones where they lie.
 const wholeUpTo = 256 << 20;
-
-/**
- * A File's bytes, or where the browser refuses to read it (moved, changed
- * or removed since it was chosen) the File itself, whose reads then fail
- * in the program as a console run's would.
- * @param {Blob} file
- * @returns {Promise<Blob | Uint8Array>}
- */
-const bytesOf = (file) =>
-    file.arrayBuffer().then(
-        (bytes) => new Uint8Array(bytes),
-        () => file,
-    );
 
 /**
  * A merge of the Files asked.
