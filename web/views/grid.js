@@ -66,21 +66,38 @@ export function windowedGrid(box, tiles, { width, height: least, gap }) {
         );
     }
     // Measured once the browser has laid the tiles out, a frame after they
-    // or their words change: read at once, it laid the grid out twice.
+    // or their words change: read at once, it laid the grid out twice. Only
+    // the tiles changed since: the height only grows, and scrolling adds a
+    // line of tiles at a time.
     let measuring = 0;
+    /** @type {Set<HTMLElement>} */
+    const toMeasure = new Set();
     function measure() {
         measuring = 0;
         let tallest = height;
         // The border too: the tiles are sized border and all.
-        for (const tile of elements.values())
-            tallest = Math.max(tallest, tile.scrollHeight + tile.offsetHeight - tile.clientHeight);
+        for (const tile of toMeasure)
+            if (tile.isConnected)
+                tallest = Math.max(tallest, tile.scrollHeight + tile.offsetHeight - tile.clientHeight);
+        toMeasure.clear();
         if (tallest <= height) return;
         height = tallest;
         line = height + gap;
         box.style.setProperty('--tile-height', `${height}px`);
         follow(true);
     }
-    const changed = new MutationObserver(() => (measuring ||= requestAnimationFrame(measure)));
+    const changed = new MutationObserver((records) => {
+        for (const { target, addedNodes } of records) {
+            // Tiles added to the grid, or a tile whose words or picture changed.
+            const tiles = target === box ? [...addedNodes] : [target];
+            for (const node of tiles) {
+                const element = node instanceof Element ? node : node.parentElement;
+                const tile = /** @type {HTMLElement | null} */ (element?.closest('.tile') ?? null);
+                if (tile) toMeasure.add(tile);
+            }
+        }
+        measuring ||= requestAnimationFrame(measure);
+    });
     changed.observe(box, { childList: true, subtree: true, characterData: true });
     const onScroll = () => follow();
     addEventListener('scroll', onScroll, { passive: true });
