@@ -128,7 +128,7 @@ export function toolRunner() {
      */
     function besideTheBatch(message, resultOf, onConsole, here) {
         merging?.end();
-        return new Promise((resolve, reject) => {
+        const asked = new Promise((resolve, reject) => {
             merging = client.ask(
                 message,
                 (data) => {
@@ -142,6 +142,9 @@ export function toolRunner() {
                 reject,
             );
         });
+        // The batch's next run need not wait for its worker.
+        client.start();
+        return asked;
     }
 
     return {
@@ -206,8 +209,10 @@ export function toolRunner() {
                         if (data.type === kind.comparing) heard.comparing(data.done, data.total);
                         if (data.type === kind.checked) found(data.checks);
                         if (data.type === kind.done) {
-                            // Over: the worker only compares now, beside the next run.
+                            // Over: the worker only compares now, beside the next run,
+                            // whose worker starts loading now.
                             if (current === ours) current = null;
+                            client.start();
                             const result = { ...data.result, rows: unpackRows(data.result.rows) };
                             resolve({ result, compared, checked, stopComparing: ours.end, here: false });
                         }

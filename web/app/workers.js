@@ -34,9 +34,10 @@ export function startWorker(name, url) {
  *
  * Shared, one worker serves every request, started the first time it is
  * wanted. Fresh, each request has a worker of its own, which ends once
- * the request is answered or ended: a spare is started ahead, so that its
- * program loads before it is wanted, and tells when it has (kind.ready);
- * one that fails after that tells the request's failed, where it has one.
+ * the request is answered or ended: a spare is started ahead (by start(),
+ * and as each request ends), so that its program loads before it is
+ * wanted, and tells when it has (kind.ready); one that fails after that
+ * tells the request's failed, where it has one.
  * @template {{ id: number }} FromWorker
  * @param {string} name
  * @param {URL} url
@@ -65,6 +66,7 @@ export function workerClient(name, url, { fresh = false } = {}) {
         if (fresh && request) {
             request.worker.terminate();
             ready.delete(request.worker);
+            spare ??= made();
         }
     }
 
@@ -106,9 +108,12 @@ export function workerClient(name, url, { fresh = false } = {}) {
 
     /** The worker a request goes to, started where it must be; null where there is none. */
     function workerFor() {
+        // The next spare waits for start(), or for this request to end: one
+        // loading beside a run took the run a tenth longer at a million
+        // entries.
         if (fresh) {
             const taken = spare ?? made();
-            spare = made();
+            spare = null;
             return taken;
         }
         if (worker || failed) return worker;

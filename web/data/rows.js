@@ -43,6 +43,7 @@ import { lowerAscii } from './names.js';
 
 /** The problems' names, in their flags' order, as data-problems holds them. */
 export const problemNames = Object.freeze(Object.keys(tables.problems));
+const problemFlags = Object.entries(tables.problems);
 
 /**
  * Entry i's problems' names, as data-problems holds them; none where the
@@ -54,7 +55,7 @@ export const problemNames = Object.freeze(Object.keys(tables.problems));
 export function problemsAt(checks, i) {
     const flags = checks.problems[i];
     if (flags === undefined || flags === tables.sentinels.notTexture) return null;
-    return Object.entries(tables.problems).flatMap(([name, flag]) => (flags & flag ? [name] : []));
+    return problemFlags.flatMap(([name, flag]) => (flags & flag ? [name] : []));
 }
 
 /**
