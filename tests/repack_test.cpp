@@ -119,34 +119,57 @@ TEST(RunRepack, KeepsTheEntriesListed) {
     }
 }
 
+// Entries as a string of their places, one digit each, "-" for none.
+std::string places(const std::vector<std::uint32_t>& entries) {
+    std::string shown;
+    for (const std::uint32_t e : entries) shown += e == no_entry ? '-' : static_cast<char>('0' + e);
+    return shown;
+}
+
+std::vector<entry_fate> fates_of(const std::string& progress) {
+    std::vector<entry_fate> fates;
+    for (const char c : progress) fates.push_back(static_cast<entry_fate>(c));
+    return fates;
+}
+
 // The two rules over repeated names: the tool's keeps the first copy of
 // each exact name; the compilers' the last copy of each name with letters
-// A to Z folded, and no other byte.
+// A to Z folded, and no other byte. Each entry's compilers' copy, and the
+// copy each duplicate was dropped for under either rule, as the page
+// shows them.
 TEST(RunRepack, KeepsByEitherRule) {
     const struct {
         const char* what;
         std::vector<std::string> names;
-        std::string first, compilers;
+        std::string first, compilers, copies, kept_first, kept_compilers;
     } cases[] = {
-        {"an exact name repeated", {"A", "B", "A"}, "..#", "#.."},
+        {"an exact name repeated", {"A", "B", "A"}, "..#", "#..", "212", "--0", "2--"},
         {"case variants: one name to compilers, two to the tool",
          {"{trigger", "x", "{TRIGGER"},
          "...",
-         "#.."},
-        {"case variants with an exact repeat", {"a", "A", "a"}, "..#", "##."},
-        {"only A to Z fold", {"[A", "{a", "@", "`"}, "....", "...."},
-        {"empty names dropped", {"", "W", ""}, "$.$", "$.$"},
-        {"an invalid entry between the copies", {"SKY", "", "sky"}, ".$.", "#$."},
-        {"bytes past a terminator do not count", {"w\0x"s, "W\0y"s}, "..", "#."},
+         "#..",
+         "212",
+         "---",
+         "2--"},
+        {"case variants with an exact repeat", {"a", "A", "a"}, "..#", "##.", "222", "--0", "22-"},
+        {"only A to Z fold", {"[A", "{a", "@", "`"}, "....", "....", "0123", "----", "----"},
+        {"empty names dropped", {"", "W", ""}, "$.$", "$.$", "-1-", "---", "---"},
+        {"an invalid entry between the copies", {"SKY", "", "sky"}, ".$.", "#$.", "2-2", "---", "2--"},
+        {"bytes past a terminator do not count", {"w\0x"s, "W\0y"s}, "..", "#.", "11", "--", "1-"},
     };
     for (const auto& c : cases) {
         std::vector<wadtest::lump> lumps;
         for (const std::string& name : c.names) lumps.push_back({name, name});
-        const std::string source = packed_wad(lumps);
-        EXPECT_EQ(wadtest::rebuild(source).progress, c.first) << c.what;
-        EXPECT_EQ(wadtest::rebuild(source, {.rule = merge_rule::compilers, .listed = std::nullopt}).progress,
+        const std::string bytes = packed_wad(lumps);
+        EXPECT_EQ(wadtest::rebuild(bytes).progress, c.first) << c.what;
+        EXPECT_EQ(wadtest::rebuild(bytes, {.rule = merge_rule::compilers, .listed = std::nullopt}).progress,
                   c.compilers)
             << c.what;
+        archive_source source = wadtest::source_with(bytes);
+        read_source_directory(source);
+        EXPECT_EQ(places(compilers_copies(source)), c.copies) << c.what;
+        EXPECT_EQ(places(kept_copies(source, fates_of(c.first))), c.kept_first) << c.what;
+        EXPECT_EQ(places(kept_copies(source, fates_of(c.compilers))), c.kept_compilers) << c.what;
     }
 }
 

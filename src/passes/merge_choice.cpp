@@ -139,10 +139,25 @@ std::vector<texture_source> choose_replacing(std::span<const archive_source> arc
 }
 
 std::vector<std::uint32_t> compilers_entries(const archive_source& archive) {
+    const std::vector<std::uint32_t> copies = compilers_copies(archive);
     std::vector<std::uint32_t> entries;
-    for (const pick& p : picks_of(choose_for_merge({&archive, 1}, merge_rule::compilers)))
-        entries.push_back(p.entry);
+    for (std::uint32_t i = 0; i < copies.size(); ++i)
+        if (copies[i] == i) entries.push_back(i);
     return entries;
+}
+
+std::vector<std::uint32_t> compilers_copies(const archive_source& archive) {
+    std::unordered_map<std::string, std::uint32_t> last;
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const dir_entry entry = entry_of(archive, i);
+        if (!is_invalid(entry)) last.insert_or_assign(folded(name_of(entry)), i);
+    }
+    std::vector<std::uint32_t> copies(entry_count(archive), no_entry);
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const dir_entry entry = entry_of(archive, i);
+        if (!is_invalid(entry)) copies[i] = last.at(folded(name_of(entry)));
+    }
+    return copies;
 }
 
 void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked) {

@@ -70,6 +70,15 @@ std::vector<texture_source> choose_replacing(std::span<const archive_source> arc
 // by the compilers' rule takes them.
 std::vector<std::uint32_t> compilers_entries(const archive_source& archive);
 
+// An entry's place where no entry is meant.
+inline constexpr std::uint32_t no_entry = 0xffffffff;
+
+// Entry by entry, the copy a map compiler reads under its name (the
+// name's last copy, compared case-blind); no_entry for an invalid entry,
+// which has no name to be read by. Entries of one value are one name's
+// copies.
+std::vector<std::uint32_t> compilers_copies(const archive_source& archive);
+
 // The user's own choice of copies: each texture one of whose others is
 // ticked takes it, the copy it had going among its others.
 void apply_ticks(std::vector<texture_source>& textures, std::span<const pick> ticked);

@@ -2,8 +2,11 @@
 
 #include "archive_writer.hpp"
 #include "name_index.hpp"
+#include "names.hpp"
 #include "platform.hpp"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvelin {
@@ -13,6 +16,26 @@ void console_progress::started(const archive_source&) { std::fputs("Processing:\
 void console_progress::judged(std::uint32_t, entry_fate fate) {
     std::fputc(static_cast<char>(fate), console);
     platform::flush_progress(console);
+}
+
+std::vector<std::uint32_t> kept_copies(const archive_source& archive, std::span<const entry_fate> fates) {
+    std::unordered_map<std::string, std::uint32_t> by_name, by_folded;
+    for (std::uint32_t i = 0; i < fates.size(); ++i) {
+        if (fates[i] != entry_fate::copied) continue;
+        std::string name = name_of(entry_of(archive, i));
+        by_folded.insert_or_assign(folded(name), i);
+        by_name.insert_or_assign(std::move(name), i);
+    }
+    std::vector<std::uint32_t> kept(fates.size(), no_entry);
+    for (std::uint32_t i = 0; i < fates.size(); ++i) {
+        if (fates[i] != entry_fate::duplicate) continue;
+        const std::string name = name_of(entry_of(archive, i));
+        if (const auto very = by_name.find(name); very != by_name.end())
+            kept[i] = very->second;
+        else if (const auto other = by_folded.find(folded(name)); other != by_folded.end())
+            kept[i] = other->second;
+    }
+    return kept;
 }
 
 namespace {

@@ -30,6 +30,12 @@ struct keep_rule {
 // What became of a source entry, as its progress character.
 enum class entry_fate : char { copied = '.', duplicate = '#', invalid = '$' };
 
+// Entry by entry, for the first fates.size() entries as a repack of the
+// archive judged them, what each duplicate was dropped for: the entry
+// copied under its very name, or else under its name compared case-blind
+// (the last such, where a list kept several); no_entry for any other.
+std::vector<std::uint32_t> kept_copies(const archive_source& archive, std::span<const entry_fate> fates);
+
 // Hears the pass as it goes: the command line prints it, the page keeps
 // it as a report.
 struct repack_observer {
