@@ -173,6 +173,25 @@ TEST(RunRepack, KeepsByEitherRule) {
     }
 }
 
+// A run under a list may keep a later copy, or one of another letter
+// case: each duplicate names it all the same.
+TEST(RunRepack, DuplicatesNameTheCopyKeptWhereverItStands) {
+    const struct {
+        std::vector<std::string> names;
+        std::string fates, kept;
+    } cases[] = {
+        {{"a", "B", "A", "a"}, "#..#", "2--2"},
+        {{"a", "A"}, "#.", "1-"},
+    };
+    for (const auto& c : cases) {
+        std::vector<wadtest::lump> lumps;
+        for (const std::string& name : c.names) lumps.push_back({name, name});
+        archive_source source = wadtest::source_with(packed_wad(lumps));
+        read_source_directory(source);
+        EXPECT_EQ(places(kept_copies(source, fates_of(c.fates))), c.kept) << c.fates;
+    }
+}
+
 TEST(RunRepack, RefusesAListThatIsNotOfTheDirectoryInOrder) {
     const std::string source = packed_wad({{"A", "a"}, {"B", "b"}});
     const std::vector<std::uint32_t> lists[] = {{2}, {0, 0xffffffff}, {1, 0}, {0, 0}};

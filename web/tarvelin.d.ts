@@ -6,6 +6,7 @@ export interface TarvelinModule {
     HEAP8: Int8Array;
     HEAPU32: Uint32Array;
     _fflush(stream: number): number;
+    _tarvelin_judged(): number;
     _malloc(bytes: number): number;
     _free(at: number): void;
 }

@@ -131,7 +131,7 @@ export function batchControl(
         }
         /** @type {import('./runner.js').Heard} */
         const heard = {
-            console: (bytes) => run === session.latestRun && batch.shown === i && shown.grow(bytes),
+            console: (bytes, judged) => run === session.latestRun && batch.shown === i && shown.grow(bytes, judged),
             comparing(done, total) {
                 if (archive.ranBy !== run || !archive.comparing) return;
                 archive.comparing = { done, total };

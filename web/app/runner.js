@@ -26,9 +26,11 @@ import { workerClient } from './workers.js';
  */
 
 /**
- * What a run tells as it goes: the console text as it comes, and how far
- * the comparison of the duplicates is.
- * @typedef {{ console: (bytes: Uint8Array) => void, comparing: (done: number, total: number) => void }} Heard
+ * What a run tells as it goes: the console text as it comes with how many
+ * entries the program has judged, and how far the comparison of the
+ * duplicates is.
+ * @typedef {{ console: (bytes: Uint8Array, judged?: number) => void,
+ *     comparing: (done: number, total: number) => void }} Heard
  */
 
 // Without a worker the archive is read whole, which the browser refuses
@@ -205,7 +207,7 @@ export function toolRunner() {
                 const ours = client.ask(
                     (id) => ({ type: kind.run, id, name: file.name, file, output, keep }),
                     (data) => {
-                        if (data.type === kind.console) heard.console(data.bytes);
+                        if (data.type === kind.console) heard.console(data.bytes, data.judged);
                         if (data.type === kind.comparing) heard.comparing(data.done, data.total);
                         if (data.type === kind.checked) found(data.checks);
                         if (data.type === kind.done) {

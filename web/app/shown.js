@@ -230,8 +230,11 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
         keepRule(rule) {
             keepChoice.value = rule;
         },
-        /** @param {Uint8Array} bytes the console text as it comes */
-        grow: (bytes) => run.grow(bytes),
+        /**
+         * @param {Uint8Array} bytes the console text as it comes
+         * @param {number} [judged] how many entries the program has judged
+         */
+        grow: (bytes, judged) => run.grow(bytes, judged),
         /** @param {string} text said in place of the outcome */
         say: (text) => run.say(text),
         /** @param {number} i the entry of a row of the table shown */

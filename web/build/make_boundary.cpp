@@ -21,6 +21,8 @@ std::string_view kind_name(field_kind kind) {
             return "u32";
         case field_kind::text:
             return "text";
+        case field_kind::name:
+            return "name";
         case field_kind::bytes:
             return "bytes";
         case field_kind::u32s:

@@ -2,8 +2,8 @@
 // Which copy of a repeated name stays, as plain data with no DOM. Map
 // compilers compare names ASCII case-blind and read the last copy of a
 // name; the tool compares them exactly and keeps the first. A user who
-// sees the copies side by side decides.
-import { foldedHash, sameFolded } from './names.js';
+// sees the copies side by side decides. Which entries are copies of one
+// name the program tells.
 
 /** @typedef {import('./rows.js').Entry} Entry */
 
@@ -23,10 +23,8 @@ import { foldedHash, sameFolded } from './names.js';
  */
 
 /**
- * The names are hashed into a table of their first entries, open
- * addressed, each slot's hash beside it so that few names are compared: a
- * Map of a million folded names took the page's thread over a second to
- * fill, this table a sixth of that.
+ * Entries are one name's copies where they share the copy map compilers
+ * read, as the program lists them.
  * @param {Entry[]} entries
  * @returns {Groups}
  */
@@ -34,22 +32,14 @@ export function groupsOf(entries) {
     const groupOf = new Int32Array(entries.length).fill(-1);
     /** @type {number[][]} */
     const groups = [];
-    let size = 16;
-    while (size < 2 * entries.length) size *= 2;
-    const firstOf = new Int32Array(size).fill(-1);
-    const hashOf = new Uint32Array(size);
-    /** @param {number} slot @param {number} hash @param {string} name */
-    const other = (slot, hash, name) =>
-        firstOf[slot] >= 0 && (hashOf[slot] !== hash || !sameFolded(entries[firstOf[slot]].name, name));
+    // By the compilers' copy: the first entry that shares it.
+    const firstOf = new Int32Array(entries.length).fill(-1);
     entries.forEach((entry, i) => {
-        if (entry.name === '') return;
-        const hash = foldedHash(entry.name);
-        let slot = hash & (size - 1);
-        while (other(slot, hash, entry.name)) slot = (slot + 1) & (size - 1);
-        const first = firstOf[slot];
+        const copy = entry.compilersCopy;
+        if (copy >= entries.length) return;
+        const first = firstOf[copy];
         if (first < 0) {
-            firstOf[slot] = i;
-            hashOf[slot] = hash;
+            firstOf[copy] = i;
             return;
         }
         if (groupOf[first] < 0) {

@@ -152,7 +152,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'made', result: ImagesResult }} MadeMessage
  * @typedef {{ type: 'run', id: number, name: string, file: File, output: { folder: string, file: string } | null,
  *     keep: Keep }} RunMessage
- * @typedef {{ type: 'console', bytes: Uint8Array }} ConsoleMessage
+ * @typedef {{ type: 'console', bytes: Uint8Array, judged?: number }} ConsoleMessage
  * @typedef {{ type: 'done', result: Result<PackedRows> }} DoneMessage
  * @typedef {{ type: 'comparing', done: number, total: number }} ComparingMessage
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
@@ -176,7 +176,7 @@ export const kind = /** @type {const} */ ({
 
 /**
  * @typedef {{ type: 'source', sources: (Blob | Uint8Array)[] }} SourceMessage
- * @typedef {{ type: 'pictures', id: number, entries: Entry[], options: PictureOptions }} PicturesWanted
+ * @typedef {{ type: 'pictures', id: number, entries: import('./rows.js').DirectoryEntry[], options: PictureOptions }} PicturesWanted
  * @typedef {{ type: 'pictures', id: number, pictures: (Picture | null)[] }} PicturesRead
  */
 
@@ -195,6 +195,7 @@ export const kind = /** @type {const} */ ({
  * @property {Uint32Array} kept
  * @property {Float64Array} newOffset
  * @property {Uint32Array} pastEnd
+ * @property {Uint32Array} compilersCopy
  */
 
 /** @type {import('./rows.js').Fate[]} */
@@ -218,6 +219,7 @@ export function packRows(rows) {
         kept: new Uint32Array(n),
         newOffset: new Float64Array(n),
         pastEnd: new Uint32Array(n),
+        compilersCopy: new Uint32Array(n),
     };
     rows.forEach((row, i) => {
         packed.offset[i] = row.offset;
@@ -227,7 +229,8 @@ export function packRows(rows) {
         packed.fate[i] = fateCodes.indexOf(row.fate);
         packed.kept[i] = row.kept ?? 0;
         packed.newOffset[i] = row.newOffset ?? NaN;
-        packed.pastEnd[i] = row.pastEnd ?? 0;
+        packed.pastEnd[i] = row.pastEnd;
+        packed.compilersCopy[i] = row.compilersCopy;
         if (row.caseTwins) packed.caseTwins.push([i, row.caseTwins]);
     });
     return packed;
@@ -248,6 +251,7 @@ export const packedBuffers = (packed) =>
         packed.kept,
         packed.newOffset,
         packed.pastEnd,
+        packed.compilersCopy,
     ].map((array) => /** @type {ArrayBuffer} */ (array.buffer));
 
 /**
@@ -264,13 +268,12 @@ export function unpackRows(packed) {
             type: packed.type[i],
             compression: packed.compression[i],
             name,
+            compilersCopy: packed.compilersCopy[i],
+            pastEnd: packed.pastEnd[i],
             fate: fateCodes[packed.fate[i]],
         };
         if (packed.kept[i]) row.kept = packed.kept[i];
-        if (row.fate === 'copied') {
-            if (!Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
-            row.pastEnd = packed.pastEnd[i];
-        }
+        if (row.fate === 'copied' && !Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
         return row;
     });
     for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;

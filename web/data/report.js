@@ -1,8 +1,8 @@
 // @ts-check
 // The program's reports read as their declaration lays them out
 // (boundary.js, printed from the program's own): little-endian fields,
-// texts a character a byte, lists as arrays of objects, columns as an
-// array of each field.
+// texts and names a character a byte, lists as arrays of objects, columns
+// as an array of each field.
 import { reports } from './boundary.js';
 
 /**
@@ -28,6 +28,19 @@ export function readReport(bytes, name) {
             at += length;
             return String.fromCharCode(...bytes.subarray(at - length, at));
         },
+        name: () => {
+            const length = bytes[at++];
+            at += length;
+            // An empty name, common in damaged archives, costs no
+            // conversion; apply takes the view as it is, where a copy for
+            // each name would cost a million-entry listing a million arrays.
+            return length
+                ? String.fromCharCode.apply(
+                      null,
+                      /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at - length, at))),
+                  )
+                : '';
+        },
         bytes: () => {
             const length = u32();
             at += length;
@@ -39,13 +52,18 @@ export function readReport(bytes, name) {
             return values;
         },
     };
+    /** @type {Record<string, (count: number) => { [i: number]: any }>} */
+    const columnOf = {
+        u8: (count) => new Uint8Array(count),
+        u32: (count) => new Uint32Array(count),
+        name: (count) => new Array(count).fill(''),
+    };
     /** @param {import('./boundary.js').Fields} items */
     const columns = (items) => {
         const count = u32();
-        const arrays = items.map(([, kind]) => (kind === 'u8' ? new Uint8Array(count) : new Uint32Array(count)));
-        const wide = items.map(([, kind]) => kind !== 'u8');
-        for (let i = 0; i < count; ++i)
-            for (let k = 0; k < arrays.length; ++k) arrays[k][i] = wide[k] ? u32() : bytes[at++];
+        const arrays = items.map(([, kind]) => columnOf[kind](count));
+        const readers = items.map(([, kind]) => scalars[kind]);
+        for (let i = 0; i < count; ++i) for (let k = 0; k < arrays.length; ++k) arrays[k][i] = readers[k]();
         return Object.fromEntries(items.map(([field], k) => [field, arrays[k]]));
     };
     /**

@@ -1,7 +1,7 @@
 // @ts-check
 // The archive's rows as plain data, with no DOM: what each source entry is,
 // what became of it, which copy it duplicates and which copies differ.
-// Made from the tool's own listing of the archive and its console text.
+// Made from the tool's own listing of the archive and its report of the run.
 
 import { tables } from './boundary.js';
 import { lowerAscii } from './names.js';
@@ -16,19 +16,27 @@ import { lowerAscii } from './names.js';
  * @property {number} type
  * @property {number} compression
  * @property {string} name up to its terminating zero, a character a byte
+ * @property {number} compilersCopy the entry (from 0) map compilers read under its name, letter
+ *     case aside, which its name's copies share; the sentinel none for an entry with no name
+ * @property {number} pastEnd how many of its hunk's bytes lie past the end of the source
  * @property {number} [from] where entries of several archives are read: the archive's place
+ */
+
+/**
+ * An entry's own fields, as its directory holds them, and its archive's
+ * place: what a picture is read by.
+ * @typedef {Omit<Entry, 'compilersCopy' | 'pastEnd'>} DirectoryEntry
  */
 
 /**
  * A source entry and what became of it. kept is the row (from 1) of the
  * entry kept under a duplicate's name; newOffset is a copied hunk's place
- * in the rebuilt archive, missing after a failed run; pastEnd counts its
- * bytes past the end of the source; caseTwins are the kept names that
+ * in the rebuilt archive, missing after a failed run; caseTwins are the kept names that
  * differ from its own only in letter case; same tells, once compared,
  * whether a duplicate's bytes are the kept copy's; check, once the
  * textures are checked, what the engines would meet in a texture.
- * @typedef {Entry & { fate: Fate, kept?: number, newOffset?: number, pastEnd?: number,
- *     caseTwins?: string[], same?: boolean, check?: Check }} Row
+ * @typedef {Entry & { fate: Fate, kept?: number, newOffset?: number, caseTwins?: string[],
+ *     same?: boolean, check?: Check }} Row
  */
 
 /** @typedef {'all' | 'dropped' | 'differing' | 'problems'} View */
@@ -106,18 +114,6 @@ export function visibleName(name) {
     return shown + '␣'.repeat(trailing);
 }
 
-/**
- * The progress characters: what follows "Processing:\n" up to the next line.
- * @param {string} consoleText
- */
-export function progressOf(consoleText) {
-    const start = consoleText.indexOf('Processing:\n');
-    if (start < 0) return '';
-    const marks = consoleText.slice(start + 'Processing:\n'.length);
-    const end = marks.indexOf('\n');
-    return end < 0 ? marks : marks.slice(0, end);
-}
-
 /** The fates by their progress characters. */
 const fates = /** @type {Record<string, Fate>} */ (
     Object.fromEntries(Object.entries(tables.fates).map(([fate, code]) => [String.fromCharCode(code), fate]))
@@ -125,44 +121,22 @@ const fates = /** @type {Record<string, Fate>} */ (
 
 /**
  * Kept names that differ only in letter case list each other, since tools
- * that compare names case-blind use only one of them.
+ * that compare names case-blind use only one of them: the copied rows
+ * that share the copy map compilers read.
  * @param {Row[]} rows
  */
 function markCaseTwins(rows) {
-    /** @type {Map<string, Row[]>} */
-    const byFolded = new Map();
+    /** @type {Map<number, Row[]>} */
+    const byCopy = new Map();
     for (const row of rows) {
-        if (row.fate !== 'copied') continue;
-        const folded = lowerAscii(row.name);
-        const group = byFolded.get(folded);
+        if (row.fate !== 'copied' || row.compilersCopy === tables.sentinels.none) continue;
+        const group = byCopy.get(row.compilersCopy);
         if (group) group.push(row);
-        else byFolded.set(folded, [row]);
+        else byCopy.set(row.compilersCopy, [row]);
     }
-    for (const group of byFolded.values())
+    for (const group of byCopy.values())
         if (group.length > 1)
             for (const row of group) row.caseTwins = group.filter((r) => r !== row).map((r) => r.name);
-}
-
-/**
- * The row (from 1) of the copy kept under each duplicate's name: the copy
- * of its very name, or where the user kept another copy of a name that
- * differs only in letter case, that one. Folding every name costs a
- * million rows a tenth of a second, so only where asked.
- * @param {Row[]} rows
- * @param {Map<string, number>} copiedRow
- */
-function markKeptCopies(rows, copiedRow) {
-    /** @type {Map<string, number> | null} */
-    let byFolded = null;
-    for (const row of rows) {
-        if (row.fate !== 'duplicate') continue;
-        let kept = copiedRow.get(row.name);
-        if (kept === undefined) {
-            byFolded ??= new Map([...copiedRow].map(([name, i]) => [lowerAscii(name), i]));
-            kept = byFolded.get(lowerAscii(row.name));
-        }
-        if (kept !== undefined) row.kept = kept + 1;
-    }
 }
 
 /**
@@ -171,23 +145,20 @@ function markKeptCopies(rows, copiedRow) {
  * @param {string} progress the progress characters of the run, as the program reports them
  * @param {ArrayLike<number> | null} newOffsets where each copied hunk landed, null after a failed run
  * @param {number} stopped the entry (from 0) at which a failed run stopped, as the program tells, or -1
- * @param {number} sourceSize
+ * @param {ArrayLike<number>} keptCopies the entry (from 0) each duplicate was dropped for, as the
+ *     program tells, or the sentinel none
  * @returns {Row[]}
  */
-export function entryRows(source, progress, newOffsets, stopped, sourceSize) {
+export function entryRows(source, progress, newOffsets, stopped, keptCopies) {
     const rows = /** @type {Row[]} */ (source ?? []);
-    /** @type {Map<string, number>} */
-    const copiedRow = new Map();
     let k = 0;
     for (let i = 0; i < rows.length; ++i) {
         const row = rows[i];
         row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
-        if (row.fate !== 'copied') continue;
-        copiedRow.set(row.name, i);
-        row.newOffset = newOffsets?.[k++];
-        row.pastEnd = Math.max(0, Math.min(row.size, row.offset + row.size - sourceSize));
+        if (row.fate === 'copied') row.newOffset = newOffsets?.[k++];
+        const kept = keptCopies[i];
+        if (kept !== undefined && kept !== tables.sentinels.none) row.kept = kept + 1;
     }
-    markKeptCopies(rows, copiedRow);
     if (stopped >= 0 && stopped < rows.length) rows[stopped].fate = 'stopped';
     markCaseTwins(rows);
     return rows;

@@ -1,25 +1,39 @@
 // The page's plain-data modules under Node: the rows made from a listing
-// and a run's console text, the filter over them, the window of rows for a
-// view, and every module of the page parsed as Node would.
+// and a run's report, the filter over them, the window of rows for a view,
+// and every module of the page parsed as Node would.
 import assert from 'node:assert/strict';
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { applyChecks, countsOf, entryRows, problemCounts, progressOf, shownRows, visibleName } from '../data/rows.js';
+import { tables } from '../data/boundary.js';
+import { applyChecks, countsOf, entryRows, problemCounts, shownRows, visibleName } from '../data/rows.js';
 import { windowOf } from '../views/table.js';
 import { root } from './browser.mjs';
 
-/** An entry of the listing: name, offset and size as given. */
-const entry = (name, offset = 12, size = 4) => ({ offset, size, type: 0x44, compression: 0, name });
+const none = tables.sentinels.none;
+/**
+ * An entry of the listing: name, compilers' copy, offset and size as
+ * given, none of it past the end.
+ */
+const entry = (name, compilersCopy = none, offset = 12, size = 4) => ({
+    offset,
+    size,
+    type: 0x44,
+    compression: 0,
+    name,
+    compilersCopy,
+    pastEnd: 0,
+});
 
 describe('entryRows', () => {
     const cases = [
         {
             what: 'fates from the progress, duplicates naming the row kept',
-            source: [entry('A'), entry('B'), entry(''), entry('A'), entry('D')],
+            source: [entry('A', 3), entry('B', 1), entry(''), entry('A', 3), entry('D', 4)],
             progress: '..$#.',
             kept: [12, 16, 20],
+            keptCopies: [none, none, none, 0, none],
             stopped: -1,
             want: [
                 { fate: 'copied', newOffset: 12 },
@@ -34,6 +48,7 @@ describe('entryRows', () => {
             source: [entry('A'), entry('HUGE')],
             progress: '..',
             kept: null,
+            keptCopies: [],
             stopped: 1,
             want: [{ fate: 'copied' }, { fate: 'stopped' }],
         },
@@ -42,6 +57,7 @@ describe('entryRows', () => {
             source: [entry('A'), entry('HUGE'), entry('C')],
             progress: '..',
             kept: null,
+            keptCopies: [],
             stopped: 1,
             want: [{ fate: 'copied' }, { fate: 'stopped' }, { fate: 'not reached' }],
         },
@@ -50,13 +66,14 @@ describe('entryRows', () => {
             source: [entry('A'), entry('B')],
             progress: '..',
             kept: null,
+            keptCopies: [],
             stopped: -1,
             want: [{ fate: 'copied' }, { fate: 'copied' }],
         },
     ];
     for (const c of cases) {
         test(c.what, () => {
-            const rows = entryRows(structuredClone(c.source), c.progress, c.kept, c.stopped, 1000);
+            const rows = entryRows(structuredClone(c.source), c.progress, c.kept, c.stopped, c.keptCopies);
             assert.deepEqual(
                 rows.map(({ fate, kept, newOffset }) =>
                     Object.fromEntries(Object.entries({ fate, kept, newOffset }).filter(([, v]) => v !== undefined)),
@@ -66,13 +83,13 @@ describe('entryRows', () => {
         });
     }
 
-    test('bytes past the end of the source, and kept names that differ only in ASCII letter case', () => {
+    test("kept names that share the compilers' copy, and copied hunks past the end of the source", () => {
         const rows = entryRows(
-            [entry('SKY', 90, 20), entry('sky', 12, 4), entry('CAF\u00c9'), entry('caf\u00e9')],
+            [{ ...entry('SKY', 1), pastEnd: 10 }, entry('sky', 1), entry('CAF\u00c9', 2), entry('caf\u00e9', 3)],
             '....',
             null,
             -1,
-            100,
+            [],
         );
         assert.deepEqual(
             rows.map((r) => [r.pastEnd, r.caseTwins]),
@@ -85,12 +102,6 @@ describe('entryRows', () => {
         );
         assert.deepEqual(countsOf(rows), { copied: 4, duplicates: 0, invalid: 0, caseTwins: 2, pastEnd: 1 });
     });
-
-    test('the progress characters end at the line after them', () => {
-        assert.equal(progressOf('TARVELIN\n\nProcessing:\n.#$\nError:  x\n'), '.#$');
-        assert.equal(progressOf('Processing:\n..'), '..');
-        assert.equal(progressOf('Read from x failed\n'), '');
-    });
 });
 
 test('shownRows: the views, and names folded in ASCII only', () => {
@@ -99,7 +110,7 @@ test('shownRows: the views, and names folded in ASCII only', () => {
         '..$#.',
         null,
         -1,
-        1000,
+        [],
     );
     rows[3].same = false;
     const cases = [
@@ -131,20 +142,14 @@ test('visibleName: every byte of a name seen, and each shown form read one way o
     for (const [name, shown] of cases) assert.equal(visibleName(name), shown, JSON.stringify(name));
     assert.equal(new Set(cases.map(([name]) => visibleName(name))).size, cases.length);
     // The filter finds a name by what the page shows of it, too.
-    const rows = entryRows([entry('*water\x7f'), entry('sky '), entry('sky')], '...', null, -1, 1000);
+    const rows = entryRows([entry('*water\x7f'), entry('sky '), entry('sky')], '...', null, -1, []);
     assert.deepEqual(shownRows(rows, '\\x7f', 'all'), [0]);
     assert.deepEqual(shownRows(rows, 'sky␣', 'all'), [1]);
     assert.deepEqual(shownRows(rows, 'sky', 'all'), [1, 2]);
 });
 
 test('shownRows: each word of the text in the name, in any order', () => {
-    const rows = entryRows(
-        [entry('city1_2'), entry('WALL_city'), entry('city2'), entry('sky ')],
-        '....',
-        null,
-        -1,
-        1000,
-    );
+    const rows = entryRows([entry('city1_2'), entry('WALL_city'), entry('city2'), entry('sky ')], '....', null, -1, []);
     const cases = [
         ['city 1', [0]],
         ['1  city', [0]],
@@ -208,7 +213,7 @@ test("the program's checks on the rows: each problem's name, none on what is no 
         '.$...',
         null,
         -1,
-        1000,
+        [],
     );
     applyChecks(rows, {
         problems: Uint8Array.of(1, 32, 255, 0, 63),

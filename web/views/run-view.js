@@ -2,7 +2,6 @@
 // What the page says of a run: the console text byte for byte, the outcome
 // line (a status region), the download of the rebuilt archive, and the
 // control that chooses again a source the browser no longer reads.
-import { progressOf } from '../data/rows.js';
 import { downloadText, outcome as said } from '../data/texts.js';
 
 // How often the outcome, a live region, tells a run's progress: a screen
@@ -26,11 +25,14 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
     let shown = '';
     let announcedAt = 0;
 
-    /** Tells the progress, at most every few seconds. */
-    function announceProgress() {
+    /**
+     * Tells the progress, at most every few seconds.
+     * @param {number} judged the entries the program has judged
+     */
+    function announceProgress(judged) {
         if (performance.now() - announcedAt < announceEvery) return;
         announcedAt = performance.now();
-        if (shown.includes('Processing:\n')) outcome.textContent = said.progress(progressOf(shown).length);
+        outcome.textContent = said.progress(judged);
     }
 
     /**
@@ -61,12 +63,13 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
          * its end; the run's own text replaces it when the run ends. The
          * console is no live region: it changes every 30 ms or so.
          * @param {Uint8Array} bytes
+         * @param {number} [judged] how many entries the program has judged, where it judges entries
          */
-        grow(bytes) {
+        grow(bytes, judged) {
             shown += decoder.decode(bytes, { stream: true });
             consoleBox.textContent = shown;
             consoleBox.scrollTop = consoleBox.scrollHeight;
-            announceProgress();
+            if (judged) announceProgress(judged);
         },
         /**
          * How a run ended: its console text and status, and the rebuilt

@@ -24,12 +24,13 @@
 namespace tarvelin::web {
 
 // All little-endian. text: a 32-bit length, then the bytes (a string of a
-// character a byte on the page); bytes: the same, kept as bytes; u32s: a
-// 32-bit count, then the values; list: a 32-bit count, then each item's
-// fields; columns: a list whose items hold fixed fields alone, which the
-// page takes a column at a time, an array each (a million entries read as
+// character a byte on the page); name: the same with a length of one byte,
+// for an entry's name; bytes: as text, kept as bytes; u32s: a 32-bit
+// count, then the values; list: a 32-bit count, then each item's fields;
+// columns: a list whose items hold numbers and names alone, which the page
+// takes a column at a time, an array each (a million entries read as
 // objects cost the page seconds).
-enum class field_kind { u8, u32, text, bytes, u32s, list, columns };
+enum class field_kind { u8, u32, text, name, bytes, u32s, list, columns };
 
 struct field {
     std::string_view name;
@@ -39,11 +40,30 @@ struct field {
 
 using enum field_kind;
 
+// tarvelin_list: an archive's header, how many of its entries the file
+// holds, and its directory as the tool reads it, each entry with the copy
+// map compilers read under its name (entries of one name share it; none
+// for an entry with no name) and how many of its bytes lie past the end
+// of the file.
+inline constexpr field listed_fields[] = {
+    {"offset", u32},        {"size", u32},    {"type", u8},   {"compression", u8},
+    {"compilersCopy", u32}, {"pastEnd", u32}, {"name", name},
+};
+inline constexpr field listing_report_fields[] = {
+    {"magic", text},
+    {"entryCount", u32},
+    {"dirOffset", u32},
+    {"present", u32},
+    {"entries", columns, listed_fields},
+};
+
 // tarvelin_run: what the repack pass did.
 inline constexpr field run_report_fields[] = {
-    {"fates", bytes},    // each entry judged, its progress character (fates)
-    {"stoppedAt", u32},  // the entry the run stopped at, or none
-    {"offsets", u32s},   // each hunk written, its offset in the new archive
+    {"fates", bytes},      // each entry judged, its progress character (fates)
+    {"stoppedAt", u32},    // the entry the run stopped at, or none
+    {"offsets", u32s},     // each hunk written, its offset in the new archive
+    {"keptCopies", u32s},  // each entry judged, the entry a duplicate was dropped for, or none;
+                           // empty where none was dropped
 };
 
 // tarvelin_checks: each entry's checks (texture_checks.hpp); problems 255
@@ -90,8 +110,8 @@ struct report_declaration {
     std::span<const field> fields;
 };
 inline constexpr report_declaration reports[] = {
-    {"run", run_report_fields},       {"checks", checks_report_fields},   {"merge", merge_report_fields},
-    {"images", images_report_fields}, {"indexed", indexed_report_fields},
+    {"listing", listing_report_fields}, {"run", run_report_fields},       {"checks", checks_report_fields},
+    {"merge", merge_report_fields},     {"images", images_report_fields}, {"indexed", indexed_report_fields},
 };
 
 // A code the reports or the exports' arguments carry, and its name.

@@ -60,41 +60,50 @@ std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool co
     return {std::move(source), present};
 }
 
-// The bytes of an entry's name, up to its terminator.
-std::size_t name_length(const dir_entry& e) noexcept {
-    return static_cast<std::size_t>(std::find(e.name.begin(), e.name.end(), '\0') - e.name.begin());
+// How many of the hunk's bytes lie past the end of the file, which the
+// tool copies as zeros; none for a texture of a compiled map, read whole.
+std::uint32_t past_end(const archive_source& source, const dir_entry& e) {
+    if (is_made(source)) return 0;
+    const std::uint64_t end = std::uint64_t{e.data_offset} + e.stored_size, size = source.size.value_or(0);
+    return static_cast<std::uint32_t>(end <= size ? 0 : std::min<std::uint64_t>(e.stored_size, end - size));
 }
 
-// Entry e's fields at out; returns where the next entry goes.
-std::byte* put_entry(std::byte* out, const dir_entry& e) noexcept {
-    const std::size_t length = name_length(e);
-    store_le32(out, e.data_offset);
-    store_le32(out + 4, e.stored_size);
-    out[8] = std::byte{e.type};
-    out[9] = std::byte{e.compression};
-    out[10] = static_cast<std::byte>(length);
-    std::memcpy(out + 11, e.name.data(), length);
-    return out + 11 + length;
+// Each entry's fields. A function of its own, with nothing to destroy:
+// where a call could throw beside a destructor, the page's exception
+// bookkeeping costs each of a million entries a call out of WebAssembly.
+void put_entries(web::report_writer& report, const archive_source& source,
+                 std::span<const std::uint32_t> copies) {
+    report.list("entries", entry_count(source));
+    for (std::uint32_t i = 0; i < entry_count(source); ++i) {
+        const dir_entry e = entry_of(source, i);
+        report.u32("offset", e.data_offset);
+        report.u32("size", e.stored_size);
+        report.u8("type", e.type);
+        report.u8("compression", e.compression);
+        report.u32("compilersCopy", copies[i]);
+        report.u32("pastEnd", past_end(source, e));
+        report.entry_name("name", std::string_view(e.name.data(), strnlen(e.name.data(), e.name.size())));
+    }
 }
 
-// The header (magic, entry count, directory offset, entries present) in
-// little-endian 32-bit fields, then each entry: offset, stored size, a byte
-// each for type and compression, the name's length in a byte and its bytes.
-// Sized first and filled by calls that cannot throw: a call that could
-// would cost each of a million entries the page's exception bookkeeping.
+// As boundary.hpp's listing_report declares it.
 void write_listing(const char* archive, const char* listing_path, bool compiled_only) {
     const auto [source, present] = listed_source(archive, compiled_only);
-    std::size_t size = 16;
-    for (std::uint32_t i = 0; i < entry_count(source); ++i) size += 11 + name_length(entry_of(source, i));
-    std::vector<std::byte> bytes(size);
-    std::memcpy(bytes.data(), source.header.magic.data(), 4);
-    store_le32(bytes.data() + 4, source.header.entry_count);
-    store_le32(bytes.data() + 8, source.header.dir_offset);
-    store_le32(bytes.data() + 12, present);
-    std::byte* at = bytes.data() + 16;
-    for (std::uint32_t i = 0; i < entry_count(source); ++i) at = put_entry(at, entry_of(source, i));
+    const std::vector<std::uint32_t> copies = compilers_copies(source);
+    web::report_writer report(web::listing_report_fields);
+    report.reserve(32 + 28 * std::size_t{entry_count(source)});
+    report.text("magic", std::string_view(source.header.magic.data(), 4));
+    report.u32("entryCount", source.header.entry_count);
+    report.u32("dirOffset", source.header.dir_offset);
+    report.u32("present", present);
+    put_entries(report, source, copies);
+    const std::string bytes = std::move(report).finish();
     write_report_file(listing_path, bytes.data(), bytes.size());
 }
+
+// How many entries the run going on has judged, which the page asks for
+// while the run writes its console text: one run at a time, in one thread.
+std::uint32_t entries_judged = 0;
 
 // The console's progress, and what the pass did as the report holds it:
 // each entry's progress character as it was judged, and each copied hunk's
@@ -112,6 +121,7 @@ struct report_taker : console_progress {
         console_progress::judged(i, fate);
         fates[i] = static_cast<char>(fate);
         judged_count = i + 1;
+        entries_judged = i + 1;
     }
     void copied(std::uint32_t, const dir_entry& listed) override { offsets.push_back(listed.data_offset); }
     std::string fates;
@@ -119,14 +129,46 @@ struct report_taker : console_progress {
     std::vector<std::uint32_t> offsets;
 };
 
+// What each duplicate judged was dropped for, from the directory read
+// again; none where no entry was dropped as one, or the directory is
+// unreadable now.
+std::vector<std::uint32_t> kept_copies_of(const char* source, std::string_view fates) {
+    if (fates.find(static_cast<char>(entry_fate::duplicate)) == std::string_view::npos) return {};
+    std::vector<entry_fate> judged;
+    for (const char c : fates) judged.push_back(static_cast<entry_fate>(c));
+    try {
+        return kept_copies(read_archive_source(source), judged);
+    } catch (const wad_error&) {
+        return {};
+    }
+}
+
 // As boundary.hpp's run_report declares it.
-void write_report(const char* report_path, const report_taker& taken, const run_outcome& outcome) {
+void write_report(const char* source, const char* report_path, const report_taker& taken,
+                  const run_outcome& outcome) {
+    const std::string_view fates = std::string_view(taken.fates).substr(0, taken.judged_count);
     web::report_writer report(web::run_report_fields);
-    report.bytes("fates", std::string_view(taken.fates).substr(0, taken.judged_count));
+    report.bytes("fates", fates);
     report.u32("stoppedAt", outcome.stopped_at.value_or(none));
     report.u32s("offsets", taken.offsets);
+    report.u32s("keptCopies", kept_copies_of(source, fates));
     const std::string bytes = std::move(report).finish();
     write_report_file(report_path, bytes.data(), bytes.size());
+}
+
+// Each entry's checks, in a function with nothing to destroy, as
+// put_entries is.
+void put_checks(web::report_writer& report, const archive_source& archive) {
+    report.list("checks", entry_count(archive));
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const std::optional<texture_check> check = check_texture(archive, entry_of(archive, i));
+        report.u8("problems", check ? static_cast<std::uint8_t>(check->problems) : web::not_texture);
+        report.u32("width", check ? check->width : 0);
+        report.u32("height", check ? check->height : 0);
+        report.u32(
+            "fullbright",
+            check ? static_cast<std::uint32_t>(std::min<std::uint64_t>(check->fullbright_pixels, none)) : 0);
+    }
 }
 
 }  // namespace
@@ -144,23 +186,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char*
     keep_rule keep;
     if (rule == 1) keep.rule = merge_rule::compilers;
     if (rule == 2) keep.listed = std::span{kept, count};
+    entries_judged = 0;
     report_taker taken;
     const run_outcome outcome = run_command_line({source, destination}, keep, &taken);
     try {
-        write_report(report_path, taken, outcome);
+        write_report(source, report_path, taken, outcome);
     } catch (const wad_error&) {
         return 2;
     }
     return outcome.status;
 }
 
+// How many entries the run going on (tarvelin_run) has judged so far.
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t tarvelin_judged() { return entries_judged; }
+
 // Writes into listing_path the archive's header and its directory as the
 // tool reads them (for a compiled map, an entry for each texture it
-// holds), as write_listing lays them out, an entry zero where the file
-// ends before it: binary, so that a million entries cost the page no
-// parsing of text. With compiled_only, only a compiled map is listed (the
-// map of a merge, whose source text is no archive). Returns 0, or 1 when
-// the archive cannot be read that far or is not what was asked.
+// holds), as boundary.hpp's listing_report declares them, an entry zero
+// where the file ends before it: binary, so that a million entries cost
+// the page no parsing of text. With compiled_only, only a compiled map is
+// listed (the map of a merge, whose source text is no archive). Returns 0,
+// or 1 when the archive cannot be read that far or is not what was asked.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path,
                                                   int compiled_only) {
     try {
@@ -179,16 +225,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const char* source, const ch
     try {
         const archive_source archive = read_archive_source(source);
         web::report_writer report(web::checks_report_fields);
-        report.list("checks", entry_count(archive));
-        for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
-            const std::optional<texture_check> check = check_texture(archive, entry_of(archive, i));
-            report.u8("problems", check ? static_cast<std::uint8_t>(check->problems) : web::not_texture);
-            report.u32("width", check ? check->width : 0);
-            report.u32("height", check ? check->height : 0);
-            report.u32("fullbright", check ? static_cast<std::uint32_t>(
-                                                 std::min<std::uint64_t>(check->fullbright_pixels, none))
-                                           : 0);
-        }
+        put_checks(report, archive);
         const std::string bytes = std::move(report).finish();
         write_report_file(report_path, bytes.data(), bytes.size());
     } catch (const wad_error&) {

@@ -63,9 +63,7 @@ const listingPath = '/listing';
 
 /**
  * An archive's header and its entries in directory order, as tarvelin_list
- * reports them (its header's fields and how many entries the file holds,
- * then each entry's offset, size, type, compression and name); null when
- * it cannot read them.
+ * reports them; null when it cannot read them.
  * @param {TarvelinModule} program
  * @param {string} archive
  * @param {boolean} [compiledOnly] list it only where it is a compiled map
@@ -81,34 +79,19 @@ function listArchive(program, archive, compiledOnly = false) {
     if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
-    const entries = [];
-    for (let at = 16; at < bytes.length;) {
-        const length = bytes[at + 10];
-        // An empty name, common in damaged archives, costs no conversion;
-        // apply takes the view as it is, where a copy for each name would
-        // cost a million-entry listing a million arrays.
-        const name = length
-            ? String.fromCharCode.apply(
-                  null,
-                  /** @type {number[]} */ (/** @type {unknown} */ (bytes.subarray(at + 11, at + 11 + length))),
-              )
-            : '';
-        entries.push({
-            offset: view.getUint32(at, true),
-            size: view.getUint32(at + 4, true),
-            type: bytes[at + 8],
-            compression: bytes[at + 9],
-            name,
-        });
-        at += 11 + length;
-    }
+    const { entries, ...header } = readReport(bytes, 'listing');
+    const { offset, size, type, compression, compilersCopy, pastEnd, name } = entries;
     return {
-        magic: String.fromCharCode(...bytes.subarray(0, 4)),
-        entryCount: view.getUint32(4, true),
-        dirOffset: view.getUint32(8, true),
-        present: view.getUint32(12, true),
-        entries,
+        ...header,
+        entries: name.map((/** @type {string} */ name, /** @type {number} */ i) => ({
+            offset: offset[i],
+            size: size[i],
+            type: type[i],
+            compression: compression[i],
+            name,
+            compilersCopy: compilersCopy[i],
+            pastEnd: pastEnd[i],
+        })),
     };
 }
 
@@ -427,6 +410,8 @@ function takeWrites(FS, sink) {
  * @property {string} consoleText
  * @property {string} fates each entry's progress character, as the pass judged it
  * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
+ * @property {Uint32Array} keptCopies each entry judged, the entry (from 0) a duplicate was dropped
+ *     for, or the sentinel none; empty where no duplicate was dropped
  * @property {boolean} unreadable whether the browser refused to read the source File: it was moved,
  *     changed or removed since it was chosen
  * @property {Listing | null} source
@@ -466,18 +451,20 @@ const runReportPath = '/run-report';
 /**
  * The report tarvelin_run writes, read: each entry's progress character,
  * the entry the run stopped at (-1 for none), each copied hunk's new
- * offset.
+ * offset, what each duplicate was dropped for.
  * @param {any} FS
  */
 function readRunReport(FS) {
-    if (!FS.analyzePath(runReportPath).exists) return { fates: '', stopped: -1, newOffsets: new Uint32Array(0) };
+    if (!FS.analyzePath(runReportPath).exists)
+        return { fates: '', stopped: -1, newOffsets: new Uint32Array(0), keptCopies: new Uint32Array(0) };
     const bytes = FS.readFile(runReportPath);
     FS.unlink(runReportPath);
-    const { fates, stoppedAt, offsets } = readReport(bytes, 'run');
+    const { fates, stoppedAt, offsets, keptCopies } = readReport(bytes, 'run');
     return {
         fates: new TextDecoder('latin1').decode(fates),
         stopped: stoppedAt === tables.sentinels.none ? -1 : stoppedAt,
         newOffsets: offsets,
+        keptCopies,
     };
 }
 
@@ -521,13 +508,13 @@ function startRun({ program, output }, onConsole) {
  * File) as sourceName, writing outputName; keep says which entries stay,
  * which the program works out itself, or the list of them. onConsole
  * gets the bytes the program writes to standard output as they come, at
- * most every 30 ms. The rebuilt archive goes to memory, or with opfs to
+ * most every 30 ms, and how many entries it has judged. The rebuilt archive goes to memory, or with opfs to
  * that file.
  * @param {LoadedProgram} loaded
  * @param {string} sourceName
  * @param {string} outputName
  * @param {Blob | Uint8Array} source
- * @param {(bytes: Uint8Array) => void} onConsole
+ * @param {(bytes: Uint8Array, judged: number) => void} onConsole
  * @param {PrivateOutput | null} opfs
  * @param {import('../data/protocol.js').Keep} keep
  * @returns {Promise<ProgramRun>}
@@ -535,7 +522,8 @@ function startRun({ program, output }, onConsole) {
 export async function runProgram(loaded, sourceName, outputName, source, onConsole, opfs, keep) {
     const { program } = loaded;
     const { FS } = program;
-    const { sink, batched } = startRun(loaded, onConsole);
+    // How far the run is, as the program counts it, with each piece of its console text.
+    const { sink, batched } = startRun(loaded, (bytes) => onConsole(bytes, program._tarvelin_judged()));
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const unreadable = placeFiles(FS, [{ name: sourceName, source }]);
     FS.writeFile(outputName, new Uint8Array(0));
@@ -548,7 +536,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     program._fflush(0);
     sink.hand();
     const outputSize = status === 0 ? FS.stat(outputName).size : null;
-    const { fates, stopped, newOffsets } = readRunReport(FS);
+    const { fates, stopped, newOffsets, keptCopies } = readRunReport(FS);
     let output = null;
     if (opfs) {
         opfs.access.close();
@@ -561,6 +549,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
         consoleText: sink.text(),
         fates,
         stopped,
+        keptCopies,
         unreadable: unreadable(),
         source: listed,
         newOffsets: status === 0 ? newOffsets : null,
@@ -705,7 +694,7 @@ export function openPictures({ program }, source, options) {
 /**
  * An entry as tarvelin_indexed reads it: offset, stored size, type,
  * compression and the name's 16 bytes.
- * @param {Entry[]} entries
+ * @param {import('../data/rows.js').DirectoryEntry[]} entries
  */
 function listedEntries(entries) {
     const bytes = new Uint8Array(26 * entries.length);
@@ -758,7 +747,7 @@ export function indexedPictures({ program }) {
             });
         },
         /**
-         * @param {Entry[]} entries
+         * @param {import('../data/rows.js').DirectoryEntry[]} entries
          * @param {import('../data/protocol.js').PictureOptions} options
          * @returns {(import('../data/pictures.js').Indexed | null)[]}
          */

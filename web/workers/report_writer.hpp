@@ -8,7 +8,9 @@
 
 #include "boundary.hpp"
 
+#include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <cstdint>
 #include <span>
 #include <stdexcept>
@@ -24,18 +26,26 @@ class report_writer {
 
     void u8(std::string_view name, std::uint8_t value) {
         expect(name, field_kind::u8);
-        out_.push_back(static_cast<char>(value));
+        *room(1) = static_cast<char>(value);
     }
     void u32(std::string_view name, std::uint32_t value) {
         expect(name, field_kind::u32);
         put(value);
     }
     void text(std::string_view name, std::string_view value) { counted(name, field_kind::text, value); }
+    // An entry's name, at most 255 bytes.
+    void entry_name(std::string_view name, std::string_view value) {
+        expect(name, field_kind::name);
+        if (value.size() > 255) throw std::logic_error("a name past 255 bytes");
+        char* at = room(1 + value.size());
+        *at = static_cast<char>(value.size());
+        std::memcpy(at + 1, value.data(), value.size());
+    }
     void bytes(std::string_view name, std::string_view value) { counted(name, field_kind::bytes, value); }
     void bytes(std::string_view name, std::span<const std::uint8_t> value) {
         expect(name, field_kind::bytes);
         put_count(value.size());
-        out_.append(value.begin(), value.end());
+        if (!value.empty()) std::memcpy(room(value.size()), value.data(), value.size());
     }
     void u32s(std::string_view name, std::span<const std::uint32_t> values) {
         expect(name, field_kind::u32s);
@@ -49,10 +59,14 @@ class report_writer {
         levels_.push_back({f.items, f.items.size(), count, 0});
     }
 
+    // Room for bytes more, where they are known beforehand.
+    void reserve(std::size_t bytes) { out_.resize(used_ + bytes); }
+
     // The bytes, once every field is written.
     std::string finish() && {
         while (levels_.size() > 1 && done(levels_.back())) levels_.pop_back();
         if (levels_.size() != 1 || !done(levels_.back())) throw std::logic_error("a report left unfinished");
+        out_.resize(used_);
         return std::move(out_);
     }
 
@@ -89,17 +103,27 @@ class report_writer {
     // A count: 32 bits on the page, whatever size_t is where it is written.
     void put_count(std::size_t value) { put(static_cast<std::uint32_t>(value)); }
     void put(std::uint32_t value) {
-        for (int shift = 0; shift < 32; shift += 8)
-            out_.push_back(static_cast<char>((value >> shift) & 0xff));
+        char* at = room(4);
+        for (int k = 0; k < 4; ++k) at[k] = static_cast<char>((value >> (8 * k)) & 0xff);
+    }
+    // The next n bytes of the report, to fill: written in place, since a
+    // call to append each byte made a million entries cost the page half
+    // a second.
+    char* room(std::size_t n) {
+        if (used_ + n > out_.size()) out_.resize(std::max(2 * out_.size(), used_ + n));
+        char* at = out_.data() + used_;
+        used_ += n;
+        return at;
     }
     void counted(std::string_view name, field_kind kind, std::string_view value) {
         expect(name, kind);
         put_count(value.size());
-        out_.append(value);
+        if (!value.empty()) std::memcpy(room(value.size()), value.data(), value.size());
     }
 
     std::vector<level> levels_;
-    std::string out_;
+    std::string out_;  // its first used_ bytes written
+    std::size_t used_ = 0;
 };
 
 }  // namespace tarvelin::web

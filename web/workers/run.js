@@ -39,7 +39,7 @@ export const bytesOf = (file) =>
  * @param {LoadedProgram} loaded
  * @param {string} sourceName
  * @param {Blob | Uint8Array} source
- * @param {(bytes: Uint8Array) => void} onConsole
+ * @param {(bytes: Uint8Array, judged: number) => void} onConsole
  * @param {PrivateOutput | null} [opfs]
  * @param {Keep} [keep]
  * @returns {Promise<import('../data/protocol.js').Result<Row[]>>}
@@ -49,7 +49,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
     const run = await runProgram(loaded, sourceName, outputName, source, onConsole, opfs, keep);
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const listed = run.source;
-    const rows = entryRows(listed?.entries ?? null, run.fates, run.newOffsets, run.stopped, sourceSize);
+    const rows = entryRows(listed?.entries ?? null, run.fates, run.newOffsets, run.stopped, run.keptCopies);
     const header = listed && {
         magic: listed.magic,
         entryCount: listed.entryCount,

@@ -90,7 +90,11 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
      * @param {Transferable[]} [transfer]
      */
     const tell = (message, transfer = []) => self.postMessage({ ...message, id }, { transfer });
-    const onConsole = (/** @type {Uint8Array} */ bytes) => tell({ type: kind.console, bytes });
+    /**
+     * @param {Uint8Array} bytes
+     * @param {number} [judged]
+     */
+    const onConsole = (bytes, judged) => tell({ type: kind.console, bytes, judged });
     try {
         if (data.type === kind.merge) return tell({ type: kind.merged, result: await merge(data.asked, onConsole) });
         if (data.type === kind.images)
