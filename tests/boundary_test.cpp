@@ -36,6 +36,30 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
                                            "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields);
 }
 
+// A listing's entry: its numbers, then its name by a one-byte length.
+TEST(Boundary, ColumnsHoldNamesByTheirLength) {
+    report_writer out(listing_report_fields);
+    out.text("magic", "WAD2");
+    for (const char* field : {"entryCount", "dirOffset", "present"}) out.u32(field, 1);
+    out.list("entries", 1);
+    out.u32("offset", 12);
+    out.u32("size", 3);
+    out.u8("type", 0x44);
+    out.u8("compression", 0);
+    out.entry_name("name", "sky");
+    out.list("repeated", 0);
+    out.list("pastEnd", 0);
+    EXPECT_EQ(std::move(out).finish(), "\4\0\0\0WAD2\1\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0"s +
+                                           "\x0c\0\0\0\3\0\0\0\x44\0\3sky"s + "\0\0\0\0\0\0\0\0"s);
+    report_writer long_name(listing_report_fields);
+    long_name.text("magic", "WAD2");
+    for (const char* field : {"entryCount", "dirOffset", "present"}) long_name.u32(field, 1);
+    long_name.list("entries", 1);
+    for (const char* field : {"offset", "size"}) long_name.u32(field, 0);
+    for (const char* field : {"type", "compression"}) long_name.u8(field, 0);
+    EXPECT_THROW(long_name.entry_name("name", std::string(256, 'a')), std::logic_error);
+}
+
 TEST(Boundary, WritesOutOfTheirPlaceAreRefused) {
     const auto refused = [](auto write) {
         report_writer out(run_report_fields);

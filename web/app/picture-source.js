@@ -56,7 +56,7 @@ function readerHere() {
 /**
  * An entry's own fields, without what the row adds.
  * @param {Entry} entry
- * @returns {import('../data/rows.js').DirectoryEntry}
+ * @returns {Entry}
  */
 const entryOnly = ({ offset, size, type, compression, name, from }) => ({
     offset,

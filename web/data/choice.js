@@ -36,7 +36,7 @@ export function groupsOf(entries) {
     const firstOf = new Int32Array(entries.length).fill(-1);
     entries.forEach((entry, i) => {
         const copy = entry.compilersCopy;
-        if (copy >= entries.length) return;
+        if (copy === undefined || copy >= entries.length) return;
         const first = firstOf[copy];
         if (first < 0) {
             firstOf[copy] = i;

@@ -176,7 +176,7 @@ export const kind = /** @type {const} */ ({
 
 /**
  * @typedef {{ type: 'source', sources: (Blob | Uint8Array)[] }} SourceMessage
- * @typedef {{ type: 'pictures', id: number, entries: import('./rows.js').DirectoryEntry[], options: PictureOptions }} PicturesWanted
+ * @typedef {{ type: 'pictures', id: number, entries: Entry[], options: PictureOptions }} PicturesWanted
  * @typedef {{ type: 'pictures', id: number, pictures: (Picture | null)[] }} PicturesRead
  */
 
@@ -197,6 +197,9 @@ export const kind = /** @type {const} */ ({
  * @property {Uint32Array} pastEnd
  * @property {Uint32Array} compilersCopy
  */
+
+/** A row whose name no other row has. */
+const noCopy = 0xffffffff;
 
 /** @type {import('./rows.js').Fate[]} */
 const fateCodes = ['copied', 'duplicate', 'invalid', 'stopped', 'not reached'];
@@ -229,8 +232,8 @@ export function packRows(rows) {
         packed.fate[i] = fateCodes.indexOf(row.fate);
         packed.kept[i] = row.kept ?? 0;
         packed.newOffset[i] = row.newOffset ?? NaN;
-        packed.pastEnd[i] = row.pastEnd;
-        packed.compilersCopy[i] = row.compilersCopy;
+        packed.pastEnd[i] = row.pastEnd ?? 0;
+        packed.compilersCopy[i] = row.compilersCopy ?? noCopy;
         if (row.caseTwins) packed.caseTwins.push([i, row.caseTwins]);
     });
     return packed;
@@ -268,12 +271,14 @@ export function unpackRows(packed) {
             type: packed.type[i],
             compression: packed.compression[i],
             name,
-            compilersCopy: packed.compilersCopy[i],
-            pastEnd: packed.pastEnd[i],
             fate: fateCodes[packed.fate[i]],
         };
         if (packed.kept[i]) row.kept = packed.kept[i];
-        if (row.fate === 'copied' && !Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
+        if (packed.compilersCopy[i] !== noCopy) row.compilersCopy = packed.compilersCopy[i];
+        if (row.fate === 'copied') {
+            if (!Number.isNaN(packed.newOffset[i])) row.newOffset = packed.newOffset[i];
+            row.pastEnd = packed.pastEnd[i];
+        }
         return row;
     });
     for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;

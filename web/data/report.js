@@ -58,12 +58,24 @@ export function readReport(bytes, name) {
         u32: (count) => new Uint32Array(count),
         name: (count) => new Array(count).fill(''),
     };
+    // Each field read in place by its kind: a call for each of a million
+    // entries' fields cost the page a tenth of a second.
     /** @param {import('./boundary.js').Fields} items */
     const columns = (items) => {
         const count = u32();
         const arrays = items.map(([, kind]) => columnOf[kind](count));
-        const readers = items.map(([, kind]) => scalars[kind]);
-        for (let i = 0; i < count; ++i) for (let k = 0; k < arrays.length; ++k) arrays[k][i] = readers[k]();
+        const kinds = items.map(([, kind]) => kind);
+        for (let i = 0; i < count; ++i)
+            for (let k = 0; k < arrays.length; ++k) {
+                if (kinds[k] === 'u32') {
+                    arrays[k][i] = view.getUint32(at, true);
+                    at += 4;
+                } else if (kinds[k] === 'u8') {
+                    arrays[k][i] = bytes[at++];
+                } else {
+                    arrays[k][i] = scalars.name();
+                }
+            }
         return Object.fromEntries(items.map(([field], k) => [field, arrays[k]]));
     };
     /**

@@ -16,16 +16,11 @@ import { lowerAscii } from './names.js';
  * @property {number} type
  * @property {number} compression
  * @property {string} name up to its terminating zero, a character a byte
- * @property {number} compilersCopy the entry (from 0) map compilers read under its name, letter
- *     case aside, which its name's copies share; the sentinel none for an entry with no name
- * @property {number} pastEnd how many of its hunk's bytes lie past the end of the source
+ * @property {number} [compilersCopy] where another entry has its name, letter case aside: the
+ *     entry (from 0) map compilers read under it, which the name's copies share
+ * @property {number} [pastEnd] how many of its hunk's bytes lie past the end of the source, where
+ *     some do
  * @property {number} [from] where entries of several archives are read: the archive's place
- */
-
-/**
- * An entry's own fields, as its directory holds them, and its archive's
- * place: what a picture is read by.
- * @typedef {Omit<Entry, 'compilersCopy' | 'pastEnd'>} DirectoryEntry
  */
 
 /**
@@ -129,7 +124,7 @@ function markCaseTwins(rows) {
     /** @type {Map<number, Row[]>} */
     const byCopy = new Map();
     for (const row of rows) {
-        if (row.fate !== 'copied' || row.compilersCopy === tables.sentinels.none) continue;
+        if (row.fate !== 'copied' || row.compilersCopy === undefined) continue;
         const group = byCopy.get(row.compilersCopy);
         if (group) group.push(row);
         else byCopy.set(row.compilersCopy, [row]);
@@ -155,9 +150,11 @@ export function entryRows(source, progress, newOffsets, stopped, keptCopies) {
     for (let i = 0; i < rows.length; ++i) {
         const row = rows[i];
         row.fate = i < progress.length ? fates[progress[i]] : 'not reached';
-        if (row.fate === 'copied') row.newOffset = newOffsets?.[k++];
         const kept = keptCopies[i];
         if (kept !== undefined && kept !== tables.sentinels.none) row.kept = kept + 1;
+        if (row.fate !== 'copied') continue;
+        row.newOffset = newOffsets?.[k++];
+        row.pastEnd ??= 0;
     }
     if (stopped >= 0 && stopped < rows.length) rows[stopped].fate = 'stopped';
     markCaseTwins(rows);

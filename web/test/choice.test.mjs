@@ -7,21 +7,11 @@
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { keepAsRun, keptList, makeChoice, tick, unlikeCompilers, untick } from '../data/choice.js';
-import { tables } from '../data/boundary.js';
 import { entryRows } from '../data/rows.js';
 
-const none = tables.sentinels.none;
-/** Entries of names, each with its compilers' copy as the program lists it. */
+/** Entries of names, each with its compilers' copy (if any) as the program lists it. */
 const entries = (names, copies) =>
-    names.map((name, i) => ({
-        offset: 12,
-        size: 4,
-        type: 0x44,
-        compression: 0,
-        name,
-        compilersCopy: copies[i],
-        pastEnd: 0,
-    }));
+    names.map((name, i) => ({ offset: 12, size: 4, type: 0x44, compression: 0, name, compilersCopy: copies[i] }));
 /** The rows of a run that printed progress over names. */
 const ranOver = (progress, names, copies) => entryRows(entries(names, copies), progress, null, -1, []);
 
@@ -70,7 +60,7 @@ test('the groups of a choice, and how the copies a run kept stand against the co
         {
             what: 'empty names are in no group and always dropped',
             names: ['', 'W', ''],
-            copies: [none, 1, none],
+            copies: [undefined, 1, undefined],
             groups: [],
             first: ['$.$', { rule: 'first', kept: [1], unlike: 0 }],
             compilers: ['$.$', { rule: 'compilers', kept: [1], unlike: 0 }],
@@ -78,7 +68,7 @@ test('the groups of a choice, and how the copies a run kept stand against the co
         {
             what: 'an invalid entry between the copies of a name stays out of its group',
             names: ['SKY', '', 'sky'],
-            copies: [2, none, 2],
+            copies: [2, undefined, 2],
             groups: [[0, 2]],
             first: ['.$.', { rule: 'first', kept: [0, 2], unlike: 0 }],
             compilers: ['#$.', { rule: 'compilers', kept: [2], unlike: 0 }],

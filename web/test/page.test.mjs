@@ -274,7 +274,6 @@ test('kept names that differ only in letter case are marked', async () => {
 
 test('rows cross from the worker to the page as they were', async () => {
     const { packRows, unpackRows } = await import('../data/protocol.js');
-    const none = (await import('../data/boundary.js')).tables.sentinels.none;
     const rows = [
         {
             offset: 12,
@@ -300,39 +299,11 @@ test('rows cross from the worker to the page as they were', async () => {
             pastEnd: 4000,
             caseTwins: ['SKY'],
         },
-        {
-            offset: 12,
-            size: 5,
-            type: 0x44,
-            compression: 0,
-            name: 'SKY',
-            compilersCopy: 1,
-            pastEnd: 0,
-            fate: 'duplicate',
-            kept: 1,
-        },
-        { offset: 0, size: 0, type: 0, compression: 0, name: '', compilersCopy: none, pastEnd: 0, fate: 'invalid' },
-        { offset: 30, size: 2, type: 0x40, compression: 0, name: 'CUT', compilersCopy: 4, fate: 'copied', pastEnd: 0 },
-        {
-            offset: 40,
-            size: 2,
-            type: 0x40,
-            compression: 0,
-            name: 'STOP',
-            compilersCopy: 5,
-            pastEnd: 0,
-            fate: 'stopped',
-        },
-        {
-            offset: 50,
-            size: 2,
-            type: 0x40,
-            compression: 0,
-            name: 'LATER',
-            compilersCopy: 6,
-            pastEnd: 0,
-            fate: 'not reached',
-        },
+        { offset: 12, size: 5, type: 0x44, compression: 0, name: 'SKY', compilersCopy: 1, fate: 'duplicate', kept: 1 },
+        { offset: 0, size: 0, type: 0, compression: 0, name: '', fate: 'invalid' },
+        { offset: 30, size: 2, type: 0x40, compression: 0, name: 'CUT', fate: 'copied', pastEnd: 0 },
+        { offset: 40, size: 2, type: 0x40, compression: 0, name: 'STOP', fate: 'stopped' },
+        { offset: 50, size: 2, type: 0x40, compression: 0, name: 'LATER', fate: 'not reached' },
     ];
     assert.deepEqual(unpackRows(structuredClone(packRows(rows))), rows);
 });

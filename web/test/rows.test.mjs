@@ -6,24 +6,19 @@ import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { tables } from '../data/boundary.js';
 import { applyChecks, countsOf, entryRows, problemCounts, shownRows, visibleName } from '../data/rows.js';
 import { windowOf } from '../views/table.js';
 import { root } from './browser.mjs';
 
-const none = tables.sentinels.none;
-/**
- * An entry of the listing: name, compilers' copy, offset and size as
- * given, none of it past the end.
- */
-const entry = (name, compilersCopy = none, offset = 12, size = 4) => ({
-    offset,
-    size,
+const none = 0xffffffff;
+/** An entry of the listing: name and compilers' copy (where it has one) as given. */
+const entry = (name, compilersCopy = undefined) => ({
+    offset: 12,
+    size: 4,
     type: 0x44,
     compression: 0,
     name,
     compilersCopy,
-    pastEnd: 0,
 });
 
 describe('entryRows', () => {

@@ -41,20 +41,24 @@ struct field {
 using enum field_kind;
 
 // tarvelin_list: an archive's header, how many of its entries the file
-// holds, and its directory as the tool reads it, each entry with the copy
-// map compilers read under its name (entries of one name share it; none
-// for an entry with no name) and how many of its bytes lie past the end
-// of the file.
+// holds, and its directory as the tool reads it; then each entry whose
+// name (letter case aside) another entry has, with the copy map compilers
+// read under it, which the name's copies share; and each entry whose hunk
+// reaches past the end of the file, with how many of its bytes do. Only
+// those, so that a million entries cost the page no more.
 inline constexpr field listed_fields[] = {
-    {"offset", u32},        {"size", u32},    {"type", u8},   {"compression", u8},
-    {"compilersCopy", u32}, {"pastEnd", u32}, {"name", name},
+    {"offset", u32}, {"size", u32}, {"type", u8}, {"compression", u8}, {"name", name},
 };
+inline constexpr field repeated_fields[] = {{"entry", u32}, {"compilersCopy", u32}};
+inline constexpr field past_end_fields[] = {{"entry", u32}, {"bytes", u32}};
 inline constexpr field listing_report_fields[] = {
     {"magic", text},
     {"entryCount", u32},
     {"dirOffset", u32},
     {"present", u32},
     {"entries", columns, listed_fields},
+    {"repeated", columns, repeated_fields},
+    {"pastEnd", columns, past_end_fields},
 };
 
 // tarvelin_run: what the repack pass did.

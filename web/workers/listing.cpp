@@ -68,11 +68,13 @@ std::uint32_t past_end(const archive_source& source, const dir_entry& e) {
     return static_cast<std::uint32_t>(end <= size ? 0 : std::min<std::uint64_t>(e.stored_size, end - size));
 }
 
-// Each entry's fields. A function of its own, with nothing to destroy:
-// where a call could throw beside a destructor, the page's exception
-// bookkeeping costs each of a million entries a call out of WebAssembly.
+// Each entry's fields, then the entries repeated and those past the end.
+// A function of its own, with nothing to destroy: where a call could throw
+// beside a destructor, the page's exception bookkeeping costs each of a
+// million entries a call out of WebAssembly.
 void put_entries(web::report_writer& report, const archive_source& source,
-                 std::span<const std::uint32_t> copies) {
+                 std::span<const std::uint32_t> copies, std::span<const std::uint32_t> repeated,
+                 std::span<const std::uint32_t> past) {
     report.list("entries", entry_count(source));
     for (std::uint32_t i = 0; i < entry_count(source); ++i) {
         const dir_entry e = entry_of(source, i);
@@ -80,23 +82,49 @@ void put_entries(web::report_writer& report, const archive_source& source,
         report.u32("size", e.stored_size);
         report.u8("type", e.type);
         report.u8("compression", e.compression);
-        report.u32("compilersCopy", copies[i]);
-        report.u32("pastEnd", past_end(source, e));
         report.entry_name("name", std::string_view(e.name.data(), strnlen(e.name.data(), e.name.size())));
     }
+    report.list("repeated", repeated.size());
+    for (const std::uint32_t i : repeated) {
+        report.u32("entry", i);
+        report.u32("compilersCopy", copies[i]);
+    }
+    report.list("pastEnd", past.size());
+    for (const std::uint32_t i : past) {
+        report.u32("entry", i);
+        report.u32("bytes", past_end(source, entry_of(source, i)));
+    }
+}
+
+// The entries that share the copy map compilers read with another.
+std::vector<std::uint32_t> repeated_entries(std::span<const std::uint32_t> copies) {
+    std::vector<std::uint32_t> sharing(copies.size(), 0), repeated;
+    for (const std::uint32_t copy : copies)
+        if (copy != no_entry) ++sharing[copy];
+    for (std::uint32_t i = 0; i < copies.size(); ++i)
+        if (copies[i] != no_entry && sharing[copies[i]] > 1) repeated.push_back(i);
+    return repeated;
+}
+
+std::vector<std::uint32_t> entries_past_end(const archive_source& source) {
+    std::vector<std::uint32_t> past;
+    for (std::uint32_t i = 0; i < entry_count(source); ++i)
+        if (past_end(source, entry_of(source, i)) > 0) past.push_back(i);
+    return past;
 }
 
 // As boundary.hpp's listing_report declares it.
 void write_listing(const char* archive, const char* listing_path, bool compiled_only) {
     const auto [source, present] = listed_source(archive, compiled_only);
     const std::vector<std::uint32_t> copies = compilers_copies(source);
+    const std::vector<std::uint32_t> repeated = repeated_entries(copies), past = entries_past_end(source);
     web::report_writer report(web::listing_report_fields);
-    report.reserve(32 + 28 * std::size_t{entry_count(source)});
+    report.reserve(32 + 16 * std::size_t{entry_count(source)} + 8 * (repeated.size() + past.size()));
     report.text("magic", std::string_view(source.header.magic.data(), 4));
     report.u32("entryCount", source.header.entry_count);
     report.u32("dirOffset", source.header.dir_offset);
     report.u32("present", present);
-    put_entries(report, source, copies);
+    put_entries(report, source, copies, repeated, past);
     const std::string bytes = std::move(report).finish();
     write_report_file(listing_path, bytes.data(), bytes.size());
 }

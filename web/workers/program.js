@@ -79,20 +79,17 @@ function listArchive(program, archive, compiledOnly = false) {
     if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const { entries, ...header } = readReport(bytes, 'listing');
-    const { offset, size, type, compression, compilersCopy, pastEnd, name } = entries;
-    return {
-        ...header,
-        entries: name.map((/** @type {string} */ name, /** @type {number} */ i) => ({
-            offset: offset[i],
-            size: size[i],
-            type: type[i],
-            compression: compression[i],
-            name,
-            compilersCopy: compilersCopy[i],
-            pastEnd: pastEnd[i],
-        })),
-    };
+    const { entries, repeated, pastEnd, ...header } = readReport(bytes, 'listing');
+    const { offset, size, type, compression, name } = entries;
+    /** @type {Entry[]} */
+    const read = [];
+    for (let i = 0; i < name.length; ++i)
+        read.push({ offset: offset[i], size: size[i], type: type[i], compression: compression[i], name: name[i] });
+    repeated.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => {
+        read[i].compilersCopy = repeated.compilersCopy[k];
+    });
+    pastEnd.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => (read[i].pastEnd = pastEnd.bytes[k]));
+    return { ...header, entries: read };
 }
 
 /**
@@ -694,7 +691,7 @@ export function openPictures({ program }, source, options) {
 /**
  * An entry as tarvelin_indexed reads it: offset, stored size, type,
  * compression and the name's 16 bytes.
- * @param {import('../data/rows.js').DirectoryEntry[]} entries
+ * @param {Entry[]} entries
  */
 function listedEntries(entries) {
     const bytes = new Uint8Array(26 * entries.length);
@@ -747,7 +744,7 @@ export function indexedPictures({ program }) {
             });
         },
         /**
-         * @param {import('../data/rows.js').DirectoryEntry[]} entries
+         * @param {Entry[]} entries
          * @param {import('../data/protocol.js').PictureOptions} options
          * @returns {(import('../data/pictures.js').Indexed | null)[]}
          */

@@ -10,8 +10,8 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <cstring>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -36,7 +36,7 @@ class report_writer {
     // An entry's name, at most 255 bytes.
     void entry_name(std::string_view name, std::string_view value) {
         expect(name, field_kind::name);
-        if (value.size() > 255) throw std::logic_error("a name past 255 bytes");
+        if (value.size() > 255) refuse("a name past 255 bytes");
         char* at = room(1 + value.size());
         *at = static_cast<char>(value.size());
         std::memcpy(at + 1, value.data(), value.size());
@@ -65,7 +65,7 @@ class report_writer {
     // The bytes, once every field is written.
     std::string finish() && {
         while (levels_.size() > 1 && done(levels_.back())) levels_.pop_back();
-        if (levels_.size() != 1 || !done(levels_.back())) throw std::logic_error("a report left unfinished");
+        if (levels_.size() != 1 || !done(levels_.back())) refuse("a report left unfinished");
         out_.resize(used_);
         return std::move(out_);
     }
@@ -77,6 +77,10 @@ class report_writer {
         std::size_t items_left;  // a list's items still to start
         std::size_t started;     // its items started, the one written last among them
     };
+
+    // Out of the writes' way: a throw written in each made a million
+    // entries' writes slower in the page.
+    [[noreturn]] static void refuse(const char* what) { throw std::logic_error(what); }
 
     static bool done(const level& l) { return l.next == l.fields.size() && l.items_left == 0; }
 
@@ -90,13 +94,13 @@ class report_writer {
                 l.next = 0;
                 break;
             }
-            if (levels_.size() == 1) throw std::logic_error("a field past the report's end");
+            if (levels_.size() == 1) refuse("a field past the report's end");
             levels_.pop_back();
         }
         level& l = levels_.back();
         const field& f = l.fields[l.next++];
-        if (f.kind != kind && f.kind != or_kind) throw std::logic_error("a field of another kind");
-        if (l.started == 1 && f.name != name) throw std::logic_error("a field out of its place");
+        if (f.kind != kind && f.kind != or_kind) refuse("a field of another kind");
+        if (l.started == 1 && f.name != name) refuse("a field out of its place");
         return f;
     }
 
