@@ -97,7 +97,10 @@ struct wad_error : std::exception {
     std::filesystem::path other;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
-    const char* what() const noexcept override { return "tarvelin: archive rebuild failed"; }
+    // Each program words the fault itself; this is for what reaches no program.
+    const char* what() const noexcept override {
+        return "tarvelin: a file could not be read, written or taken";
+    }
 };
 
 // Throws the fault f of the file at path.
