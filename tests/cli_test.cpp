@@ -868,7 +868,8 @@ const std::string images_banner =
     "\nMakes textures of PNG images, and PNG images of an archive's pictures.\n\n";
 const std::string images_usage =
     "Usage:\n\n"
-    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> <input>...\n"
+    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
+    "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n"
     "tarvelin-images export <wad> <folder>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
@@ -877,7 +878,11 @@ const std::string images_usage =
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
     "  --palette     the palette of Quake's textures, a 768-byte lump\n"
-    "  --skip-refused  the archive of the other inputs where images are refused\n";
+    "  --skip-refused  the archive of the other inputs where images are refused\n"
+    "  --rename      the texture OLD (letter case aside) named NEW\n"
+    "  --remove      the texture NAME left out\n"
+    "  --move        the texture NAME at place N, from 1\n"
+    "Edits apply in the order given, after the inputs are merged.\n";
 const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
 
 using wadtest::png_colour;
@@ -928,6 +933,13 @@ const std::string three_refusals =
     "{lead}\"imgs{sep}with space.png\" does not name a texture: 1 to 15 printable ASCII characters before "
     ".png, none a "
     "space or a quote\n";
+// A texture's hunk under another name: its own name field that name.
+std::string named(std::string miptex, const std::string& name) { return miptex.replace(0, name.size(), name); }
+const wadtest::lump colormap = {"colormap", "a lump of no texture", 0x40};
+// An edit refused, with nothing written and the archive there left as it was.
+std::string edit_refused(const std::string& edit, const std::string& why) {
+    return images_banner + quake_rules + "Error:  " + edit + why + "\nNothing written\n";
+}
 std::string led(std::string text, const std::string& lead) {
     for (std::size_t at; (at = text.find("{lead}")) != std::string::npos;) text.replace(at, 6, lead);
     return lead + text;
@@ -1021,6 +1033,36 @@ const folder_case images_cases[] = {
     {"the_destination_an_input", {"make", "base.wad", "base.wad", "wall.png"},
      {{"base.wad", base_wad}, {"wall.png", wall_png}},
      images_banner + quake_rules + "Error:  Destination WAD \"base.wad\" is one of the inputs\n", 1, {}},
+    {"edits_in_their_order", {"make", "out.wad", "base.wad", "lumps.wad", "sky1.png", "--rename", "floor=tile",
+      "--move", "sky1=1", "--remove", "WALL", "--rename", "colormap=cmap", "--rename", "SKY1=sky2"},
+     {{"base.wad", base_wad}, {"lumps.wad", packed_wad({colormap})}, {"sky1.png", sky_png}},
+     images_banner + quake_rules +
+         "  sky1 (16 x 16) from \"sky1.png\"\n"
+         "Warning:  sky1 is a sky, which Quake draws from 256 x 128\n"
+         "Renamed:  floor to tile\n"
+         "Moved:  sky1 to place 1\n"
+         "Removed:  wall\n"
+         "Renamed:  colormap to cmap\n"
+         "Renamed:  sky1 to sky2\n"
+         "\nFinished: 1 texture made and 2 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("sky2", 16, 16, 3), {"tile", named(mip("old floor"), "tile")},
+                                 {"cmap", colormap.data, 0x40}})}}},
+    {"an_edit_of_a_name_not_there", {"make", "out.wad", "base.wad", "--remove", "gone"},
+     {{"base.wad", base_wad}, {"out.wad", "kept as it was"}},
+     edit_refused("--remove \"gone\"", ": the archive made holds no texture of that name"), 1, {}},
+    {"a_new_name_no_texture_has", {"make", "out.wad", "base.wad", "--rename", "wall=with space"},
+     {{"base.wad", base_wad}},
+     edit_refused("--rename \"wall=with space\"",
+                  ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote"), 1, {}},
+    {"a_new_name_another_texture_has", {"make", "out.wad", "base.wad", "--rename", "wall=FLOOR"},
+     {{"base.wad", base_wad}},
+     edit_refused("--rename \"wall=FLOOR\"",
+                  ": another texture of the archive made has the new name, letter case aside"), 1, {}},
+    {"a_place_past_the_end", {"make", "out.wad", "base.wad", "--move", "wall=3"}, {{"base.wad", base_wad}},
+     edit_refused("--move \"wall=3\"",
+                  ": the place is not one of the archive made, from 1 to its count of textures"), 1, {}},
+    {"an_edit_without_its_value", {"make", "out.wad", "base.wad", "--rename", "wall"}, {},
+     images_banner + "Error:  --rename needs OLD=NEW\n\n" + images_usage, 1, {}},
     {"an_unknown_option", {"make", "--wad4", "out.wad", "wall.png"}, {},
      images_banner + "Error:  an option it does not know\n\n" + images_usage, 1, {}},
     {"no_input", {"make", "out.wad"}, {},

@@ -56,6 +56,14 @@ enum class fault {
     image_name,
     image_name_repeated,
     palette_unreadable,
+    // An edit of an archive made (path: the option, other: its argument):
+    // a name the archive does not hold; a new name that is no texture's,
+    // or one another texture of it has, letter case aside; a place past
+    // its textures.
+    edit_missing,
+    edit_name,
+    edit_name_taken,
+    edit_place,
 };
 
 // Whether a fault is one image's (image_not_png to image_name_repeated),

@@ -28,8 +28,12 @@ std::array<char, 4> merged_magic(std::span<const archive_source> sources);
 // of its source, written with zeros for the bytes the source lacks.
 // Throws wad_error: mixed_magic before writing anything where the sources'
 // magic differ; a failed copy with its source set. A made source's hunks
-// are made as they are written, one at a time.
+// are made as they are written, one at a time. Where names are given (one
+// a pick, canonical), each pick takes its name, and a texture taken under
+// another name than its entry's has its own name field (its first 16
+// bytes) made that name, as compilers copy it into a map; every other
+// byte is its hunk's.
 std::vector<std::size_t> run_merge(std::span<const archive_source> sources, std::span<const pick> picks,
-                                   output_stream& destination);
+                                   output_stream& destination, std::span<const entry_name> names = {});
 
 }  // namespace tarvelin

@@ -115,12 +115,14 @@ std::optional<texture_check> check_texture(const archive_source& source, const d
 }
 
 std::vector<std::pair<std::string, texture_check>> check_picks(std::span<const archive_source> sources,
-                                                               std::span<const pick> picks) {
+                                                               std::span<const pick> picks,
+                                                               std::span<const entry_name> names) {
     std::vector<std::pair<std::string, texture_check>> checked;
-    for (const pick& p : picks) {
-        const archive_source& source = sources[p.source];
+    for (std::size_t k = 0; k < picks.size(); ++k) {
+        const archive_source& source = sources[picks[k].source];
         if (is_made(source)) continue;
-        const dir_entry entry = entry_of(source, p.entry);
+        dir_entry entry = entry_of(source, picks[k].entry);
+        if (!names.empty()) entry.name = names[k];
         try {
             if (const auto check = check_texture(source, entry)) checked.emplace_back(name_of(entry), *check);
         } catch (wad_error& e) {

@@ -56,9 +56,11 @@ struct texture_check {
 // the file. Throws wad_error on a failed read.
 std::optional<texture_check> check_texture(const archive_source& source, const dir_entry& entry);
 
-// Each pick's name and checks, for the picks that are textures.
+// Each pick's name and checks, for the picks that are textures; where
+// names are given (one a pick), each checked under its name.
 std::vector<std::pair<std::string, texture_check>> check_picks(std::span<const archive_source> sources,
-                                                               std::span<const pick> picks);
+                                                               std::span<const pick> picks,
+                                                               std::span<const entry_name> names = {});
 
 // The problems' names, as the page's data-problems holds them, separated
 // by spaces: "size name too-large mips fullbright short".

@@ -21,8 +21,8 @@ void images_banner() {
 void images_usage() {
     std::printf("Usage:\n\n");
     std::printf(
-        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused] <outwad> "
-        "<input>...\n");
+        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
+        "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n");
     std::printf("tarvelin-images export <wad> <folder>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
@@ -32,6 +32,10 @@ void images_usage() {
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
     std::printf("  --skip-refused  the archive of the other inputs where images are refused\n");
+    std::printf("  --rename      the texture OLD (letter case aside) named NEW\n");
+    std::printf("  --remove      the texture NAME left out\n");
+    std::printf("  --move        the texture NAME at place N, from 1\n");
+    std::printf("Edits apply in the order given, after the inputs are merged.\n");
 }
 
 void print_rules(bool wad3, bool fullbright, const fs::path* palette) {
@@ -68,6 +72,26 @@ void print_unused(const fs::path& image, const fs::path& by) {
     std::fputs(", whose name a later input holds: ", stdout);
     print_quoted(by);
     std::fputs("\n", stdout);
+}
+
+void print_renamed(const std::string& from, const std::string& to) {
+    std::fputs("Renamed:  ", stdout);
+    print_data(from);
+    std::fputs(" to ", stdout);
+    print_data(to);
+    std::fputs("\n", stdout);
+}
+
+void print_removed(const std::string& name) {
+    std::fputs("Removed:  ", stdout);
+    print_data(name);
+    std::fputs("\n", stdout);
+}
+
+void print_moved(const std::string& name, std::size_t place) {
+    std::fputs("Moved:  ", stdout);
+    print_data(name);
+    std::printf(" to place %zu\n", place);
 }
 
 namespace {
@@ -184,6 +208,37 @@ void print_nothing_written() {
     std::fputs("Nothing written: --skip-refused makes the archive without the images refused\n", stdout);
 }
 
+namespace {
+
+// An edit refused: its option and argument as given, and why; then that
+// nothing was written.
+bool say_edit_refused(const wad_error& e) {
+    const char* why = nullptr;
+    switch (e.what_failed) {
+        case fault::edit_missing:
+            why = ": the archive made holds no texture of that name";
+            break;
+        case fault::edit_name:
+            why =
+                ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote";
+            break;
+        case fault::edit_name_taken:
+            why = ": another texture of the archive made has the new name, letter case aside";
+            break;
+        case fault::edit_place:
+            why = ": the place is not one of the archive made, from 1 to its count of textures";
+            break;
+        default:
+            return false;
+    }
+    std::printf("Error:  %s ", utf8_of(e.path).c_str());
+    print_quoted(e.other);
+    std::printf("%s\nNothing written\n", why);
+    return true;
+}
+
+}  // namespace
+
 void say_images_failure(const wad_error& e, const fs::path& destination) {
     const fs::path& named = e.path;
     const auto say = [](const char* before, const fs::path& path, const char* after) {
@@ -192,6 +247,7 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
         std::fputs(after, stdout);
     };
     if (is_image_refusal(e.what_failed)) return print_refused(e, false);
+    if (say_edit_refused(e)) return;
     switch (e.what_failed) {
         case fault::source_missing:
             return say("Error:  Input ", named, " does not exist\n");

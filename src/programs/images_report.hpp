@@ -29,6 +29,12 @@ void print_made(const std::string& name, std::uint32_t width, std::uint32_t heig
 // An image whose name a later input holds too, which is taken instead.
 void print_unused(const std::filesystem::path& image, const std::filesystem::path& by);
 
+// An edit of the archive made, on a line of its own: "Renamed:  old to
+// new", "Removed:  name", "Moved:  name to place 3".
+void print_renamed(const std::string& from, const std::string& to);
+void print_removed(const std::string& name);
+void print_moved(const std::string& name, std::size_t place);
+
 // The warnings of a texture made (texture_warning flags).
 void print_warnings(const std::string& name, unsigned warnings);
 

@@ -214,6 +214,95 @@ void check_destination(const images_request& r) {
         fail_on(fault::same_file, file_role::destination, r.destination);
 }
 
+const char* option_of(archive_edit::kind what) {
+    switch (what) {
+        case archive_edit::kind::rename:
+            return "--rename";
+        case archive_edit::kind::remove:
+            return "--remove";
+        case archive_edit::kind::move:
+            return "--move";
+    }
+    return "";
+}
+
+[[noreturn]] void refuse_edit(fault f, const archive_edit& e) {
+    wad_error error(f, file_role::destination);
+    error.path = option_of(e.what);
+    error.other = e.argument;
+    throw error;
+}
+
+// The place of the texture an edit names, letter case aside.
+std::size_t place_named(const std::vector<texture_source>& textures, const archive_edit& e) {
+    const auto found = std::find_if(textures.begin(), textures.end(),
+                                    [&](const texture_source& t) { return folded_equal{}(t.name, e.name); });
+    if (found == textures.end()) refuse_edit(fault::edit_missing, e);
+    return static_cast<std::size_t>(found - textures.begin());
+}
+
+// The place (from 1) a move gives, of textures.size() places.
+std::size_t place_given(const archive_edit& e, std::size_t places) {
+    const bool digits = !e.to.empty() && e.to.size() <= 9 &&
+                        std::all_of(e.to.begin(), e.to.end(), [](char c) { return c >= '0' && c <= '9'; });
+    const std::size_t place = digits ? std::stoul(e.to) : 0;
+    if (place < 1 || place > places) refuse_edit(fault::edit_place, e);
+    return place;
+}
+
+// Moves item from to place to, in each of the lists kept side by side.
+template <class T>
+void move_item(std::vector<T>& items, std::size_t from, std::size_t to) {
+    if (from < to)
+        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(from),
+                    items.begin() + static_cast<std::ptrdiff_t>(from) + 1,
+                    items.begin() + static_cast<std::ptrdiff_t>(to) + 1);
+    else
+        std::rotate(items.begin() + static_cast<std::ptrdiff_t>(to),
+                    items.begin() + static_cast<std::ptrdiff_t>(from),
+                    items.begin() + static_cast<std::ptrdiff_t>(from) + 1);
+}
+
+// One edit on the textures chosen and their report, side by side; said on
+// a line of its own.
+void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>& made,
+                const archive_edit& e) {
+    const std::size_t k = place_named(textures, e);
+    switch (e.what) {
+        case archive_edit::kind::rename:
+            if (!is_map_name(e.to)) refuse_edit(fault::edit_name, e);
+            for (std::size_t other = 0; other < textures.size(); ++other)
+                if (other != k && folded_equal{}(textures[other].name, e.to))
+                    refuse_edit(fault::edit_name_taken, e);
+            print_renamed(textures[k].name, e.to);
+            textures[k].name = made[k].name = e.to;
+            return;
+        case archive_edit::kind::remove:
+            print_removed(textures[k].name);
+            textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(k));
+            made.erase(made.begin() + static_cast<std::ptrdiff_t>(k));
+            return;
+        case archive_edit::kind::move: {
+            const std::size_t place = place_given(e, textures.size());
+            print_moved(textures[k].name, place);
+            move_item(textures, k, place - 1);
+            move_item(made, k, place - 1);
+            return;
+        }
+    }
+}
+
+// Each texture's name as the archive made lists it.
+std::vector<entry_name> entry_names_of(const std::vector<texture_source>& textures) {
+    std::vector<entry_name> names;
+    for (const texture_source& t : textures) {
+        entry_name name{};
+        std::copy_n(t.name.begin(), std::min(t.name.size(), name.size()), name.begin());
+        names.push_back(name);
+    }
+    return names;
+}
+
 // Each texture as the report lists it, and what the console says of those
 // made and of the images not used.
 std::vector<made_texture> report_textures(const std::vector<texture_source>& textures,
@@ -266,15 +355,17 @@ int make(const images_request& r, images_report& report) {
     const std::array<char, 4> kind = magic_for(r.wad3);
     for (const archive_source& s : sources)
         if (s.header.magic != kind) fail_on(fault::mixed_magic, file_role::source, s.path);
-    const std::vector<texture_source> textures = choose_replacing(sources);
+    std::vector<texture_source> textures = choose_replacing(sources);
     report.textures = report_textures(textures, inputs, r.wad3);
+    for (const archive_edit& e : r.edits) apply_edit(textures, report.textures, e);
     std::vector<pick> picks;
     for (const texture_source& t : textures) picks.push_back(*t.chosen);
+    const std::vector<entry_name> names = entry_names_of(textures);
     // The archives' textures taken, checked while they are open; those
     // made of images are checked as they are made (sizes, names, warnings).
-    const auto checked = check_picks(sources, picks);
+    const auto checked = check_picks(sources, picks, names);
     output_file destination(r.destination, output_mode::replace_when_whole);
-    const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream);
+    const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream, names);
     for (archive_source& s : sources)
         if (!is_made(s)) try {
                 close_source(s.file);
@@ -292,6 +383,15 @@ int make(const images_request& r, images_report& report) {
 }
 
 }  // namespace
+
+std::optional<archive_edit> edit_of(std::string_view option, const std::string& argument) {
+    const bool rename = option == "--rename", move = option == "--move";
+    if (!rename && !move) return archive_edit{archive_edit::kind::remove, argument, argument, ""};
+    const std::size_t at = rename ? argument.find('=') : argument.rfind('=');
+    if (at == std::string::npos) return std::nullopt;
+    return archive_edit{rename ? archive_edit::kind::rename : archive_edit::kind::move, argument,
+                        argument.substr(0, at), argument.substr(at + 1)};
+}
 
 images_report run_images_make(const images_request& request) {
     images_banner();
@@ -370,6 +470,19 @@ int run_images_export(const fs::path& wad, const fs::path& folder) {
     return 1;
 }
 
+namespace {
+
+// What an edit's option needs after it, for the usage error; none for
+// another option.
+const char* edit_needs(const std::string& option) {
+    if (option == "--rename") return "--rename needs OLD=NEW";
+    if (option == "--remove") return "--remove needs a texture's name";
+    if (option == "--move") return "--move needs NAME=N, N a place from 1";
+    return nullptr;
+}
+
+}  // namespace
+
 int run_images_command_line(const std::vector<fs::path>& args) {
     if (args.empty()) {
         images_banner();
@@ -401,9 +514,13 @@ int run_images_command_line(const std::vector<fs::path>& args) {
             request.skip_refused = true;
         else if (arg == "--palette" && k + 1 < args.size())
             request.palette = args[++k];
+        else if (const char* needs = edit_needs(arg);
+                 needs && k + 1 < args.size() && edit_of(arg, utf8_of(args[k + 1])))
+            request.edits.push_back(*edit_of(arg, utf8_of(args[++k])));
         else {
             images_banner();
             say_usage_error(arg == "--palette" ? "--palette needs a palette lump"
+                            : needs            ? needs
                                                : "an option it does not know");
             return 1;
         }

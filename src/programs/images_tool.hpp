@@ -14,6 +14,21 @@
 
 namespace tarvelin {
 
+// An edit of the archive made: the texture named (letter case aside)
+// renamed, removed, or moved to a place (from 1). The argument is the
+// option's as given ("OLD=NEW", "NAME", "NAME=N").
+struct archive_edit {
+    enum class kind { rename, remove, move };
+    kind what;
+    std::string argument;
+    std::string name;  // the texture it concerns
+    std::string to;    // the new name, or the place
+};
+
+// The edit an option and its argument give; none where the argument lacks
+// its "=" (the rename at its first, the move at its last).
+std::optional<archive_edit> edit_of(std::string_view option, const std::string& argument);
+
 struct images_request {
     std::filesystem::path destination;
     // PNG images, folders of them (their .png files in the byte order of
@@ -25,6 +40,7 @@ struct images_request {
     // status 1; without it, nothing is written.
     bool skip_refused = false;
     std::optional<std::filesystem::path> palette;  // a 768-byte lump; none: Quake's
+    std::vector<archive_edit> edits;               // in the order given, after the inputs are merged
 };
 
 // The texture name an image's file gives: its name without ".png"

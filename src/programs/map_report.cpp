@@ -220,6 +220,10 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
         case fault::image_name:
         case fault::image_name_repeated:
         case fault::palette_unreadable:
+        case fault::edit_missing:
+        case fault::edit_name:
+        case fault::edit_name_taken:
+        case fault::edit_place:
             break;
     }
     say("Error:  ", p.destination, " could not be written\n");
