@@ -934,8 +934,17 @@ const std::string three_refusals =
     ".png, none a "
     "space or a quote\n";
 // A texture's hunk under another name: its own name field that name.
-std::string named(std::string miptex, const std::string& name) { return miptex.replace(0, name.size(), name); }
+std::string named(std::string miptex, const std::string& name) {
+    return miptex.replace(0, name.size(), name);
+}
 const wadtest::lump colormap = {"colormap", "a lump of no texture", 0x40};
+// A Quake texture as Half-Life's: its palette block after level 3.
+std::string with_palette(const std::string& miptex, const std::string& palette) {
+    return miptex + "\x00\x01"s + palette + "\0\0"s;
+}
+const std::string own_palette_lump(768, '\x07');
+const std::string quake_9(quake_lmp.substr(27, 3));
+const std::string wad3_rules = "Half-Life's textures (WAD3), each with a palette of its own\n";
 // An edit refused, with nothing written and the archive there left as it was.
 std::string edit_refused(const std::string& edit, const std::string& why) {
     return images_banner + quake_rules + "Error:  " + edit + why + "\nNothing written\n";
@@ -1021,10 +1030,37 @@ const folder_case images_cases[] = {
          "  floor (16 x 16) from \"base{sep}floor.png\"\n"
          "\nFinished: 2 textures made and 0 from archives in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({uniform_texture("wALL", 16, 16, 5), uniform_texture("floor", 16, 16, 3)})}}},
-    {"half_life_into_a_quake_archive", {"make", "--wad3", "out.wad", "base.wad", "wall.png"},
-     {{"base.wad", base_wad}, {"wall.png", wall_png}},
-     images_banner + "Half-Life's textures (WAD3), each with a palette of its own\n"
-         "Error:  \"base.wad\" is not of the kind of archive being made (WAD2 and WAD3 cannot be merged)\n", 1, {}},
+    {"a_quake_archive_made_half_lifes", {"make", "--wad3", "out.wad", "q.wad", "wall.png"},
+     {{"q.wad", packed_wad({{"*water", named(mip("w"), "*water")}, {"palette", own_palette_lump, 0x40},
+                            {"conchars", std::string(16, 'x'), 0x42}})},
+      {"wall.png", png_of(16, 16, {10, 20, 30})}},
+     images_banner + wad3_rules +
+         "Converted:  \"q.wad\", 1 texture of Quake's made Half-Life's, in its own lump \"palette\"\n"
+         "Left out:  palette of \"q.wad\", no texture of Quake's\n"
+         "Left out:  conchars of \"q.wad\", no texture of Quake's\n"
+         "  wall (16 x 16) from \"wall.png\"\n"
+         "\nFinished: 1 texture made and 1 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"!water", with_palette(named(mip("w"), "!water"), own_palette_lump), 0x43, 1152},
+                                 uniform_texture("wall", 16, 16, 0, "\x0a\x14\x1e")}, "WAD3")}}},
+    {"a_quake_archive_in_the_palette_given", {"make", "--wad3", "--palette", "p.lmp", "out.wad", "q.wad"},
+     {{"q.wad", packed_wad({{"*water", named(mip("w"), "*water")}, {"palette", own_palette_lump, 0x40}})},
+      {"p.lmp", quake_lmp}},
+     images_banner + wad3_rules +
+         "Converted:  \"q.wad\", 1 texture of Quake's made Half-Life's, in the palette of \"p.lmp\"\n"
+         "Left out:  palette of \"q.wad\", no texture of Quake's\n"
+         "\nFinished: 0 textures made and 1 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"!water", with_palette(named(mip("w"), "!water"), quake_lmp), 0x43, 1152}},
+                                "WAD3")}}},
+    {"a_half_life_archive_made_quakes", {"make", "out.wad", "hl.wad"},
+     {{"hl.wad", packed_wad({uniform_texture("!lava", 16, 16, 0, quake_9),
+                             uniform_texture("{grate", 16, 16, '\xff', quake_9), {"font", "xx", 0x46},
+                             {"!slime", with_palette(named(mip("s"), "!slime"), quake_lmp), 0x43, 1152}}, "WAD3")}},
+     images_banner + quake_rules +
+         "Converted:  \"hl.wad\", 3 textures of Half-Life's made Quake's, in Quake's palette\n"
+         "Left out:  font of \"hl.wad\", no texture of Half-Life's\n"
+         "\nFinished: 0 textures made and 3 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("*lava", 16, 16, 9), uniform_texture("{grate", 16, 16, '\xff'),
+                                 {"*slime", named(mip("s"), "*slime"), 0x44, 380}})}}},
     {"a_palette_not_a_palette", {"make", "--palette", "p.lmp", "out.wad", "wall.png"},
      {{"p.lmp", std::string(767, '\0')}, {"wall.png", wall_png}},
      images_banner + "Error:  Palette \"p.lmp\" is not a palette lump of 768 bytes\n", 1, {}},

@@ -7,12 +7,15 @@
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "support/png_bytes.hpp"
+#include "texture_convert.hpp"
 #include "texture_maker.hpp"
 #include "wad_error.hpp"
 #include "wad_layout.hpp"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <vector>
@@ -392,3 +395,43 @@ TEST(PictureFiles, AreNamedSafelyAndOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// A Quake texture of 16 x 16 whose every index differs, fullbrights and
+// 255 among them, its name field holding bytes after the name's end.
+std::vector<std::byte> varied_quake_texture(const char* name) {
+    std::vector<std::byte> miptex(tarvelin::packed_miptex_size(16, 16, false));
+    tarvelin::miptex_header h{{}, 16, 16, tarvelin::packed_offsets(16, 16)};
+    std::copy_n(name, std::strlen(name), h.name.begin());
+    h.name[15] = 'x';
+    tarvelin::encode_miptex_header(h, miptex.data());
+    for (std::size_t p = tarvelin::miptex_header_size; p < miptex.size(); ++p)
+        miptex[p] = static_cast<std::byte>(p * 7 % 256);
+    return miptex;
+}
+
+}  // namespace
+
+// Quake's to Half-Life's in Quake's palette and back gives the very bytes;
+// a liquid's "*" is Half-Life's "!" between.
+TEST(ConvertTexture, QuakesToHalfLifesAndBackIsTheSameTexture) {
+    const auto palette = quake();
+    const std::vector<std::byte> quake = varied_quake_texture("*lava");
+    const auto half_life = tarvelin::wad3_texture_of(quake, palette);
+    ASSERT_TRUE(half_life);
+    EXPECT_EQ(static_cast<char>((*half_life)[0]), '!');
+    EXPECT_EQ(half_life->size(), tarvelin::packed_miptex_size(16, 16, true));
+    EXPECT_EQ(tarvelin::wad2_texture_of(*half_life, palette, false), quake);
+}
+
+// What does not convert: a header that does not fit, levels past the
+// hunk, Half-Life's palette block cut off.
+TEST(ConvertTexture, RefusesWhatHoldsNoTexture) {
+    const auto palette = quake();
+    const std::vector<std::byte> quake = varied_quake_texture("wall");
+    EXPECT_FALSE(tarvelin::wad3_texture_of(std::span(quake).first(39), palette));
+    EXPECT_FALSE(tarvelin::wad3_texture_of(std::span(quake).first(quake.size() - 1), palette));
+    const std::vector<std::byte> half_life = *tarvelin::wad3_texture_of(quake, palette);
+    EXPECT_FALSE(tarvelin::wad2_texture_of(std::span(half_life).first(quake.size() + 100), palette, false));
+}

@@ -62,4 +62,12 @@ archive_source read_archive_source(const std::filesystem::path& path) {
     return source;
 }
 
+std::vector<std::byte> hunk_of(const archive_source& source, std::uint32_t i) {
+    if (is_made(source)) return source.make(i);
+    const dir_entry entry = entry_of(source, i);
+    std::vector<std::byte> bytes(entry.stored_size);
+    read_at(source.file.get(), entry.data_offset, bytes.data(), bytes.size());
+    return bytes;
+}
+
 }  // namespace tarvelin

@@ -64,4 +64,9 @@ inline dir_entry entry_of(const archive_source& source, std::uint32_t i) noexcep
     return entry_at(source.table, i);
 }
 
+// Entry i's hunk whole, in memory: made, or read as the entry gives it,
+// zeros past the end of the file. Throws wad_error on a failed read, and
+// std::bad_alloc where it cannot be held.
+std::vector<std::byte> hunk_of(const archive_source& source, std::uint32_t i);
+
 }  // namespace tarvelin

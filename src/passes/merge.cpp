@@ -2,7 +2,6 @@
 
 #include "archive_writer.hpp"
 #include "miptex.hpp"
-#include "stream.hpp"
 
 #include <cstring>
 
@@ -30,13 +29,10 @@ bool is_miptex(const dir_entry& entry) {
     return entry.type == miptex_type_wad2 || entry.type == miptex_type_wad3;
 }
 
-// The hunk of entry i, read whole (zeros past the end of the file), its
-// name field made name where it is a texture's.
+// The hunk of entry i, its name field made name where it is a texture's.
 std::vector<std::byte> renamed_hunk(const archive_source& source, std::uint32_t i, const dir_entry& entry,
                                     const entry_name& name) {
-    std::vector<std::byte> bytes =
-        is_made(source) ? source.make(i) : std::vector<std::byte>(entry.stored_size);
-    if (!is_made(source)) read_at(source.file.get(), entry.data_offset, bytes.data(), bytes.size());
+    std::vector<std::byte> bytes = hunk_of(source, i);
     if (is_miptex(entry) && bytes.size() >= name.size()) std::memcpy(bytes.data(), name.data(), name.size());
     return bytes;
 }

@@ -74,6 +74,30 @@ void print_unused(const fs::path& image, const fs::path& by) {
     std::fputs("\n", stdout);
 }
 
+void print_converted(const fs::path& archive, std::size_t textures, bool to_wad3, palette_origin origin,
+                     const fs::path* given) {
+    std::fputs("Converted:  ", stdout);
+    print_quoted(archive);
+    std::printf(", %s of %s made %s, in ", counted(textures, "texture").c_str(),
+                to_wad3 ? "Quake's" : "Half-Life's", to_wad3 ? "Half-Life's" : "Quake's");
+    if (origin == palette_origin::given && given) {
+        std::fputs("the palette of ", stdout);
+        print_quoted(*given);
+    } else {
+        std::fputs(origin == palette_origin::own_lump ? "its own lump \"palette\"" : "Quake's palette",
+                   stdout);
+    }
+    std::fputs("\n", stdout);
+}
+
+void print_left_out(const std::string& name, const fs::path& archive, bool to_wad3) {
+    std::fputs("Left out:  ", stdout);
+    print_data(name);
+    std::fputs(" of ", stdout);
+    print_quoted(archive);
+    std::printf(", no texture of %s\n", to_wad3 ? "Quake's" : "Half-Life's");
+}
+
 void print_renamed(const std::string& from, const std::string& to) {
     std::fputs("Renamed:  ", stdout);
     print_data(from);

@@ -9,9 +9,11 @@
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "texture_checks.hpp"
+#include "texture_convert.hpp"
 
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <string_view>
 #include <system_error>
 #include <unordered_map>
@@ -162,8 +164,78 @@ void refuse_twins(std::vector<image_file>& images, std::vector<wad_error>& refus
     std::erase_if(images, [&](const image_file&) { return out[k++]; });
 }
 
+// 256 RGB triples from 768 bytes.
+template <typename Bytes>
+std::array<rgb8, 256> palette_from(const Bytes& bytes) {
+    std::array<rgb8, 256> palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+        palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
+                      static_cast<std::uint8_t>(bytes[3 * i + 2])};
+    return palette;
+}
+
+// The palette Quake's textures of archive take to Half-Life's: the one
+// given, else the archive's own lump "palette" (letter case aside, at
+// least 768 bytes), else Quake's.
+std::array<rgb8, 256> palette_to_wad3(const archive_source& archive, const images_request& r,
+                                      const texture_rules& rules, palette_origin& origin) {
+    origin = r.palette ? palette_origin::given : palette_origin::quake;
+    if (r.palette) return rules.palette;
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const dir_entry e = entry_of(archive, i);
+        if (!folded_equal{}(name_of(e), "palette") || e.stored_size < 768) continue;
+        const std::vector<std::byte> lump = hunk_of(archive, i);
+        origin = palette_origin::own_lump;
+        return palette_from(lump);
+    }
+    return rules.palette;
+}
+
+// An archive of the other kind than the one made: its textures, each
+// converted as it is written; every other entry left out, named.
+archive_source converted_source(archive_source archive, const images_request& r, const texture_rules& rules) {
+    palette_origin origin = r.palette ? palette_origin::given : palette_origin::quake;
+    const std::array<rgb8, 256> palette = r.wad3 ? palette_to_wad3(archive, r, rules, origin) : rules.palette;
+    const std::uint8_t kind_type = miptex_type(!r.wad3);
+    std::vector<dir_entry> entries;
+    std::vector<std::uint32_t> from;
+    std::vector<std::string> left_out;
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const dir_entry e = entry_of(archive, i);
+        std::array<std::byte, miptex_header_size> head{};
+        if (e.type == kind_type && e.compression == 0 && e.stored_size >= head.size())
+            read_at(archive.file.get(), e.data_offset, head.data(), head.size());
+        const miptex_header h = decode_miptex_header(head.data());
+        if (e.type != kind_type || e.compression != 0 || e.stored_size < head.size() ||
+            !convertible(h, e.stored_size, r.wad3)) {
+            if (!is_invalid(e)) left_out.push_back(name_of(e));
+            continue;
+        }
+        dir_entry made = with_canonical_name(e);
+        made.name = converted_name(made.name, r.wad3);
+        made.type = miptex_type(r.wad3);
+        made.stored_size = made.full_size =
+            static_cast<std::uint32_t>(converted_size(h.width, h.height, r.wad3));
+        made.data_offset = 0;
+        entries.push_back(made);
+        from.push_back(i);
+    }
+    print_converted(archive.path, entries.size(), r.wad3, origin, r.palette ? &*r.palette : nullptr);
+    for (const std::string& name : left_out) print_left_out(name, archive.path, r.wad3);
+    const fs::path path = archive.path;
+    const std::array<char, 4> magic = magic_for(r.wad3);
+    auto held = std::make_shared<archive_source>(std::move(archive));
+    return made_source(
+        path, magic, entries,
+        [held, from, palette, wad3 = r.wad3, fullbright = rules.fullbright](std::uint32_t k) {
+            const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
+            return *(wad3 ? wad3_texture_of(hunk, palette) : wad2_texture_of(hunk, palette, fullbright));
+        });
+}
+
 // The input at path; each image of it refused goes into refused instead.
-input input_of(const fs::path& path, const texture_rules& rules, std::vector<wad_error>& refused) {
+input input_of(const fs::path& path, const images_request& r, const texture_rules& rules,
+               std::vector<wad_error>& refused) {
     input in{path, {}, {}};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
@@ -182,22 +254,14 @@ input input_of(const fs::path& path, const texture_rules& rules, std::vector<wad
         std::copy_n(head.begin(), std::min<std::size_t>(4, head.size()), magic.begin());
         if (head.size() >= 4 && is_archive_magic(magic)) {
             in.source = read_archive_source(path);
+            if (in.source.header.magic != magic_for(r.wad3))
+                in.source = converted_source(std::move(in.source), r, rules);
             return in;
         }
         take(path, head);
     }
     in.source = images_source(path, in.images, rules);
     return in;
-}
-
-// 256 RGB triples from 768 bytes.
-template <typename Bytes>
-std::array<rgb8, 256> palette_from(const Bytes& bytes) {
-    std::array<rgb8, 256> palette{};
-    for (std::size_t i = 0; i < 256; ++i)
-        palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
-                      static_cast<std::uint8_t>(bytes[3 * i + 2])};
-    return palette;
 }
 
 std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
@@ -334,12 +398,12 @@ int make(const images_request& r, images_report& report) {
     texture_rules rules;
     rules.wad3 = r.wad3;
     rules.fullbright = r.fullbright;
-    if (!r.wad3) rules.palette = palette_of(r.palette);
+    rules.palette = palette_of(r.palette);
     print_rules(r.wad3, r.fullbright, r.palette ? &*r.palette : nullptr);
     check_destination(r);
     std::vector<input> inputs;
     std::vector<wad_error> refused;
-    for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, rules, refused));
+    for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, r, rules, refused));
     for (const wad_error& e : refused) {
         print_refused(e, r.skip_refused);
         report.refused.push_back({e.path, refusal_text(e)});
@@ -351,10 +415,6 @@ int make(const images_request& r, images_report& report) {
     }
     std::vector<archive_source> sources;
     for (input& in : inputs) sources.push_back(std::move(in.source));
-    // Every archive of the kind being made: one archive holds one kind of textures.
-    const std::array<char, 4> kind = magic_for(r.wad3);
-    for (const archive_source& s : sources)
-        if (s.header.magic != kind) fail_on(fault::mixed_magic, file_role::source, s.path);
     std::vector<texture_source> textures = choose_replacing(sources);
     report.textures = report_textures(textures, inputs, r.wad3);
     for (const archive_edit& e : r.edits) apply_edit(textures, report.textures, e);
