@@ -294,9 +294,6 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
             return say("Error:  Not enough memory to write ", destination, "\n");
         case fault::offset_limit:
             return say("Error:  ", destination, " would grow past the 4 GiB an archive can address\n");
-        case fault::mixed_magic:
-            return say("Error:  ", named,
-                       " is not of the kind of archive being made (WAD2 and WAD3 cannot be merged)\n");
         default:
             break;
     }
