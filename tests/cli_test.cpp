@@ -652,7 +652,13 @@ const std::string map_usage =
     "each <wad> an archive to take textures from: one that the map's wad key\n"
     "names by its file name, letter case aside, or any when it has no key.\n\n"
     "Each texture is the copy the map compiler takes: from the last archive\n"
-    "of the key that holds its name, that archive's last copy of it.\n";
+    "of the key that holds its name, that archive's last copy of it.\n\n"
+    "tarvelin-map --replace <level.bsp> <out.bsp> <wad>...\n"
+    "tarvelin-map --embed <level.bsp> <out.bsp> [<wad>...]\n"
+    "tarvelin-map --strip <level.bsp> <out.bsp>\n"
+    "write the compiled map again: its textures replaced with the archives'\n"
+    "copies of their names, those left to archives embedded (from the archives\n"
+    "its wad key names, where none is given), or Half-Life's left to archives.\n";
 
 // A map of one brush, a face per name, with the wad key given where there is one.
 std::string map_text(const std::vector<std::string>& textures, const std::optional<std::string>& key) {
@@ -736,6 +742,42 @@ std::string grown(std::string miptex) {
     return miptex;
 }
 const std::string quake_bsp = bsp_bytes(version_bytes(29), worldspawn + '\0', texture_lump({wall_mip}));
+// A compiled map laid out as tarvelin-map writes one again: the header,
+// the empty lumps at its end, then the lumps given in that order, each at a
+// 4-byte boundary. Lumps 1 and 5 hold bytes of their own, 5 before 1 in
+// the file, one of them of a length that is no multiple of four.
+std::string laid_bsp(const std::string& version, const std::string& entities, const std::string& textures) {
+    std::string header = version.substr(0, 4) + std::string(120, '\0');
+    for (std::uint32_t k = 0; k < 15; ++k) wadtest::put_le32(header, 4 + 8 * k, 124);
+    std::string body;
+    for (const auto& [k, bytes] : std::vector<std::pair<std::uint32_t, std::string>>{
+             {0, entities}, {5, "lump five"}, {1, "planes!"}, {2, textures}}) {
+        while ((body.size()) % 4 != 0) body += '\0';
+        wadtest::put_le32(header, 4 + 8 * k, static_cast<std::uint32_t>(124 + body.size()));
+        wadtest::put_le32(header, 8 + 8 * k, static_cast<std::uint32_t>(bytes.size()));
+        body += bytes;
+    }
+    return header + body;
+}
+const std::string sized_sky = miptex_bytes("sky", 32, 32, 'S', false);
+const std::string archive_wall = miptex_bytes("WALL", 16, 16, 'A', false);
+const std::string quake_two = texture_lump({wall_mip, "", miptex_bytes("sky", 16, 16, 'k', false)});
+const std::string replaced_two = texture_lump({archive_wall, "", miptex_bytes("sky", 16, 16, 'k', false)});
+const std::string replace_archive = packed_wad({{"WALL", archive_wall}, {"sky", sized_sky}});
+std::string replaced_in(const char* format) {
+    return map_banner + "Compiled map \"q.bsp\" (" + format +
+           "): 2 textures, all in the map\n"
+           "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+           "Archives given:\n  1. \"a.wad\"\n"
+           "Replaced:  wall from \"a.wad\"\n"
+           "Not taken:  sky from \"a.wad\": 32 x 32 there, 16 x 16 in the map\n"
+           "\nFinished: 1 texture replaced in \"out.bsp\"; 1 not taken\n";
+}
+const std::string door_left = miptex_bytes("door", 16, 16, 0, true, false);
+const std::string door_mip = miptex_bytes("door", 16, 16, 'd', true);
+const std::string keyed_hl_entities = "{\n\"classname\" \"worldspawn\"\n\"wad\" \"h.wad\"\n}\n";
+const std::string hl_two = texture_lump({crate_mip, door_left, miptex_bytes("gone", 16, 16, 0, true, false)});
+const std::string hl_wad = packed_wad({{"door", door_mip, 0x43}}, "WAD3");
 // A texture of a compiled map as its archive lists it: its full size the
 // bytes it has.
 wadtest::lump from_bsp(const std::string& name, const std::string& miptex, std::uint8_t type = 0x44) {
@@ -830,6 +872,68 @@ const folder_case map_cases[] = {
      map_banner + "Error:  The texture count of \"m.bsp\" runs past its texture lump\n", 1, {}},
     {"compiled_map_cut_short", {"m.bsp", "out.wad"}, {{"m.bsp", quake_bsp.substr(0, quake_bsp.size() - 10)}},
      map_banner + "Error:  Lump 2 of \"m.bsp\" runs past the end of the file\n", 1, {}},
+    {"replace_in_quakes_map", {"--replace", "q.bsp", "out.bsp", "a.wad"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}, {"a.wad", replace_archive}},
+     replaced_in("Quake, version 29"), 1, {{"out.bsp", laid_bsp(version_bytes(29), worldspawn, replaced_two)}}},
+    {"replace_in_a_bsp2_map", {"--replace", "q.bsp", "out.bsp", "a.wad"},
+     {{"q.bsp", laid_bsp("BSP2", worldspawn, quake_two)}, {"a.wad", replace_archive}},
+     replaced_in("BSP2"), 1, {{"out.bsp", laid_bsp("BSP2", worldspawn, replaced_two)}}},
+    // A map of the fixtures' own layout, its empty lumps at offset 0, written
+    // in the tool's.
+    {"replace_in_a_2psb_map", {"--replace", "q.bsp", "out.bsp", "a.wad"},
+     {{"q.bsp", bsp_bytes("2PSB", worldspawn, quake_two)}, {"a.wad", replace_archive}},
+     replaced_in("2PSB"), 1, {{"out.bsp", [] {
+         std::string laid = laid_bsp("2PSB", worldspawn, replaced_two);
+         // Without lumps 1 and 5: the entities, then the textures.
+         std::string header = laid.substr(0, 124);
+         for (std::uint32_t k = 0; k < 15; ++k) {
+             wadtest::put_le32(header, 4 + 8 * k, 124);
+             wadtest::put_le32(header, 8 + 8 * k, 0);
+         }
+         wadtest::put_le32(header, 8, static_cast<std::uint32_t>(worldspawn.size()));
+         const std::size_t textures_at = 124 + (worldspawn.size() + 3) / 4 * 4;
+         wadtest::put_le32(header, 20, static_cast<std::uint32_t>(textures_at));
+         wadtest::put_le32(header, 24, static_cast<std::uint32_t>(replaced_two.size()));
+         return header + worldspawn + std::string(textures_at - 124 - worldspawn.size(), '\0') + replaced_two;
+     }()}}},
+    {"embed_from_the_archives_given", {"--embed", "h.bsp", "out.bsp", "h.wad"},
+     {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, hl_two)}, {"h.wad", hl_wad}},
+     map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 3 textures, 1 in the map, 2 left to archives\n"
+         "Archives given:\n  1. \"h.wad\"\n"
+         "Embedded:  door from \"h.wad\"\n"
+         "Left to archives:  gone, which no archive holds\n"
+         "\nFinished: 1 texture embedded in \"out.bsp\"; 1 not taken\n",
+     1, {{"out.bsp", laid_bsp(version_bytes(30), keyed_hl_entities,
+                              texture_lump({crate_mip, door_mip, miptex_bytes("gone", 16, 16, 0, true, false)}))}}},
+    {"embed_from_the_wad_key", {"--embed", "h.bsp", "out.bsp"},
+     {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, texture_lump({crate_mip, door_left}))}, {"h.wad", hl_wad}},
+     map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 2 textures, 1 in the map, 1 left to archives; "
+         "its wad key names 1 archive\n  1. \"h.wad\": \"h.wad\"\n"
+         "Embedded:  door from \"h.wad\"\n"
+         "\nFinished: 1 texture embedded in \"out.bsp\"\n",
+     0, {{"out.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, texture_lump({crate_mip, door_mip}))}}},
+    {"embed_in_quakes_map_writes_it_unchanged", {"--embed", "q.bsp", "out.bsp"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "Every texture of a Quake map is in it: written unchanged\n"
+         "\nFinished: 0 textures embedded in \"out.bsp\"\n",
+     0, {{"out.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}}},
+    {"strip_the_map_itself", {"--strip", "h.bsp", "h.bsp"},
+     {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, texture_lump({crate_mip, door_left}))}},
+     map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 2 textures, 1 in the map, 1 left to archives\n"
+         "Left to archives:  crate\n"
+         "\nFinished: 1 texture left to archives in \"h.bsp\"\n",
+     0, {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities,
+                            texture_lump({miptex_bytes("crate", 16, 16, 0, true, false), door_left}))}}},
+    {"strip_refused_for_quake", {"--strip", "q.bsp", "out.bsp"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}},
+     map_banner + "Error:  \"q.bsp\" is Quake's, whose engines need every texture inside: nothing written\n", 1, {}},
+    {"replace_in_what_is_no_compiled_map", {"--replace", "m.map", "out.bsp", "a.wad"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"a.wad", replace_archive}},
+     map_banner + "Error:  \"m.map\" is not a compiled map\n", 1, {}},
+    {"replace_without_an_archive", {"--replace", "q.bsp", "out.bsp"}, {},
+     map_banner + "Error:  --replace needs the map, the map to write and an archive\n\n" + map_usage, 1, {}},
     {"compiled_map_without_textures_inside", {"q2.bsp", "out.wad"}, {{"q2.bsp", bsp_bytes("IBSP", "", "")}},
      map_banner + "Error:  \"q2.bsp\" is a compiled map of a kind that keeps no textures inside\n", 1, {}},
     {"missing_map", {"nosuch.map", "out.wad"}, {}, map_banner + "Error:  Map \"nosuch.map\" does not exist\n", 1, {}},

@@ -35,6 +35,10 @@ enum class fault {
     bsp_count_past_lump,
     bsp_texture_past_lump,
     bsp_name_unended,
+    // A compiled map to write again: a file that is none; a Quake map whose
+    // textures would be left to archives, which its engines never read.
+    bsp_not_compiled,
+    bsp_strip_quake,
     // A map's text, at a line: not a map (a word outside an entity, no
     // entity at all), a key without its value, a face without a texture
     // name, a quote, a brush or an entity not closed before the end.

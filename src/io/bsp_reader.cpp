@@ -16,16 +16,14 @@ namespace tarvelin {
 
 namespace {
 
-constexpr std::uint32_t lump_count = 15, entities_lump = 0, textures_lump = 2;
-constexpr std::size_t header_bytes = 4 + lump_count * 8;
+constexpr std::uint32_t entities_lump = 0, textures_lump = bsp_textures_lump;
+constexpr std::size_t header_bytes = bsp_header_size;
 // No lump holds a side past this: a width or height beyond it is a size
 // that overflows, not a texture.
 constexpr std::uint32_t side_max = 1u << 20;
 constexpr std::uint32_t missing_offset = 0xffffffff;
 
-struct lump {
-    std::uint64_t offset, length;
-};
+using lump = bsp_lump;
 
 [[noreturn]] void fail(fault f, std::uint32_t item = 0) {
     wad_error e(f, file_role::map);
@@ -151,6 +149,11 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     const lump textures = lump_of(header, textures_lump, size);
     bsp_summary summary;
     summary.format = format;
+    std::copy_n(header.begin(), 4, summary.magic.begin());
+    for (std::uint32_t k = 0; k < bsp_lump_count; ++k) {
+        const std::byte* record = header.data() + 4 + 8 * std::size_t{k};
+        summary.lumps[k] = {load_le32(record), load_le32(record + 4)};
+    }
     summary.entities = entities_of(file, entities);
     summary.textures = textures_of(file, textures, format);
     return summary;

@@ -8,6 +8,8 @@
 #include "archive_source.hpp"
 #include "map_reader.hpp"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -41,10 +43,20 @@ struct bsp_texture {
     bool missing = false;      // the compiler found it in no archive (offset -1): no miptex at all
 };
 
+// The header: the first four bytes (the version or magic), then each of
+// fifteen lumps' offset and length, little-endian; the textures are lump 2.
+inline constexpr std::uint32_t bsp_lump_count = 15, bsp_textures_lump = 2;
+inline constexpr std::size_t bsp_header_size = 4 + bsp_lump_count * 8;
+struct bsp_lump {
+    std::uint64_t offset = 0, length = 0;
+};
+
 struct bsp_summary {
     bsp_format format = bsp_format::quake;
-    map_summary entities;               // its wad key, as a map's; no textures
-    std::vector<bsp_texture> textures;  // in the lump's order
+    std::array<std::byte, 4> magic{};              // the header's first four bytes
+    std::array<bsp_lump, bsp_lump_count> lumps{};  // as the header gives them, unchecked but the two read
+    map_summary entities;                          // its wad key, as a map's; no textures
+    std::vector<bsp_texture> textures;             // in the lump's order
 };
 
 // Reads the compiled map open as file, size bytes long, whose first four

@@ -36,7 +36,20 @@ void usage() {
     std::printf("each <wad> an archive to take textures from: one that the map's wad key\n");
     std::printf("names by its file name, letter case aside, or any when it has no key.\n\n");
     std::printf("Each texture is the copy the map compiler takes: from the last archive\n");
-    std::printf("of the key that holds its name, that archive's last copy of it.\n");
+    std::printf("of the key that holds its name, that archive's last copy of it.\n\n");
+    std::printf("tarvelin-map --replace <level.bsp> <out.bsp> <wad>...\n");
+    std::printf("tarvelin-map --embed <level.bsp> <out.bsp> [<wad>...]\n");
+    std::printf("tarvelin-map --strip <level.bsp> <out.bsp>\n");
+    std::printf("write the compiled map again: its textures replaced with the archives'\n");
+    std::printf("copies of their names, those left to archives embedded (from the archives\n");
+    std::printf("its wad key names, where none is given), or Half-Life's left to archives.\n");
+}
+
+void say_edit_usage(bsp_edit edit) {
+    std::printf("Error:  %s\n\n",
+                edit == bsp_edit::replace ? "--replace needs the map, the map to write and an archive"
+                : edit == bsp_edit::embed ? "--embed needs the map and the map to write"
+                                          : "--strip needs the map and the map to write, alone");
 }
 
 namespace {
@@ -94,7 +107,7 @@ void print_archives(const map_summary& summary, const fs::path& map, const archi
     print_key(summary, found);
 }
 
-void print_compiled(const bsp_summary& bsp, const fs::path& map, const archives_found& found) {
+void print_compiled(const bsp_summary& bsp, const fs::path& map, const archives_found* found) {
     std::size_t in_map = 0, left = 0, lost = 0;
     for (const bsp_texture& t : bsp.textures) ++(t.missing ? lost : t.in_map ? in_map : left);
     std::fputs("Compiled map ", stdout);
@@ -105,11 +118,98 @@ void print_compiled(const bsp_summary& bsp, const fs::path& map, const archives_
     else {
         std::printf(", %s in the map, %s left to archives", std::to_string(in_map).c_str(),
                     std::to_string(left).c_str());
-        print_key(bsp.entities, found);
+        if (found)
+            print_key(bsp.entities, *found);
+        else
+            std::fputs("\n", stdout);
     }
     if (lost != 0)
         std::printf("Found in no archive by its compiler, and so without a name in it: %s\n",
                     counted(lost, "texture").c_str());
+}
+
+void print_given(std::span<const fs::path> archives) {
+    if (archives.empty()) return;
+    std::fputs("Archives given:\n", stdout);
+    for (std::size_t k = 0; k < archives.size(); ++k) {
+        std::printf("  %s. ", std::to_string(k + 1).c_str());
+        print_quoted(archives[k]);
+        std::fputs("\n", stdout);
+    }
+}
+
+void print_edited(bsp_edit edit, const std::string& name, const fs::path* archive) {
+    std::fputs(edit == bsp_edit::replace ? "Replaced:  "
+               : edit == bsp_edit::embed ? "Embedded:  "
+                                         : "Left to archives:  ",
+               stdout);
+    print_data(name);
+    if (archive) {
+        std::fputs(" from ", stdout);
+        print_quoted(*archive);
+    }
+    std::fputs("\n", stdout);
+}
+
+void print_not_taken(const std::string& name, const fs::path& archive, std::uint32_t map_width,
+                     std::uint32_t map_height, std::uint32_t width, std::uint32_t height) {
+    std::fputs("Not taken:  ", stdout);
+    print_data(name);
+    std::fputs(" from ", stdout);
+    print_quoted(archive);
+    std::printf(": %u x %u there, %u x %u in the map\n", static_cast<unsigned>(width),
+                static_cast<unsigned>(height), static_cast<unsigned>(map_width),
+                static_cast<unsigned>(map_height));
+}
+
+void print_other_kind(const std::string& name, const fs::path& archive) {
+    std::fputs("Not taken:  ", stdout);
+    print_data(name);
+    std::fputs(" from ", stdout);
+    print_quoted(archive);
+    std::fputs(": an archive of the other kind than the map's\n", stdout);
+}
+
+void print_still_left(const std::string& name) {
+    std::fputs("Left to archives:  ", stdout);
+    print_data(name);
+    std::fputs(", which no archive holds\n", stdout);
+}
+
+void print_all_inside() { std::fputs("Every texture of a Quake map is in it: written unchanged\n", stdout); }
+
+void print_edit_finished(bsp_edit edit, std::size_t edited, const fs::path& destination,
+                         std::size_t not_taken) {
+    std::printf("\nFinished: %s %s in ", counted(edited, "texture").c_str(),
+                edit == bsp_edit::replace ? "replaced"
+                : edit == bsp_edit::embed ? "embedded"
+                                          : "left to archives");
+    print_quoted(destination);
+    if (not_taken != 0) std::printf("; %s", (std::to_string(not_taken) + " not taken").c_str());
+    std::fputs("\n", stdout);
+}
+
+void say_bsp_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
+    const auto say = [](const char* before, const fs::path& path, const char* after) {
+        std::fputs(before, stdout);
+        print_quoted(path);
+        std::fputs(after, stdout);
+    };
+    switch (e.what_failed) {
+        case fault::bsp_not_compiled:
+            return say("Error:  ", p.map, " is not a compiled map\n");
+        case fault::bsp_strip_quake:
+            return say("Error:  ", p.map,
+                       " is Quake's, whose engines need every texture inside: nothing written\n");
+        case fault::destination_uncreatable:
+            return say("Error:  Destination map ", e.path, " cannot be created\n");
+        case fault::same_file:
+            return say("Error:  Destination map ", e.path, " is one of the archives\n");
+        case fault::offset_limit:
+            return say("Error:  ", p.destination, " would grow past the 4 GiB a compiled map can address\n");
+        default:
+            return say_failure(e, p, archives);
+    }
 }
 
 void print_merged(std::span<const fs::path> paths, merge_rule rule) {
@@ -224,6 +324,8 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
         case fault::edit_name:
         case fault::edit_name_taken:
         case fault::edit_place:
+        case fault::bsp_not_compiled:
+        case fault::bsp_strip_quake:
             break;
     }
     say("Error:  ", p.destination, " could not be written\n");

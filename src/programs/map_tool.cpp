@@ -3,6 +3,7 @@
 #include "archive_source.hpp"
 #include "archive_writer.hpp"
 #include "bsp_reader.hpp"
+#include "bsp_tool.hpp"
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "map_files.hpp"
@@ -13,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -123,7 +125,7 @@ std::vector<texture_source> choose_for_compiled_map(const run_paths& p, const me
     }
     const archives_found found =
         left.empty() ? archives_found{} : find_archives(bsp.entities, p.map, r.given);
-    print_compiled(bsp, p.map, found);
+    print_compiled(bsp, p.map, &found);
     std::vector<fs::path> read;
     // A map that holds every texture reads no archive, and says nothing of those given.
     if (!left.empty()) record_found(found, r, report, read);
@@ -217,7 +219,33 @@ merge_report run_merge_request(const merge_request& request) {
     return report;
 }
 
+namespace {
+
+// The edit an option names, where it names one.
+std::optional<bsp_edit> edit_named(const fs::path& option) {
+    if (option == "--replace") return bsp_edit::replace;
+    if (option == "--embed") return bsp_edit::embed;
+    if (option == "--strip") return bsp_edit::strip;
+    return std::nullopt;
+}
+
+int run_edit_command_line(bsp_edit edit, const std::vector<fs::path>& args) {
+    const std::size_t least = edit == bsp_edit::replace ? 4 : 3;
+    if (args.size() < least || (edit == bsp_edit::strip && args.size() > 3)) {
+        banner(true);
+        say_edit_usage(edit);
+        usage();
+        return 1;
+    }
+    return run_bsp_request({edit, args[1], args[2], {args.begin() + 3, args.end()}});
+}
+
+}  // namespace
+
 int run_map_command_line(const std::vector<fs::path>& args) {
+    if (!args.empty())
+        if (const std::optional<bsp_edit> edit = edit_named(args[0]))
+            return run_edit_command_line(*edit, args);
     if (args.size() < 2) {
         banner(true);
         usage();

@@ -1,0 +1,96 @@
+#include "bsp_rewrite.hpp"
+
+#include "hunk_copy.hpp"
+#include "wad_error.hpp"
+#include "wad_layout.hpp"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <utility>
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::uint32_t missing_offset = 0xffffffff;
+
+std::uint64_t padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
+
+void put_le32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value) {
+    store_le32(bytes.data() + at, value);
+}
+
+void pad_to_four(output_stream& out) {
+    static constexpr std::array<std::byte, 3> zeros{};
+    const std::uint64_t at = position_of(out);
+    write_all(out, zeros.data(), static_cast<std::size_t>(padded(at) - at));
+}
+
+}  // namespace
+
+std::vector<std::byte> texture_lump_of(std::span<const lump_texture> textures) {
+    const std::size_t head = 4 + 4 * textures.size();
+    std::size_t size = padded(head);
+    for (const lump_texture& t : textures)
+        if (t) size = padded(size + t->size());
+    std::vector<std::byte> lump(size);
+    put_le32(lump, 0, static_cast<std::uint32_t>(textures.size()));
+    std::size_t at = padded(head);
+    for (std::size_t k = 0; k < textures.size(); ++k) {
+        if (!textures[k]) {
+            put_le32(lump, 4 + 4 * k, missing_offset);
+            continue;
+        }
+        put_le32(lump, 4 + 4 * k, static_cast<std::uint32_t>(at));
+        std::copy(textures[k]->begin(), textures[k]->end(), lump.begin() + static_cast<std::ptrdiff_t>(at));
+        at = padded(at + textures[k]->size());
+    }
+    return lump;
+}
+
+void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::span<const std::byte> lump,
+               output_stream& out) {
+    for (std::uint32_t k = 0; k < bsp_lump_count; ++k)
+        if (bsp.lumps[k].offset + bsp.lumps[k].length > size) {
+            wad_error e(fault::bsp_lump_past_end, file_role::map);
+            e.item = k;
+            throw e;
+        }
+    std::array<std::uint32_t, bsp_lump_count> order{};
+    std::iota(order.begin(), order.end(), 0u);
+    // The empty lumps first, at the header's end, where no engine finds
+    // one past the file; then the others in their order in the map.
+    const auto place = [&](std::uint32_t k) {
+        return std::pair(bsp.lumps[k].length != 0, bsp.lumps[k].offset);
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
+    std::array<bsp_lump, bsp_lump_count> written{};
+    std::vector<std::byte> header(bsp_header_size);
+    write_all(out, header.data(), header.size());
+    hunk_copier copier = make_copier(map, out);
+    for (const std::uint32_t k : order) {
+        pad_to_four(out);
+        written[k].offset = position_of(out);
+        if (k == bsp_textures_lump) {
+            write_all(out, lump.data(), lump.size());
+            written[k].length = lump.size();
+        } else {
+            copy_hunk(copier, map, out, bsp.lumps[k].offset, bsp.lumps[k].length);
+            written[k].length = bsp.lumps[k].length;
+        }
+        if (written[k].offset + written[k].length > 0xffffffff)
+            throw wad_error(fault::offset_limit, file_role::destination);
+    }
+    std::copy(bsp.magic.begin(), bsp.magic.end(), header.begin());
+    for (std::uint32_t k = 0; k < bsp_lump_count; ++k) {
+        put_le32(header, 4 + 8 * std::size_t{k}, static_cast<std::uint32_t>(written[k].offset));
+        put_le32(header, 8 + 8 * std::size_t{k}, static_cast<std::uint32_t>(written[k].length));
+    }
+    seek_to(out, 0);
+    write_all(out, header.data(), header.size());
+    flush(out);
+}
+
+}  // namespace tarvelin
