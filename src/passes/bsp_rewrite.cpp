@@ -15,7 +15,7 @@ namespace {
 
 constexpr std::uint32_t missing_offset = 0xffffffff;
 
-std::uint64_t padded(std::uint64_t n) { return (n + 3) / 4 * 4; }
+std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
 
 void put_le32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value) {
     store_le32(bytes.data() + at, value);
@@ -23,8 +23,7 @@ void put_le32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value
 
 void pad_to_four(output_stream& out) {
     static constexpr std::array<std::byte, 3> zeros{};
-    const std::uint64_t at = position_of(out);
-    write_all(out, zeros.data(), static_cast<std::size_t>(padded(at) - at));
+    write_all(out, zeros.data(), static_cast<std::size_t>((4 - position_of(out) % 4) % 4));
 }
 
 }  // namespace
