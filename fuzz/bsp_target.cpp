@@ -29,9 +29,7 @@ void check_written_again(std::FILE* map, std::size_t size, const bsp_summary& re
             textures.emplace_back();
             continue;
         }
-        std::vector<std::byte> bytes(t.size);
-        read_at(map, t.offset, bytes.data(), bytes.size());
-        textures.emplace_back(std::move(bytes));
+        textures.emplace_back(texture_bytes(map, t));
     }
     output_stream out{wadtest::stream_with("")};
     try {

@@ -1,4 +1,5 @@
 #include "archive_writer.hpp"
+#include "bsp_rewrite.hpp"
 #include "map_reader.hpp"
 #include "merge.hpp"
 #include "merge_choice.hpp"
@@ -349,3 +350,39 @@ TEST(TextureChecks, FindEachProblemAndNoneInASoundTexture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A compiled map written again with its textures as it holds them, and
+// read back.
+bsp_summary written_again(const std::string& map) {
+    const auto file = wadtest::stream_with(map);
+    const bsp_summary read = read_bsp(file.get(), map.size(), bsp_format::half_life);
+    std::vector<lump_texture> textures;
+    for (const bsp_texture& t : read.textures)
+        textures.push_back(t.missing ? lump_texture{} : lump_texture{texture_bytes(file.get(), t)});
+    output_stream out{wadtest::stream_with("")};
+    write_bsp(file.get(), map.size(), read, texture_lump_of(textures), out);
+    const std::string bytes = wadtest::contents_of(out.file.get());
+    const auto again = wadtest::stream_with(bytes);
+    return read_bsp(again.get(), bytes.size(), bsp_format::half_life);
+}
+
+}  // namespace
+
+// A texture whose next miptex starts inside its header (here, one at the
+// lump's own start, before a texture left to archives whose header is
+// all zeros) keeps its whole header when written again, and reads back as
+// it was read.
+TEST(WriteBsp, ATextureOverlappedByTheNextKeepsItsHeader) {
+    std::string lump(12 + 40, '\0');
+    wadtest::put_le32(lump, 0, 2);
+    wadtest::put_le32(lump, 4, 12);
+    const std::string map =
+        wadtest::bsp_bytes(wadtest::version_bytes(30), "{\n\"classname\" \"worldspawn\"\n}\n", lump);
+    const bsp_summary again = written_again(map);
+    ASSERT_EQ(again.textures.size(), 2u);
+    EXPECT_EQ(again.textures[0].name, "");
+    EXPECT_EQ(again.textures[1].name, "\x02");
+    EXPECT_FALSE(again.textures[0].in_map || again.textures[1].in_map);
+}

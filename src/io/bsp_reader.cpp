@@ -159,6 +159,10 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     return summary;
 }
 
+std::vector<std::byte> texture_bytes(std::FILE* file, const bsp_texture& texture) {
+    return read_bytes(file, texture.offset, std::max<std::uint64_t>(texture.size, miptex_header_size));
+}
+
 bsp_magic magic_of_file(const std::filesystem::path& path) {
     std::array<std::byte, 4> first{};
     const file_ptr file = open_source(path);

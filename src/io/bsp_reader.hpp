@@ -69,6 +69,11 @@ struct bsp_summary {
 // map reader's faults for entities that are not a map's.
 bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format);
 
+// A texture's miptex as the map's lump holds it: its bytes up to the next
+// miptex, and its whole header where the next starts inside it (the lump
+// holds it). Throws wad_error on a failed read, as the map's fault.
+std::vector<std::byte> texture_bytes(std::FILE* file, const bsp_texture& texture);
+
 // What the first four bytes of the file at path make it; not a compiled
 // map where it cannot be read, as whoever reads it then says.
 bsp_magic magic_of_file(const std::filesystem::path& path);

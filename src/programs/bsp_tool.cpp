@@ -45,16 +45,8 @@ open_map read_map(const fs::path& path) {
     return map;
 }
 
-// The texture's bytes as the map's lump holds them.
 std::vector<std::byte> bytes_in_map(const open_map& map, const bsp_texture& t) {
-    std::vector<std::byte> bytes(t.size);
-    try {
-        read_at(map.file.get(), t.offset, bytes.data(), bytes.size());
-    } catch (wad_error& e) {
-        e.file = file_role::map;
-        throw;
-    }
-    return bytes;
+    return texture_bytes(map.file.get(), t);
 }
 
 // The archives the edit takes copies from, read: those given, or for an
