@@ -1,6 +1,7 @@
 #include "texture_convert.hpp"
 
 #include "miptex.hpp"
+#include "texture_maker.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -72,14 +73,7 @@ std::optional<std::vector<std::byte>> wad3_texture_of(std::span<const std::byte>
     const std::optional<miptex_header> h = readable_header(miptex, true);
     if (!h) return std::nullopt;
     std::vector<std::byte> out = relaid(miptex, *h, true, same_indices());
-    std::byte* block = out.data() + out.size() - wad3_palette_block - wad3_palette_padding;
-    block[0] = std::byte{0};  // 256, little-endian
-    block[1] = std::byte{1};
-    for (std::size_t i = 0; i < 256; ++i) {
-        block[2 + 3 * i] = static_cast<std::byte>(palette[i].r);
-        block[3 + 3 * i] = static_cast<std::byte>(palette[i].g);
-        block[4 + 3 * i] = static_cast<std::byte>(palette[i].b);
-    }
+    put_palette_block(out, palette);
     return out;
 }
 

@@ -127,6 +127,17 @@ void write_header(std::byte* out, std::string_view name, std::uint32_t width, st
 
 }  // namespace
 
+void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept {
+    std::byte* block = hunk.data() + hunk.size() - wad3_palette_block - wad3_palette_padding;
+    block[0] = std::byte{0};  // 256, little-endian
+    block[1] = std::byte{1};
+    for (std::size_t i = 0; i < 256; ++i) {
+        block[2 + 3 * i] = static_cast<std::byte>(palette[i].r);
+        block[3 + 3 * i] = static_cast<std::byte>(palette[i].g);
+        block[4 + 3 * i] = static_cast<std::byte>(palette[i].b);
+    }
+}
+
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
                                    const texture_rules& rules) {
     // Sides of at most 8192 (the PNG reader's bound): the size fits every build's size_t.
@@ -141,14 +152,7 @@ std::vector<std::byte> make_miptex(const png_image& image, std::string_view name
         r.lab = lab_of(palette);
         r.plain_last = r.fence ? transparent_index - 1 : 255;
         level0 = nearest_level0(image, r.lab, r.plain_last, r.fence);
-        std::byte* block = hunk.data() + hunk.size() - wad3_palette_block - wad3_palette_padding;
-        block[0] = std::byte{0};  // 256, little-endian
-        block[1] = std::byte{1};
-        for (std::size_t i = 0; i < 256; ++i) {
-            block[2 + 3 * i] = static_cast<std::byte>(palette[i].r);
-            block[3 + 3 * i] = static_cast<std::byte>(palette[i].g);
-            block[4 + 3 * i] = static_cast<std::byte>(palette[i].b);
-        }
+        put_palette_block(hunk, palette);
     } else {
         r.lab = lab_of(rules.palette);
         r.plain_last = first_fullbright - 1;

@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -31,5 +32,9 @@ struct texture_rules {
 // offset), the four levels, and for Half-Life the palette's count (256),
 // its colours and two bytes that keep the hunk's size a multiple of four.
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name, const texture_rules& rules);
+
+// Half-Life's palette block at the end of hunk, which has room for it and
+// its two bytes of padding: the count 256 and the colours.
+void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept;
 
 }  // namespace tarvelin
