@@ -203,8 +203,12 @@ archive_source converted_source(archive_source archive, const images_request& r,
     for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
         const dir_entry e = entry_of(archive, i);
         std::array<std::byte, miptex_header_size> head{};
-        if (e.type == kind_type && e.compression == 0 && e.stored_size >= head.size())
-            read_at(archive.file.get(), e.data_offset, head.data(), head.size());
+        if (e.type == kind_type && e.compression == 0 && e.stored_size >= head.size()) try {
+                read_at(archive.file.get(), e.data_offset, head.data(), head.size());
+            } catch (wad_error& error) {
+                concerns(error, archive.path);
+                throw;
+            }
         const miptex_header h = decode_miptex_header(head.data());
         if (e.type != kind_type || e.compression != 0 || e.stored_size < head.size() ||
             !convertible(h, e.stored_size, r.wad3)) {
@@ -225,12 +229,15 @@ archive_source converted_source(archive_source archive, const images_request& r,
     const fs::path path = archive.path;
     const std::array<char, 4> magic = magic_for(r.wad3);
     auto held = std::make_shared<archive_source>(std::move(archive));
-    return made_source(
-        path, magic, entries,
-        [held, from, palette, wad3 = r.wad3, fullbright = rules.fullbright](std::uint32_t k) {
-            const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
-            return *(wad3 ? wad3_texture_of(hunk, palette) : wad2_texture_of(hunk, palette, fullbright));
-        });
+    return made_source(path, magic, entries,
+                       [held, from, palette, wad3 = r.wad3, fullbright = rules.fullbright](std::uint32_t k) {
+                           const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
+                           auto converted = wad3 ? wad3_texture_of(hunk, palette)
+                                                 : wad2_texture_of(hunk, palette, fullbright);
+                           // Read as it was listed, it converts; a file changed since reads otherwise.
+                           if (!converted) throw wad_error(fault::read, file_role::source);
+                           return std::move(*converted);
+                       });
 }
 
 // The input at path; each image of it refused goes into refused instead.
