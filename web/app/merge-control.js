@@ -10,6 +10,7 @@ import { merge as said, outcome } from '../data/texts.js';
 import { showLarger, showSideBySide } from '../views/larger.js';
 import { showMerged } from '../views/merged.js';
 import { runView } from '../views/run-view.js';
+import { bspControl, bspParts } from './bsp-control.js';
 import { mergeHead, writtenLine } from './merge-head.js';
 import { mergeSources } from './merge-sources.js';
 import { mergeTicks } from './merge-ticks.js';
@@ -62,6 +63,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     const { keepChoice, filterText } = elements;
     const view = runView(elements);
     const head = mergeHead(elements);
+    const bsp = bspControl(bspParts(), runner);
     const listed = mergeSources(sources, unread);
     /** @type {File | null} */
     let map = null;
@@ -121,6 +123,8 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         if (url) view.say(writtenLine(result, map !== null));
         if (here) view.add(outcome.noWorker);
         head.show(result, map !== null);
+        if (map && isCompiled(map.name)) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
+        else bsp.hide();
         showTable(result);
     }
 
@@ -225,6 +229,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         if (!active) return;
         ++latest;
         clearTable();
+        bsp.hide();
         showPart(false);
         view.clear();
         view.say('');

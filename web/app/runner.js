@@ -8,7 +8,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
-import { bytesOf, makeTextures, mergeArchives, runTool } from '../workers/run.js';
+import { bytesOf, editMap, makeTextures, mergeArchives, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
 import { workerClient } from './workers.js';
@@ -87,6 +87,17 @@ async function mergeHere({ map, archives, ...rest }) {
 }
 
 /**
+ * A compiled map written again on the page's thread, each file read whole.
+ * @param {import('../data/protocol.js').BspAsked} asked
+ */
+async function bspHere({ edit, map, archives }) {
+    /** @param {File} file */
+    const whole = async (file) => ({ name: file.name, source: await wholeFile(file) });
+    const files = { map: await whole(map), archives: await Promise.all(archives.map(whole)) };
+    return editMap(await loadProgram(createTarvelin), files, edit, () => {});
+}
+
+/**
  * Textures made of images on the page's thread, each file read whole.
  * @param {import('../data/protocol.js').ImagesAsked} asked
  */
@@ -122,7 +133,8 @@ export function toolRunner() {
      * brings, rejects with what failed in it; on the page's thread where no
      * worker serves.
      * @template R
-     * @param {(id: number) => import('../data/protocol.js').MergeMessage | import('../data/protocol.js').ImagesMessage} message
+     * @param {(id: number) => import('../data/protocol.js').MergeMessage | import('../data/protocol.js').ImagesMessage |
+     *     import('../data/protocol.js').BspMessage} message
      * @param {(data: import('../data/protocol.js').FromToolWorker) => R | undefined} resultOf
      * @param {(bytes: Uint8Array) => void} onConsole
      * @param {() => Promise<R>} here
@@ -164,6 +176,21 @@ export function toolRunner() {
                 (data) => (data.type === kind.merged ? data.result : undefined),
                 onConsole,
                 () => mergeHere(asked),
+            );
+        },
+        /**
+         * Ends the merge or the making going on, if any, and writes the
+         * compiled map asked again, as merge does.
+         * @param {import('../data/protocol.js').BspAsked} asked
+         * @param {(bytes: Uint8Array) => void} onConsole
+         * @returns {Promise<{ result: import('../data/protocol.js').BspResult, here: boolean }>}
+         */
+        bsp(asked, onConsole) {
+            return besideTheBatch(
+                (id) => ({ type: kind.bsp, id, asked }),
+                (data) => (data.type === kind.written ? data.result : undefined),
+                onConsole,
+                () => bspHere(asked),
             );
         },
         /**

@@ -27,6 +27,10 @@ export const kind = /** @type {const} */ ({
     merged: 'merged',
     // The textures' problems, after the run.
     checked: 'checked',
+    // The page to the tool's worker: write a compiled map again.
+    bsp: 'bsp',
+    // The map written.
+    written: 'written',
     // The page to the tool's worker: make textures of images.
     images: 'images',
     // What the images made.
@@ -115,6 +119,26 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * The edits of a compiled map, in the order the program numbers them.
+ * @typedef {'replace' | 'embed' | 'strip'} BspEdit
+ * @type {BspEdit[]}
+ */
+export const bspEdits = ['replace', 'embed', 'strip'];
+
+/**
+ * What the page asks of a compiled map written again: the edit, the map
+ * and the archives, in the order given.
+ * @typedef {{ edit: BspEdit, map: File, archives: File[] }} BspAsked
+ */
+
+/**
+ * What a compiled map written again gives: its status and console text,
+ * whether a File could not be read, and the map written, if any, under
+ * the map's name.
+ * @typedef {{ status: number, consoleText: string, unreadable: boolean, output: Blob | null, outputName: string }} BspResult
+ */
+
+/**
  * What the page asks of textures made of images: the archives, in the
  * order given, and the images, each with the name it is given as (its
  * texture's), in the program's order; the archive to make, and how (with
@@ -148,6 +172,8 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'merge', id: number, asked: MergeAsked }} MergeMessage
  * @typedef {{ type: 'merged', result: MergeResult }} MergedMessage
  * @typedef {{ type: 'images', id: number, asked: ImagesAsked }} ImagesMessage
+ * @typedef {{ type: 'bsp', id: number, asked: BspAsked }} BspMessage
+ * @typedef {{ type: 'written', result: BspResult }} WrittenMessage
  * @typedef {{ type: 'checked', checks: import('./rows.js').PackedChecks | null }} CheckedMessage
  * @typedef {{ type: 'made', result: ImagesResult }} MadeMessage
  * @typedef {{ type: 'run', id: number, name: string, file: File, output: { folder: string, file: string } | null,
@@ -158,7 +184,7 @@ export const kind = /** @type {const} */ ({
  * @typedef {{ type: 'compared', judged: [number, boolean][] }} ComparedMessage
  * @typedef {{ type: 'failed', message: string }} FailedMessage
  * @typedef {ReadyMessage | ConsoleMessage | DoneMessage | ComparingMessage | ComparedMessage |
- *     FailedMessage | MergedMessage | MadeMessage | CheckedMessage} ToolAnswer
+ *     FailedMessage | MergedMessage | MadeMessage | CheckedMessage | WrittenMessage} ToolAnswer
  * @typedef {ToolAnswer & { id: number }} FromToolWorker
  */
 

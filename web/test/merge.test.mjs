@@ -510,6 +510,32 @@ test("a compiled map's textures, in the map and in its archives, are tarvelin-ma
         });
 });
 
+test("a compiled map written again is tarvelin-map's, its textures replaced, embedded or left to archives", async () => {
+    const walls = given(
+        'walls.wad',
+        wadBytes('WAD2', [{ ...texture('WALL', 7), data: namedMiptex('WALL', miptex(16, 16, editedPixels(7))) }]),
+    );
+    const cases = [
+        { files: [quakeBsp, walls], edit: 'replace', hidden: ['#bsp-embed', '#bsp-strip'] },
+        { files: [hlBsp, halflife], edit: 'embed', hidden: [] },
+        { files: [hlBsp, halflife], edit: 'strip', hidden: [] },
+    ];
+    for (const { files, edit, hidden } of cases)
+        await onPage(async (page) => {
+            const [map, ...archives] = files;
+            const native = nativeMap(map, edit === 'strip' ? [] : archives, edit);
+            await page.setInputFiles('input#source', files);
+            await merged(page);
+            for (const button of hidden) assert.equal(await page.isHidden(button), true, button);
+            await page.click(`#bsp-${edit}`);
+            await until(page, () => !document.getElementById('bsp-download').hidden);
+            assert.equal(await page.textContent('#bsp-console'), native.stdout, edit);
+            const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#bsp-download')]);
+            assert.equal(download.suggestedFilename(), map.name);
+            assert.deepEqual(fs.readFileSync(await download.path()), native.output, edit);
+        });
+});
+
 for (const scheme of ['light', 'dark'])
     test(`axe-core finds no violation with a map's archive shown, of a source or compiled (${scheme})`, async () => {
         await onPage(

@@ -2,6 +2,7 @@
 // merge, run as tarvelin-map runs, and what the run chose, written for the
 // page to show beside the console text.
 #include "boundary.hpp"
+#include "bsp_tool.hpp"
 #include "map_tool.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
@@ -77,4 +78,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* 
         request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
     const merge_report report = run_merge_request(request);
     return web::write_report(report_path, report_bytes(report)) ? report.status : 2;
+}
+
+// Writes destination, the compiled map at map written again as
+// `tarvelin-map --replace`, `--embed` or `--strip` (edit 0, 1 or 2) with the
+// archives given (their paths, each ended by a line feed) writes it, the
+// whole console text on standard output. Returns the run's status.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_bsp(int edit, const char* map, const char* destination,
+                                                 const char* given) {
+    bsp_request request;
+    request.edit = edit == 2 ? bsp_edit::strip : edit == 1 ? bsp_edit::embed : bsp_edit::replace;
+    request.map = map;
+    request.destination = destination;
+    std::istringstream lines(given);
+    for (std::string line; std::getline(lines, line);) request.archives.emplace_back(line);
+    return run_bsp_request(request);
 }

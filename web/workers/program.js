@@ -7,6 +7,7 @@
 // nothing else.
 
 import { tables } from '../data/boundary.js';
+import { bspEdits } from '../data/protocol.js';
 import { readIndexedReport } from '../data/pictures.js';
 import { readReport } from '../data/report.js';
 import { problemsAt } from '../data/rows.js';
@@ -621,6 +622,34 @@ export function runMergeProgram(loaded, request, onConsole) {
         mapListing: map && listArchive(program, map.name, true),
         problems: run.output ? problemsByName(loaded, outputName) : {},
     };
+}
+
+/**
+ * Runs `tarvelin-map --replace`, `--embed` or `--strip` on the map placed
+ * with the archives into outputName; onConsole gets the console text as
+ * it comes. Returns the run's status and console text, whether a File
+ * could not be read, and the map written, if any.
+ * @param {LoadedProgram} loaded
+ * @param {{ edit: import('../data/protocol.js').BspEdit, map: Placed, archives: Placed[], outputName: string }} request
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+export function runBspProgram(loaded, request, onConsole) {
+    const { edit, map, archives, outputName } = request;
+    const { program } = loaded;
+    const { status, consoleText, unreadable, output } = runReporting(
+        loaded,
+        [map, ...archives],
+        outputName,
+        onConsole,
+        () =>
+            program.ccall(
+                'tarvelin_bsp',
+                'number',
+                ['number', 'string', 'string', 'string'],
+                [bspEdits.indexOf(edit), map.name, outputName, archives.map((a) => `${a.name}\n`).join('')],
+            ),
+    );
+    return { status, consoleText, unreadable, output };
 }
 
 /**

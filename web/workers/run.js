@@ -3,7 +3,7 @@
 // run, and a row for each source entry; and a merge of archives into one,
 // with what it chose and which other copies differ. The worker and the
 // page, where no worker can start, both call runTool and mergeArchives.
-import { runImagesProgram, runMergeProgram, runProgram } from './program.js';
+import { runBspProgram, runImagesProgram, runMergeProgram, runProgram } from './program.js';
 import { entryRows } from '../data/rows.js';
 import { rebuiltName } from '../data/batch.js';
 import { readImagesReport } from '../data/images.js';
@@ -172,4 +172,25 @@ export function makeTextures(loaded, files, asked, onConsole) {
         magic: run.listing?.magic ?? '',
         checks: run.checks,
     };
+}
+
+/**
+ * A compiled map written again with the program loaded (loadProgram): its
+ * textures replaced, embedded or left to archives, as `tarvelin-map`
+ * writes it; each file its bytes, or in a worker its File. The map
+ * written is named as the map.
+ * @param {LoadedProgram} loaded
+ * @param {{ map: { name: string, source: Blob | Uint8Array }, archives: { name: string, source: Blob | Uint8Array }[] }} files
+ * @param {import('../data/protocol.js').BspEdit} edit
+ * @param {(bytes: Uint8Array) => void} onConsole
+ * @returns {import('../data/protocol.js').BspResult}
+ */
+export function editMap(loaded, files, edit, onConsole) {
+    const names = placedNames([files.map.name, ...files.archives.map((a) => a.name)]);
+    const map = { name: names[0], source: files.map.source };
+    const archives = files.archives.map(({ source }, k) => ({ name: names[k + 1], source }));
+    // Beside the map placed, under a name no file given has.
+    const outputName = `written-${names[0]}`;
+    const run = runBspProgram(loaded, { edit, map, archives, outputName }, onConsole);
+    return { ...run, outputName: files.map.name };
 }

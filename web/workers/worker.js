@@ -5,7 +5,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
-import { bytesOf, makeTextures, mergeArchives, runTool } from './run.js';
+import { bytesOf, editMap, makeTextures, mergeArchives, runTool } from './run.js';
 
 /** @param {unknown} error */
 const messageOf = (error) => String(/** @type {Error} */ (error)?.message ?? error);
@@ -79,8 +79,22 @@ async function makeImages({ archives, images, ...rest }, onConsole) {
 }
 
 /**
+ * A compiled map of the Files asked written again, each read whole where
+ * they are small enough together, as a merge's.
+ * @param {import('../data/protocol.js').BspAsked} asked
+ * @param {(bytes: Uint8Array) => void} onConsole
+ */
+async function writeMap({ edit, map, archives }, onConsole) {
+    const whole = [map, ...archives].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
+    /** @param {File} file */
+    const placed = async (file) => ({ name: file.name, source: whole ? await bytesOf(file) : file });
+    const files = { map: await placed(map), archives: await Promise.all(archives.map(placed)) };
+    return editMap(await loading, files, edit, onConsole);
+}
+
+/**
  * @typedef {import('../data/protocol.js').RunMessage | import('../data/protocol.js').MergeMessage |
- *     import('../data/protocol.js').ImagesMessage} ToToolWorker
+ *     import('../data/protocol.js').ImagesMessage | import('../data/protocol.js').BspMessage} ToToolWorker
  */
 self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
     // Every answer bears its request's number.
@@ -99,6 +113,7 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
         if (data.type === kind.merge) return tell({ type: kind.merged, result: await merge(data.asked, onConsole) });
         if (data.type === kind.images)
             return tell({ type: kind.made, result: await makeImages(data.asked, onConsole) });
+        if (data.type === kind.bsp) return tell({ type: kind.written, result: await writeMap(data.asked, onConsole) });
         const { name, file, output, keep } = data;
         const opfs = output ? await outputFile(output) : null;
         const result = await runTool(await loading, name, file, onConsole, opfs, keep);
