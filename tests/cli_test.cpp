@@ -769,8 +769,8 @@ std::string replaced_in(const char* format) {
            "): 2 textures, all in the map\n"
            "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
            "Archives given:\n  1. \"a.wad\"\n"
-           "Replaced:  wall from \"a.wad\"\n"
            "Not taken:  sky from \"a.wad\": 32 x 32 there, 16 x 16 in the map\n"
+           "Replaced:  wall from \"a.wad\"\n"
            "\nFinished: 1 texture replaced in \"out.bsp\"; 1 not taken\n";
 }
 const std::string door_left = miptex_bytes("door", 16, 16, 0, true, false);
@@ -900,8 +900,8 @@ const folder_case map_cases[] = {
      {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, hl_two)}, {"h.wad", hl_wad}},
      map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 3 textures, 1 in the map, 2 left to archives\n"
          "Archives given:\n  1. \"h.wad\"\n"
-         "Embedded:  door from \"h.wad\"\n"
          "Left to archives:  gone, which no archive holds\n"
+         "Embedded:  door from \"h.wad\"\n"
          "\nFinished: 1 texture embedded in \"out.bsp\"; 1 not taken\n",
      1, {{"out.bsp", laid_bsp(version_bytes(30), keyed_hl_entities,
                               texture_lump({crate_mip, door_mip, miptex_bytes("gone", 16, 16, 0, true, false)}))}}},
@@ -926,6 +926,21 @@ const folder_case map_cases[] = {
          "\nFinished: 1 texture left to archives in \"h.bsp\"\n",
      0, {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities,
                             texture_lump({miptex_bytes("crate", 16, 16, 0, true, false), door_left}))}}},
+    {"replace_from_an_archive_of_the_other_kind", {"--replace", "q.bsp", "out.bsp", "h.wad"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)},
+      {"h.wad", packed_wad({{"wall", miptex_bytes("wall", 16, 16, 'h', true), 0x43}}, "WAD3")}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "Archives given:\n  1. \"h.wad\"\n"
+         "Not taken:  wall from \"h.wad\": an archive of the other kind than the map's\n"
+         "\nFinished: 0 textures replaced in \"out.bsp\"; 1 not taken\n",
+     1, {{"out.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}}},
+    {"replace_into_one_of_the_archives", {"--replace", "q.bsp", "a.wad", "a.wad"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}, {"a.wad", replace_archive}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "Archives given:\n  1. \"a.wad\"\n"
+         "Error:  Destination map \"a.wad\" is one of the archives\n", 1, {}},
     {"strip_refused_for_quake", {"--strip", "q.bsp", "out.bsp"},
      {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}},
      map_banner + "Error:  \"q.bsp\" is Quake's, whose engines need every texture inside: nothing written\n", 1, {}},

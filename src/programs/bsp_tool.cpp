@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace tarvelin {
 
@@ -103,7 +104,8 @@ std::vector<std::byte> left_to_archives(const std::vector<std::byte>& own, const
     return header;
 }
 
-// Each texture of the lump as the map written holds it.
+// Each texture of the lump as the map written holds it; said on the
+// console, those not taken first, then those taken.
 std::vector<lump_texture> edited_textures(const bsp_request& r, const open_map& map,
                                           const std::vector<archive_source>& archives, edit_counts& counts) {
     // The names the edit asks archives for: those in the map to replace, those left to embed.
@@ -113,6 +115,7 @@ std::vector<lump_texture> edited_textures(const bsp_request& r, const open_map& 
     const std::vector<texture_source> chosen =
         r.edit == bsp_edit::strip ? std::vector<texture_source>{} : choose_named(asked, archives);
     std::vector<lump_texture> textures;
+    std::vector<std::pair<std::string, const fs::path*>> taken;
     std::size_t next = 0;
     for (const bsp_texture& t : map.bsp.textures) {
         if (t.missing) {
@@ -137,7 +140,7 @@ std::vector<lump_texture> edited_textures(const bsp_request& r, const open_map& 
         std::optional<std::vector<std::byte>> copy;
         if (source.chosen) copy = fitting_copy(t, map, archives[source.chosen->source], *source.chosen);
         if (copy) {
-            print_edited(r.edit, t.name, &archives[source.chosen->source].path);
+            taken.emplace_back(t.name, &archives[source.chosen->source].path);
             ++counts.edited;
             textures.emplace_back(std::move(copy));
             continue;
@@ -146,6 +149,7 @@ std::vector<lump_texture> edited_textures(const bsp_request& r, const open_map& 
         if (source.chosen || r.edit == bsp_edit::embed) ++counts.not_taken;
         textures.emplace_back(std::move(own));
     }
+    for (const auto& [name, archive] : taken) print_edited(r.edit, name, archive);
     return textures;
 }
 
