@@ -122,11 +122,11 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
         await page.focus('#images-kind');
         await page.keyboard.press('ArrowDown');
         await made(page);
-        // A Half-Life archive takes no Quake archive.
+        // A Quake archive among Half-Life's textures is converted, as the command line converts it.
         const hl = native(['--wad3'], 'base-edited.wad', [base], [wall, added]);
-        assert.equal(hl.status, 1);
+        assert.equal(hl.status, 0);
         assert.equal(await page.textContent('#images-console'), hl.stdout);
-        assert.equal(await page.isVisible('#images-download'), false);
+        assert.deepEqual((await downloadOf(page)).bytes, hl.written['base-edited.wad']);
         assert.equal(await page.isDisabled('#images-fullbright'), true);
     });
     await onPage(async (page) => {
