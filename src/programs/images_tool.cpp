@@ -175,20 +175,15 @@ std::array<rgb8, 256> palette_from(const Bytes& bytes) {
 }
 
 // The palette Quake's textures of archive take to Half-Life's: the one
-// given, else the archive's own lump "palette" (letter case aside, at
-// least 768 bytes), else Quake's.
+// given, else the archive's own, as its pictures are drawn by default
+// (archive_palette), which is Quake's where it has none.
 std::array<rgb8, 256> palette_to_wad3(const archive_source& archive, const images_request& r,
                                       const texture_rules& rules, palette_origin& origin) {
     origin = r.palette ? palette_origin::given : palette_origin::quake;
     if (r.palette) return rules.palette;
-    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
-        const dir_entry e = entry_of(archive, i);
-        if (!folded_equal{}(name_of(e), "palette") || e.stored_size < 768) continue;
-        const std::vector<std::byte> lump = hunk_of(archive, i);
-        origin = palette_origin::own_lump;
-        return palette_from(lump);
-    }
-    return rules.palette;
+    const std::array<rgb8, 256> own = palette_from(archive_palette(archive));
+    if (own != palette_from(quake_palette)) origin = palette_origin::own_lump;
+    return own;
 }
 
 // An archive of the other kind than the one made: its textures, each
