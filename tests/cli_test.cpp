@@ -989,11 +989,14 @@ const std::string images_usage =
     "Usage:\n\n"
     "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
     "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n"
-    "tarvelin-images export <wad> <folder>\n\n"
+    "tarvelin-images export <wad> <folder>\n"
+    "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
     "place of an earlier one of its name, letter case aside.\n"
-    "export saves every picture of <wad> in <folder> as a PNG image.\n\n"
+    "export saves every picture of <wad> in <folder> as a PNG image; with\n"
+    "--engines, each Quake texture as the TGA files Quake's engines load,\n"
+    "in <folder>/textures (or textures/<name> with --map), glows beside.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
     "  --palette     the palette of Quake's textures, a 768-byte lump\n"
@@ -1064,6 +1067,58 @@ std::string with_palette(const std::string& miptex, const std::string& palette) 
 const std::string own_palette_lump(768, '\x07');
 const std::string quake_9(quake_lmp.substr(27, 3));
 const std::string wad3_rules = "Half-Life's textures (WAD3), each with a palette of its own\n";
+// Textures for the engines: 16 x 16, the top eight rows one index and the
+// bottom eight another, its smaller levels zeros.
+std::string two_rows(const std::string& name, char top, char bottom) {
+    std::string miptex = name + std::string(16 - name.size(), '\0') + std::string(24, '\0');
+    wadtest::put_le32(miptex, 16, 16);
+    wadtest::put_le32(miptex, 20, 16);
+    for (std::uint32_t k = 0, at = 40; k < 4; at += (16u >> k) * (16u >> k), ++k)
+        wadtest::put_le32(miptex, 24 + 4 * k, at);
+    return miptex + std::string(128, top) + std::string(128, bottom) + std::string(84, '\0');
+}
+// A TGA as the engines load it: uncompressed true colour, its rows from
+// the bottom, each pixel blue, green, red (and alpha); the pixel of row y
+// (from the top) of the two rows' texture in palette, where glow keeps
+// only the fullbright pixels.
+std::string engine_tga(const std::string& palette, char top, char bottom, bool fence, bool glow) {
+    const bool alpha = fence && !glow;
+    std::string tga = "\0\0\x02"s + std::string(9, '\0') + "\x10\0\x10\0"s;
+    tga += alpha ? "\x20\x08"s : "\x18\0"s;
+    for (int y = 15; y >= 0; --y)
+        for (int x = 0; x < 16; ++x) {
+            const auto index = static_cast<unsigned char>(y < 8 ? top : bottom);
+            const bool bright = (index >= 224 && index <= 254) || (index == 255 && !fence);
+            for (const int c : {2, 1, 0})
+                tga += glow && !bright ? '\0' : palette[3 * index + static_cast<std::size_t>(c)];
+            if (alpha) tga += index == 255 ? '\0' : '\xff';
+        }
+    return tga;
+}
+const std::string engines_wad = packed_wad({{"wall", two_rows("wall", 5, 9)},
+                                            {"*water", two_rows("*water", 3, 3)},
+                                            {"{grate", two_rows("{grate", '\xff', '\xe6')},
+                                            {"{clear", two_rows("{clear", '\xff', 4)},
+                                            {"Bright", two_rows("Bright", '\xff', 1)},
+                                            {"palette", quake_lmp, 0x40}});
+const std::string engines_palette = [] {
+    std::string p;
+    for (int i = 0; i < 768; ++i) p += static_cast<char>(i * 5 % 256);
+    return p;
+}();
+std::vector<std::pair<std::string, std::string>> engine_files(const std::string& folder,
+                                                              const std::string& palette) {
+    return {{folder + "wall.tga", engine_tga(palette, 5, 9, false, false)},
+            {folder + "#water.tga", engine_tga(palette, 3, 3, false, false)},
+            {folder + "{grate.tga", engine_tga(palette, '\xff', '\xe6', true, false)},
+            {folder + "{grate_glow.tga", engine_tga(palette, '\xff', '\xe6', true, true)},
+            {folder + "{clear.tga", engine_tga(palette, '\xff', 4, true, false)},
+            {folder + "bright.tga", engine_tga(palette, '\xff', 1, false, false)},
+            {folder + "bright_glow.tga", engine_tga(palette, '\xff', 1, false, true)}};
+}
+const std::string engines_saved =
+    "  wall.tga\n  #water.tga\n  {grate.tga\n  {grate_glow.tga\n  {clear.tga\n  bright.tga\n  "
+    "bright_glow.tga\n";
 // An edit refused, with nothing written and the archive there left as it was.
 std::string edit_refused(const std::string& edit, const std::string& why) {
     return images_banner + quake_rules + "Error:  " + edit + why + "\nNothing written\n";
@@ -1076,6 +1131,28 @@ std::string led(std::string text, const std::string& lead) {
 // clang-format off
 const folder_case images_cases[] = {
     {"usage", {}, {}, images_banner + images_usage, 0, {}},
+    {"for_quakes_engines", {"export", "--engines", "eng.wad", "out"}, {{"eng.wad", engines_wad}},
+     images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures\":\n"
+         "Left out:  palette, no texture of Quake's\n" + engines_saved +
+         "\nFinished: 5 textures and 2 glows in \"out{sep}textures\"\n",
+     0, engine_files("out/textures/", quake_lmp)},
+    {"for_quakes_engines_one_maps_in_a_palette_given",
+     {"export", "--engines", "--map", "e1m1", "--palette", "p.lmp", "eng.wad", "out"},
+     {{"eng.wad", engines_wad}, {"p.lmp", engines_palette}},
+     images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures{sep}e1m1\":\n"
+         "Left out:  palette, no texture of Quake's\n" + engines_saved +
+         "\nFinished: 5 textures and 2 glows in \"out{sep}textures{sep}e1m1\"\n",
+     0, engine_files("out/textures/e1m1/", engines_palette)},
+    {"for_quakes_engines_two_names_one_file", {"export", "--engines", "l.wad", "out"},
+     {{"l.wad", packed_wad({{"*lava", two_rows("*lava", 1, 1)}, {"#LAVA", two_rows("#LAVA", 2, 2)}})}},
+     images_banner + "Error:  *lava and #LAVA are one file for the engines, #lava.tga: nothing written\n", 1, {}},
+    {"for_quakes_engines_a_half_life_archive", {"export", "--engines", "hl.wad", "out"},
+     {{"hl.wad", packed_wad({uniform_texture("wall", 16, 16, 0, "\x01\x02\x03")}, "WAD3")}},
+     images_banner + "Error:  \"hl.wad\" is Half-Life's, whose engines load no external world textures by default: "
+         "nothing written\n", 1, {}},
+    {"for_quakes_engines_a_map_with_a_path", {"export", "--engines", "--map", "../up", "eng.wad", "out"}, {},
+     images_banner + "Error:  export --engines needs the archive and the folder, and --map a name without a path\n\n" +
+         images_usage, 1, {}},
     {"images_into_an_archive", {"make", "out.wad", "base.wad", "imgs"},
      {{"base.wad", base_wad}, {"imgs/WALL.png", wall_png}, {"imgs/#water.png", water_png}, {"imgs/sky1.png", sky_png},
       {"imgs/notes.txt", "not an image"}},

@@ -401,7 +401,7 @@ namespace {
 // A Quake texture of 16 x 16 whose every index differs, fullbrights and
 // 255 among them, its name field holding bytes after the name's end.
 std::vector<std::byte> varied_quake_texture(const char* name) {
-    std::vector<std::byte> miptex(tarvelin::packed_miptex_size(16, 16, false));
+    std::vector<std::byte> miptex(static_cast<std::size_t>(tarvelin::packed_miptex_size(16, 16, false)));
     tarvelin::miptex_header h{{}, 16, 16, tarvelin::packed_offsets(16, 16)};
     std::copy_n(name, std::strlen(name), h.name.begin());
     h.name[15] = 'x';

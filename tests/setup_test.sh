@@ -10,5 +10,5 @@ if said=$(PATH="$bin" bash "$root/cmake/setup" 2>&1); then
   echo "cmake/setup went on without the build's tools: $said"
   exit 1
 fi
-expected="Install these first: CMake 3.25 or later, g++ 12 or later, make, pkg-config, libspng and GoogleTest"
+expected="Install these first: CMake 3.25 or later, g++ 12 or later, make, pkg-config, libspng, stb and GoogleTest"
 [[ "$said" == "$expected"* ]] || { echo "cmake/setup said: $said"; exit 1; }

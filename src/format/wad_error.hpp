@@ -39,6 +39,10 @@ enum class fault {
     // textures would be left to archives, which its engines never read.
     bsp_not_compiled,
     bsp_strip_quake,
+    // Textures for Quake's engines: of a Half-Life archive, whose engines
+    // load none; two names (path, other) that are one file's.
+    engines_half_life,
+    engines_names_fold,
     // A map's text, at a line: not a map (a word outside an entity, no
     // entity at all), a key without its value, a face without a texture
     // name, a quote, a brush or an entity not closed before the end.

@@ -23,11 +23,14 @@ void images_usage() {
     std::printf(
         "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
         "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n");
-    std::printf("tarvelin-images export <wad> <folder>\n\n");
+    std::printf("tarvelin-images export <wad> <folder>\n");
+    std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
     std::printf("place of an earlier one of its name, letter case aside.\n");
-    std::printf("export saves every picture of <wad> in <folder> as a PNG image.\n\n");
+    std::printf("export saves every picture of <wad> in <folder> as a PNG image; with\n");
+    std::printf("--engines, each Quake texture as the TGA files Quake's engines load,\n");
+    std::printf("in <folder>/textures (or textures/<name> with --map), glows beside.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
@@ -157,6 +160,27 @@ void print_exporting(const fs::path& wad, const fs::path& folder) {
     std::fputs(":\n", stdout);
 }
 
+void print_engines_heading(const fs::path& wad, const fs::path& folder) {
+    std::fputs("Textures of ", stdout);
+    print_quoted(wad);
+    std::fputs(" for Quake's engines, saved in ", stdout);
+    print_quoted(folder);
+    std::fputs(":\n", stdout);
+}
+
+void print_engines_left_out(const std::string& name) {
+    std::fputs("Left out:  ", stdout);
+    print_data(name);
+    std::fputs(", no texture of Quake's\n", stdout);
+}
+
+void print_engines_finished(std::size_t textures, std::size_t glows, const fs::path& folder) {
+    std::printf("\nFinished: %s and %s in ", counted(textures, "texture").c_str(),
+                (std::to_string(glows) + (glows == 1 ? " glow" : " glows")).c_str());
+    print_quoted(folder);
+    std::fputs("\n", stdout);
+}
+
 void print_saved(const std::string& file) {
     std::fputs("  ", stdout);
     print_data(file);
@@ -272,6 +296,19 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
     };
     if (is_image_refusal(e.what_failed)) return print_refused(e, false);
     if (say_edit_refused(e)) return;
+    if (e.what_failed == fault::engines_half_life)
+        return say(
+            "Error:  ", named,
+            " is Half-Life's, whose engines load no external world textures by default: nothing written\n");
+    if (e.what_failed == fault::engines_names_fold) {
+        std::fputs("Error:  ", stdout);
+        print_data(utf8_of(e.path));
+        std::fputs(" and ", stdout);
+        print_data(utf8_of(e.other));
+        std::printf(" are one file for the engines, %s.tga: nothing written\n",
+                    engine_file_name(utf8_of(e.other)).c_str());
+        return;
+    }
     switch (e.what_failed) {
         case fault::source_missing:
             return say("Error:  Input ", named, " does not exist\n");

@@ -65,6 +65,11 @@ void print_images_finished(const std::vector<made_texture>& made, const std::fil
 
 // An export's head line, each file saved, and its last line.
 void print_exporting(const std::filesystem::path& wad, const std::filesystem::path& folder);
+// The textures for Quake's engines: where they go, each entry that is no
+// texture left out, and the last line with the textures and glows saved.
+void print_engines_heading(const std::filesystem::path& wad, const std::filesystem::path& folder);
+void print_engines_left_out(const std::string& name);
+void print_engines_finished(std::size_t textures, std::size_t glows, const std::filesystem::path& folder);
 void print_saved(const std::string& file);
 void print_exported(const std::vector<std::string>& saved, std::size_t entries,
                     const std::filesystem::path& folder);

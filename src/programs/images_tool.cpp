@@ -10,6 +10,7 @@
 #include "quake_palette.hpp"
 #include "texture_checks.hpp"
 #include "texture_convert.hpp"
+#include "tga_writer.hpp"
 
 #include <algorithm>
 #include <array>
@@ -532,6 +533,151 @@ int run_images_export(const fs::path& wad, const fs::path& folder) {
     return 1;
 }
 
+std::string engine_file_name(std::string_view name) {
+    std::string file = file_name_of(folded(name));
+    // A leading "#" is the engines' own spelling of "*", which they look up as it is.
+    if (file.rfind("%23", 0) == 0) file.replace(0, 3, "#");
+    return file;
+}
+
+namespace {
+
+// A texture's files for the engines: its level 0 in its palette's colours,
+// a fence's 255 transparent; and its glow, where it has one.
+struct engine_texture {
+    std::string name, file;
+    std::string tga, glow;
+};
+
+std::optional<engine_texture> engine_texture_of(const indexed_picture& p, const std::string& name) {
+    const bool fence = is_fence(name);
+    const std::size_t pixels = std::size_t{p.width} * p.height;
+    const int channels = fence ? 4 : 3;
+    std::vector<std::uint8_t> colour(pixels * static_cast<std::size_t>(channels)), glow(pixels * 3);
+    bool glows = false;
+    for (std::size_t k = 0; k < pixels; ++k) {
+        const std::uint8_t index = p.indices[k];
+        const std::uint8_t* rgb = &p.colours[3 * std::size_t{index}];
+        std::copy_n(rgb, 3, &colour[k * static_cast<std::size_t>(channels)]);
+        if (fence) colour[k * 4 + 3] = index == transparent_index ? 0 : 255;
+        // 255 glows in Quake's engines but where a fence draws it transparent.
+        if (is_fullbright(index) || (index == transparent_index && !fence)) {
+            std::copy_n(rgb, 3, &glow[k * 3]);
+            glows = true;
+        }
+    }
+    engine_texture t{name, engine_file_name(name), tga_of(p.width, p.height, colour, channels), {}};
+    if (glows) t.glow = tga_of(p.width, p.height, glow, 3);
+    return t;
+}
+
+void write_file_whole(const fs::path& path, const std::string& bytes) {
+    output_file out(path, output_mode::replace_when_whole);
+    write_all(out.stream, bytes.data(), bytes.size());
+    commit_output(out);
+}
+
+int export_for_engines(const engines_request& r) {
+    const archive_source source = read_archive_source(r.wad);
+    if (is_wad3(source.header)) fail_on(fault::engines_half_life, file_role::source, r.wad);
+    picture_options options = default_picture_options(source);
+    if (r.palette) {
+        const std::array<rgb8, 256> given = palette_of(r.palette);
+        for (std::size_t i = 0; i < 256; ++i) {
+            options.palette[3 * i] = given[i].r;
+            options.palette[3 * i + 1] = given[i].g;
+            options.palette[3 * i + 2] = given[i].b;
+        }
+    }
+    std::vector<engine_texture> textures;
+    std::vector<std::string> left_out;
+    std::unordered_map<std::string, std::string> by_file;
+    for (const std::uint32_t i : compilers_entries(source)) {
+        const dir_entry e = entry_of(source, i);
+        const std::string name = name_of(e);
+        std::optional<indexed_picture> picture;
+        if (e.type == miptex_type_wad2) try {
+                picture = read_picture(source, e, options);
+            } catch (wad_error& error) {
+                concerns(error, r.wad);
+                throw;
+            }
+        if (!picture) {
+            left_out.push_back(name);
+            continue;
+        }
+        engine_texture t = *engine_texture_of(*picture, name);
+        const auto [at, fresh] = by_file.try_emplace(t.file, name);
+        if (!fresh) {
+            wad_error folds(fault::engines_names_fold, file_role::source);
+            folds.path = at->second;
+            folds.other = name;
+            throw folds;
+        }
+        textures.push_back(std::move(t));
+    }
+    const fs::path folder = r.map ? r.folder / "textures" / *r.map : r.folder / "textures";
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
+    print_engines_heading(r.wad, folder);
+    for (const std::string& name : left_out) print_engines_left_out(name);
+    std::size_t glows = 0;
+    for (const engine_texture& t : textures) {
+        write_file_whole(folder / (t.file + ".tga"), t.tga);
+        print_saved(t.file + ".tga");
+        if (t.glow.empty()) continue;
+        write_file_whole(folder / (t.file + "_glow.tga"), t.glow);
+        print_saved(t.file + "_glow.tga");
+        ++glows;
+    }
+    print_engines_finished(textures.size(), glows, folder);
+    return 0;
+}
+
+}  // namespace
+
+int run_images_engines(const engines_request& request) {
+    images_banner();
+    try {
+        return export_for_engines(request);
+    } catch (const wad_error& e) {
+        say_images_failure(e, request.folder);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.folder);
+    }
+    return 1;
+}
+
+namespace {
+
+// The engines' export's options and operands, from args[2] on.
+std::optional<engines_request> engines_request_of(const std::vector<fs::path>& args) {
+    engines_request r;
+    std::vector<fs::path> operands;
+    for (std::size_t k = 2; k < args.size(); ++k) {
+        const std::string arg = utf8_of(args[k]);
+        if (arg == "--map" && k + 1 < args.size())
+            r.map = utf8_of(args[++k]);
+        else if (arg == "--palette" && k + 1 < args.size())
+            r.palette = args[++k];
+        else if (!arg.empty() && arg[0] == '-')
+            return std::nullopt;
+        else
+            operands.push_back(args[k]);
+    }
+    // The map's folder is one name inside textures/, no path.
+    if (operands.size() != 2 ||
+        (r.map && (r.map->empty() || r.map->find_first_of("/\\") != std::string::npos || *r.map == "." ||
+                   *r.map == "..")))
+        return std::nullopt;
+    r.wad = operands[0];
+    r.folder = operands[1];
+    return r;
+}
+
+}  // namespace
+
 namespace {
 
 // What an edit's option needs after it, for the usage error; none for
@@ -553,6 +699,12 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     }
     images_request request;
     std::vector<fs::path> operands;
+    if (args[0] == "export" && args.size() > 1 && args[1] == "--engines") {
+        if (const std::optional<engines_request> r = engines_request_of(args)) return run_images_engines(*r);
+        images_banner();
+        say_usage_error("export --engines needs the archive and the folder, and --map a name without a path");
+        return 1;
+    }
     if (args[0] == "export") {
         if (args.size() == 3) return run_images_export(args[1], args[2]);
         images_banner();

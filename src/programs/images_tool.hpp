@@ -89,6 +89,22 @@ images_report run_images_make(const images_request& request);
 // name replaced, nothing else touched): 0 when done, 1 on any failure.
 int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder);
 
+// Quake's textures of an archive as the external textures Quake's engines
+// load: for each name once (the copy map compilers read), level 0 as
+// textures/<name>.tga (or textures/<map>/<name>.tga), and where it holds
+// fullbright pixels textures/<name>_glow.tga; nothing else written.
+struct engines_request {
+    std::filesystem::path wad, folder;
+    std::optional<std::string> map;
+    std::optional<std::filesystem::path> palette;  // else the archive's own, as its pictures are drawn
+};
+int run_images_engines(const engines_request& request);
+
+// The file name Quake's engines look a texture up by: lower case (as
+// DarkPlaces lowers every name), a leading "*" as "#", and a byte a file
+// name cannot hold as "%" and two hex digits, as export writes it.
+std::string engine_file_name(std::string_view name);
+
 // The pictures of entries first to first + count - 1 of the archive,
 // drawn with options, saved as PNGs in folder (which exists) under the
 // names every entry's picture takes; returns the names saved, in order.

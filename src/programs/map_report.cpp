@@ -326,6 +326,8 @@ void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::pat
         case fault::edit_place:
         case fault::bsp_not_compiled:
         case fault::bsp_strip_quake:
+        case fault::engines_half_life:
+        case fault::engines_names_fold:
             break;
     }
     say("Error:  ", p.destination, " could not be written\n");
