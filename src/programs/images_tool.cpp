@@ -549,7 +549,7 @@ struct engine_texture {
     std::string tga, glow;
 };
 
-std::optional<engine_texture> engine_texture_of(const indexed_picture& p, const std::string& name) {
+engine_texture engine_texture_of(const indexed_picture& p, const std::string& name) {
     const bool fence = is_fence(name);
     const std::size_t pixels = std::size_t{p.width} * p.height;
     const int channels = fence ? 4 : 3;
@@ -589,32 +589,27 @@ int export_for_engines(const engines_request& r) {
             options.palette[3 * i + 2] = given[i].b;
         }
     }
-    std::vector<engine_texture> textures;
+    // Every name's file first, so that two of one file refuse the run
+    // before anything is written; then each texture made and written in
+    // turn, one held at a time.
+    std::vector<dir_entry> textures;
     std::vector<std::string> left_out;
     std::unordered_map<std::string, std::string> by_file;
     for (const std::uint32_t i : compilers_entries(source)) {
         const dir_entry e = entry_of(source, i);
         const std::string name = name_of(e);
-        std::optional<indexed_picture> picture;
-        if (e.type == miptex_type_wad2) try {
-                picture = read_picture(source, e, options);
-            } catch (wad_error& error) {
-                concerns(error, r.wad);
-                throw;
-            }
-        if (!picture) {
+        if (e.type != miptex_type_wad2) {
             left_out.push_back(name);
             continue;
         }
-        engine_texture t = *engine_texture_of(*picture, name);
-        const auto [at, fresh] = by_file.try_emplace(t.file, name);
+        const auto [at, fresh] = by_file.try_emplace(engine_file_name(name), name);
         if (!fresh) {
             wad_error folds(fault::engines_names_fold, file_role::source);
             folds.path = at->second;
             folds.other = name;
             throw folds;
         }
-        textures.push_back(std::move(t));
+        textures.push_back(e);
     }
     const fs::path folder = r.map ? r.folder / "textures" / *r.map : r.folder / "textures";
     std::error_code ec;
@@ -622,16 +617,29 @@ int export_for_engines(const engines_request& r) {
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     print_engines_heading(r.wad, folder);
     for (const std::string& name : left_out) print_engines_left_out(name);
-    std::size_t glows = 0;
-    for (const engine_texture& t : textures) {
+    std::size_t written = 0, glows = 0;
+    for (const dir_entry& e : textures) {
+        std::optional<indexed_picture> picture;
+        try {
+            picture = read_picture(source, e, options);
+        } catch (wad_error& error) {
+            concerns(error, r.wad);
+            throw;
+        }
+        if (!picture) {
+            print_engines_left_out(name_of(e));
+            continue;
+        }
+        const engine_texture t = engine_texture_of(*picture, name_of(e));
         write_file_whole(folder / (t.file + ".tga"), t.tga);
         print_saved(t.file + ".tga");
+        ++written;
         if (t.glow.empty()) continue;
         write_file_whole(folder / (t.file + "_glow.tga"), t.glow);
         print_saved(t.file + "_glow.tga");
         ++glows;
     }
-    print_engines_finished(textures.size(), glows, folder);
+    print_engines_finished(written, glows, folder);
     return 0;
 }
 
