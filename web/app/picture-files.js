@@ -4,7 +4,7 @@
 // program; where the worker cannot start, or fails, made on the page's
 // thread with the same code.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, zipOfPictures } from '../workers/picture-out.js';
+import { pngOfEntry, zipForEngines, zipOfPictures } from '../workers/picture-out.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
@@ -50,6 +50,28 @@ export function pictureFiles() {
                     (id) => ({ type: kind.png, id, source, index, options }),
                     (data) => {
                         resolve(data.type === kind.png ? asBlob(data.file) : null);
+                        return true;
+                    },
+                    here,
+                );
+            });
+        },
+        /**
+         * The textures of source for Quake's engines in a zip, as
+         * `tarvelin-images export --engines` writes them in the palette the
+         * pictures are drawn with.
+         * @param {Blob} source
+         * @param {PictureOptions} options
+         * @returns {Promise<{ zip: Blob, count: number }>}
+         */
+        engines(source, options) {
+            return new Promise((resolve, reject) => {
+                const here = () => zipForEngines(source, options.palette).then(resolve, reject);
+                ask(
+                    (id) => ({ type: kind.engines, id, source, options }),
+                    (data) => {
+                        if (data.type === kind.zipped) resolve({ zip: data.zip, count: data.count });
+                        if (data.type === kind.failed) reject(new Error(data.message));
                         return true;
                     },
                     here,

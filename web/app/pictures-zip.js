@@ -43,6 +43,29 @@ export function picturesZip({ saveLine, saveButton, saveStatus }, { session, fil
     }
     saveButton.addEventListener('click', saveEveryPicture);
 
+    const enginesButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#engines-zip'));
+    /** Saves <archive>-engines.zip: its Quake textures as Quake's engines load them. */
+    async function saveForEngines() {
+        const archive = archiveShown(session);
+        const asked = table;
+        if (!archive || !asked || enginesButton.ariaDisabled === 'true') return;
+        const number = ++zipping;
+        const name = `${archive.file.name.replace(/\.wad$/i, '')}-engines.zip`;
+        const say = (/** @type {string} */ text) => number === zipping && (saveStatus.textContent = text);
+        enginesButton.ariaDisabled = 'true';
+        try {
+            const { zip, count } = await files.engines(archive.file, asked.drawnWith());
+            if (number !== zipping || asked !== table) return;
+            saveAs(zip, name);
+            say(said.enginesZipped(count, name));
+        } catch (error) {
+            say(said.failed(String(/** @type {Error} */ (error)?.message ?? error)));
+        } finally {
+            enginesButton.ariaDisabled = null;
+        }
+    }
+    enginesButton.addEventListener('click', saveForEngines);
+
     return {
         /**
          * The table shown, whose pictures the button saves drawn as it
@@ -52,6 +75,8 @@ export function picturesZip({ saveLine, saveButton, saveStatus }, { session, fil
         use(shown) {
             table = shown;
             saveLine.hidden = !shown || shown.rows.length === 0;
+            // Half-Life's engines load no external world textures.
+            enginesButton.hidden = !shown || shown.drawnWith().wad3;
             if (shown) files.prepare();
             else saveStatus.textContent = '';
         },

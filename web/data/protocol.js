@@ -39,6 +39,8 @@ export const kind = /** @type {const} */ ({
     png: 'png',
     // The page to the files' worker: every picture in a zip.
     zip: 'zip',
+    // The page to the files' worker: the textures for Quake's engines, in a zip.
+    engines: 'engines',
     // How far the zip is.
     zipping: 'zipping',
     // The zip made.
@@ -317,7 +319,8 @@ export function unpackRows(packed) {
  * bytes.
  * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, index: number, options: PictureOptions }} PngWanted
  * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
- * @typedef {PngWanted | ZipWanted} ToFilesWorker
+ * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions }} EnginesWanted
+ * @typedef {PngWanted | ZipWanted | EnginesWanted} ToFilesWorker
  * @typedef {{ name: string, png: Uint8Array }} PictureFile a PNG and the name the zip gives it
  * @typedef {{ type: 'png', id: number, file: PictureFile | null }} PngMade
  * @typedef {{ type: 'zipping', id: number, done: number, total: number }} ZipGoing

@@ -370,6 +370,11 @@ export const pictureFiles = {
      * @param {string} name
      */
     zipped: (count, name) => `${plural(count, 'picture', 'pictures')} saved in ${name}.`,
+    /**
+     * @param {number} count
+     * @param {string} name
+     */
+    enginesZipped: (count, name) => `${plural(count, 'file', 'files')} for Quake's engines saved in ${name}.`,
     none: 'The archive holds no picture that the page draws: nothing was saved.',
     /** @param {string} message */
     failed: (message) => `The pictures could not be saved (${message}).`,

@@ -96,16 +96,17 @@ test('every picture saved in a zip, with the keyboard alone', async () => {
     });
 });
 
+// A liquid too, whose "*" a file name holds as "#", a byte no file
+// name holds, and a name's earlier copy.
+const liquid = wadBytes('WAD2', [
+    { name: '*WATER1', type: 0x44, data: miptex(16, 16, pixels(3)) },
+    { name: '{GRATE', type: 0x44, data: miptex(16, 16, pixels(4)) },
+    { name: 'sky1', type: 0x44, data: miptex(16, 16, pixels(2)) },
+    { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(1)) },
+    { name: 'metal5_3*', type: 0x44, data: miptex(16, 16, pixels(0)) },
+]);
+
 test("the zip's PNGs are what tarvelin-images export saves, byte for byte", async () => {
-    // A liquid too, whose "*" a file name holds as "#", a byte no file
-    // name holds, and a name's earlier copy.
-    const liquid = wadBytes('WAD2', [
-        { name: '*WATER1', type: 0x44, data: miptex(16, 16, pixels(3)) },
-        { name: '{GRATE', type: 0x44, data: miptex(16, 16, pixels(4)) },
-        { name: 'sky1', type: 0x44, data: miptex(16, 16, pixels(2)) },
-        { name: 'SKY1', type: 0x44, data: miptex(16, 16, pixels(1)) },
-        { name: 'metal5_3*', type: 0x44, data: miptex(16, 16, pixels(0)) },
-    ]);
     const file = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
     await onNewPage(shared, {}, async (page) => {
         await page.setInputFiles('input#source', file);
@@ -128,6 +129,27 @@ test("the zip's PNGs are what tarvelin-images export saves, byte for byte", asyn
             '{GRATE.png',
         ]);
         assert.deepEqual({ ...members }, saved);
+    });
+});
+
+test("the textures for Quake's engines in a zip are export --engines's files", async () => {
+    const file = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
+    await onNewPage(shared, {}, async (page) => {
+        await page.setInputFiles('input#source', file);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 5);
+        const { name, bytes } = await downloaded(page, () => page.click('#engines-zip'));
+        assert.equal(name, 'liquid-engines.zip');
+        const exported = nativeImages(['export', '--engines', 'liquid.wad', 'out'], [file]);
+        assert.equal(exported.status, 0);
+        const saved = Object.fromEntries(
+            Object.entries(exported.written).map(([name, tga]) => [
+                path.relative('out', name).split(path.sep).join('/'),
+                new Uint8Array(tga),
+            ]),
+        );
+        assert.ok(Object.keys(saved).length > 0);
+        assert.deepEqual({ ...unzipSync(bytes) }, saved);
+        assert.match(await page.textContent('#save-status'), /for Quake's engines saved in liquid-engines\.zip\.$/);
     });
 });
 

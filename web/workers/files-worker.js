@@ -3,7 +3,7 @@
 // picture as a PNG, or every picture of an archive in a zip, telling how
 // far it is every quarter of a second.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, zipOfPictures } from './picture-out.js';
+import { pngOfEntry, zipForEngines, zipOfPictures } from './picture-out.js';
 
 /** @param {import('../data/protocol.js').FromFilesWorker} message */
 const tell = (message) => self.postMessage(message);
@@ -13,6 +13,10 @@ self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').To
     try {
         if (data.type === kind.png)
             return tell({ type: kind.png, id, file: await pngOfEntry(data.source, data.index, options) });
+        if (data.type === kind.engines) {
+            const { zip, count } = await zipForEngines(data.source, options.palette);
+            return tell({ type: kind.zipped, id, zip, count });
+        }
         let toldAt = performance.now();
         const progress = (/** @type {number} */ done, /** @type {number} */ total) => {
             if (performance.now() - toldAt < 250) return;

@@ -160,3 +160,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad
         return 1;
     }
 }
+
+// Writes into folder the textures of the archive at wad for Quake's
+// engines, as `tarvelin-images export --engines [--map <map>] --palette
+// <palette> <wad> <folder>` writes them (map empty: none), its console text
+// on standard output. Returns the run's status.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_engines(const char* wad, const char* folder, const char* map,
+                                                     const char* palette) {
+    engines_request request;
+    request.wad = wad;
+    request.folder = folder;
+    if (*map != '\0') request.map = map;
+    request.palette = palette;
+    return run_images_engines(request);
+}

@@ -5,7 +5,7 @@
 // worker, or on the page's thread where no worker starts.
 import createTarvelin from '../tarvelin.js';
 import { zipWriter } from '../data/png.js';
-import { loadProgram, openPictures } from './program.js';
+import { engineFiles, loadProgram, openPictures } from './program.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
@@ -49,4 +49,18 @@ export async function zipOfPictures(source, total, options, progress = () => {})
     }
     progress(total, total);
     return { zip: writer.end(), count };
+}
+
+/**
+ * The textures of source for Quake's engines in a zip, the files as
+ * `tarvelin-images export --engines` writes them, in the palette given.
+ * @param {Blob | Uint8Array} source
+ * @param {Uint8Array} palette
+ * @returns {Promise<{ zip: Blob, count: number }>}
+ */
+export async function zipForEngines(source, palette) {
+    const files = engineFiles(await loadProgram(createTarvelin), source, palette, '');
+    const writer = zipWriter();
+    for (const { name, bytes } of files) writer.add(name, bytes);
+    return { zip: writer.end(), count: files.length };
 }

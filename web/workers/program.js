@@ -718,6 +718,44 @@ export function openPictures({ program }, source, options) {
 }
 
 /**
+ * The textures of source (a File or its bytes) for Quake's engines, as
+ * `tarvelin-images export --engines` writes them, in palette: each file
+ * the program writes, by its path inside the folder (textures/...).
+ * Throws where the program writes none (a Half-Life archive, two names of
+ * one file, an archive it cannot read).
+ * @param {LoadedProgram} loaded
+ * @param {Blob | Uint8Array} source
+ * @param {Uint8Array} palette
+ * @param {string} map the map's folder inside textures/, or none ('')
+ * @returns {{ name: string, bytes: Uint8Array }[]}
+ */
+export function engineFiles({ program }, source, palette, map) {
+    const { FS } = program;
+    placeFiles(FS, [{ name: '/engines.wad', source }]);
+    FS.writeFile('/engines.lmp', palette);
+    const status = program.ccall(
+        'tarvelin_engines',
+        'number',
+        ['string', 'string', 'string', 'string'],
+        ['/engines.wad', '/engines', map, '/engines.lmp'],
+    );
+    if (status !== 0) throw new Error("the archive's textures could not be written for the engines");
+    /** @type {{ name: string, bytes: Uint8Array }[]} */
+    const files = [];
+    /** @type {(folder: string, inside: string) => void} */
+    const gather = (folder, inside) => {
+        for (const name of FS.readdir(folder)) {
+            if (name === '.' || name === '..') continue;
+            const path = `${folder}/${name}`;
+            if (FS.isDir(FS.stat(path).mode)) gather(path, `${inside}${name}/`);
+            else files.push({ name: `${inside}${name}`, bytes: FS.readFile(path) });
+        }
+    };
+    gather('/engines', '');
+    return files;
+}
+
+/**
  * An entry as tarvelin_indexed reads it: offset, stored size, type,
  * compression and the name's 16 bytes.
  * @param {Entry[]} entries
