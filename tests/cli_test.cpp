@@ -1095,17 +1095,18 @@ std::string engine_tga(const std::string& palette, char top, char bottom, bool f
         }
     return tga;
 }
-const std::string engines_wad = packed_wad({{"wall", two_rows("wall", 5, 9)},
-                                            {"*water", two_rows("*water", 3, 3)},
-                                            {"{grate", two_rows("{grate", '\xff', '\xe6')},
-                                            {"{clear", two_rows("{clear", '\xff', 4)},
-                                            {"Bright", two_rows("Bright", '\xff', 1)},
-                                            {"palette", quake_lmp, 0x40}});
+// The archive's own palette, which is not Quake's.
 const std::string engines_palette = [] {
     std::string p;
     for (int i = 0; i < 768; ++i) p += static_cast<char>(i * 5 % 256);
     return p;
 }();
+const std::string engines_wad = packed_wad({{"wall", two_rows("wall", 5, 9)},
+                                            {"*water", two_rows("*water", 3, 3)},
+                                            {"{grate", two_rows("{grate", '\xff', '\xe6')},
+                                            {"{clear", two_rows("{clear", '\xff', 4)},
+                                            {"Bright", two_rows("Bright", '\xff', 1)},
+                                            {"palette", engines_palette, 0x40}});
 std::vector<std::pair<std::string, std::string>> engine_files(const std::string& folder,
                                                               const std::string& palette) {
     return {{folder + "wall.tga", engine_tga(palette, 5, 9, false, false)},
@@ -1135,14 +1136,14 @@ const folder_case images_cases[] = {
      images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures\":\n"
          "Left out:  palette, no texture of Quake's\n" + engines_saved +
          "\nFinished: 5 textures and 2 glows in \"out{sep}textures\"\n",
-     0, engine_files("out/textures/", quake_lmp)},
+     0, engine_files("out/textures/", engines_palette)},
     {"for_quakes_engines_one_maps_in_a_palette_given",
      {"export", "--engines", "--map", "e1m1", "--palette", "p.lmp", "eng.wad", "out"},
-     {{"eng.wad", engines_wad}, {"p.lmp", engines_palette}},
+     {{"eng.wad", engines_wad}, {"p.lmp", quake_lmp}},
      images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures{sep}e1m1\":\n"
          "Left out:  palette, no texture of Quake's\n" + engines_saved +
          "\nFinished: 5 textures and 2 glows in \"out{sep}textures{sep}e1m1\"\n",
-     0, engine_files("out/textures/e1m1/", engines_palette)},
+     0, engine_files("out/textures/e1m1/", quake_lmp)},
     {"for_quakes_engines_two_names_one_file", {"export", "--engines", "l.wad", "out"},
      {{"l.wad", packed_wad({{"*lava", two_rows("*lava", 1, 1)}, {"#LAVA", two_rows("#LAVA", 2, 2)}})}},
      images_banner + "Error:  *lava and #LAVA are one file for the engines, #lava.tga: nothing written\n", 1, {}},
