@@ -174,10 +174,19 @@ int edit_bsp(const bsp_request& r, std::vector<fs::path>& read) {
     output_file out(r.destination, output_mode::replace_when_whole);
     try {
         write_bsp(map.file.get(), map.size, map.bsp, texture_lump_of(textures), out.stream);
+        // Closed before the map written takes its place: Windows renames
+        // nothing over a file still open, and out may be the map itself.
+        close_source(map.file);
     } catch (wad_error& e) {
-        if (e.file == file_role::map) concerns(e, r.map);
+        if (e.file == file_role::map || e.file == file_role::source) concerns(e, r.map);
         throw;
     }
+    for (archive_source& a : archives) try {
+            close_source(a.file);
+        } catch (wad_error& e) {
+            concerns(e, a.path);
+            throw;
+        }
     commit_output(out);
     print_edit_finished(r.edit, counts.edited, r.destination, counts.not_taken);
     return counts.not_taken == 0 ? 0 : 1;
