@@ -4,7 +4,7 @@
 // change (an archive added or moved, a rule, a copy taken) merges them
 // again. While it is shown, it takes the place of the archive shown.
 import { isWad3 } from '../data/pictures.js';
-import { isCompiled, mapArchiveName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
+import { isCompiled, mapArchiveName, mapBaseName, mergedName, shownOrder, tickedPairs } from '../data/merged.js';
 import { nameMatcher } from '../data/rows.js';
 import { merge as said, outcome } from '../data/texts.js';
 import { showLarger, showSideBySide } from '../views/larger.js';
@@ -54,11 +54,13 @@ function showCopies(larger, canvas) {
  * @param {MergeElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     zip: ReturnType<typeof import('./pictures-zip.js').picturesZip>,
  *     paletteFor: ReturnType<typeof import('./palette-control.js').paletteControl>['paletteFor'],
  *     closed: (map: boolean) => void }} needs
+ *     zip: saves a map's archive's pictures, and its textures for the engines in the map's folder
  *     closed: the user closed the merge (a map's, or a plain one), and goes back to what was before
  */
-export function mergeControl(elements, { runner, pictures, paletteFor, closed }) {
+export function mergeControl(elements, { runner, pictures, zip, paletteFor, closed }) {
     const { part, heading, about, sources, unread, close, region, tbody, hiddenWhileShown, keepLines } = elements;
     const { keepChoice, filterText } = elements;
     const view = runView(elements);
@@ -82,6 +84,8 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     let shownResult = null;
     /** @type {(() => Uint8Array)[]} the palette of each archive's WAD2 pictures, in the order given */
     let palettes = [];
+    /** @type {() => Uint8Array} the palette of the map's archive written, which holds none of its own */
+    let writtenPalette = () => new Uint8Array(0);
 
     /** @param {boolean} shown */
     function showPart(shown) {
@@ -125,7 +129,29 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         head.show(result, map !== null);
         if (map && isCompiled(map.name)) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
         else bsp.hide();
+        showWritten(result);
         showTable(result);
+    }
+
+    /**
+     * A map's archive written, its pictures to save (the save line, which
+     * stays while a merge is shown); a plain merge's archive draws each
+     * texture in its source's palette, and has none.
+     * @param {MergeResult} result
+     */
+    function showWritten(result) {
+        const { output, report } = result;
+        if (!map || !output || !report) return zip.use(null);
+        const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
+        const drawnWith = () => ({ wad3, palette: writtenPalette() });
+        zip.use({
+            // A File: the worker's file system mounts files by their names.
+            file: new File([output], result.outputName),
+            name: result.outputName,
+            count: report.textures.length,
+            drawnWith,
+            map: mapBaseName(map.name),
+        });
     }
 
     // The filter shows the textures whose name holds its words.
@@ -159,6 +185,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
     function merge() {
         const run = ++latest;
         view.clear();
+        zip.use(null);
         head.running();
         const first = map ?? archives[0];
         const outputName = map ? mapArchiveName(map.name) : mergedName(first?.name ?? 'archives.wad');
@@ -180,8 +207,10 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
                     const drawnWith = await Promise.all(
                         readFrom(result, map, archives).map((file, k) => paletteFor(result.listings[k] ?? [], file)),
                     );
+                    const written = result.output && (await paletteFor([], result.output));
                     if (run !== latest) return;
                     palettes = drawnWith;
+                    if (written) writtenPalette = written;
                     showResult(result, here);
                 },
                 (error) => {
@@ -230,6 +259,7 @@ export function mergeControl(elements, { runner, pictures, paletteFor, closed })
         ++latest;
         clearTable();
         bsp.hide();
+        zip.use(null);
         showPart(false);
         view.clear();
         view.say('');

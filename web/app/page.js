@@ -17,6 +17,7 @@ import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
 import { pictureFiles } from './picture-files.js';
 import { pictureSource } from './picture-source.js';
+import { picturesZip } from './pictures-zip.js';
 import { toolRunner } from './runner.js';
 import { makeSession } from './session.js';
 import { shownArchive } from './shown.js';
@@ -42,6 +43,7 @@ const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette'))
     merge.redraw();
     images.redraw();
 });
+const zip = picturesZip(byId('save-line'), { files });
 const shown = shownArchive(
     {
         consoleBox: byId('console'),
@@ -59,14 +61,12 @@ const shown = shownArchive(
         tableRegion: byId('entries-region'),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
-        saveLine: byId('save-line'),
-        saveButton: /** @type {HTMLButtonElement} */ (byId('save-pictures')),
-        saveStatus: byId('save-status'),
     },
     {
         session,
         pictures,
         files,
+        zip,
         paletteFor: palette.paletteFor,
         change: (i, ticked) => keep.change(i, ticked),
     },
@@ -114,12 +114,12 @@ const merge = mergeControl(
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         region: byId('merged-region'),
         tbody: /** @type {HTMLTableElement} */ (byId('merged')).tBodies[0],
-        hiddenWhileShown: entriesParts.map((id) => byId(id)),
+        hiddenWhileShown: entriesParts.filter((id) => id !== 'save-line').map((id) => byId(id)),
         keepLines: ['keep-line', 'keep-hint'].map((id) => byId(id)),
         keepChoice: /** @type {HTMLSelectElement} */ (byId('keep')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
     },
-    { runner, pictures, paletteFor: palette.paletteFor, closed: backFromMerge },
+    { runner, pictures, zip, paletteFor: palette.paletteFor, closed: backFromMerge },
 );
 const images = imagesControl(
     {

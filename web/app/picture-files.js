@@ -59,16 +59,17 @@ export function pictureFiles() {
         /**
          * The textures of source for Quake's engines in a zip, as
          * `tarvelin-images export --engines` writes them in the palette the
-         * pictures are drawn with.
+         * pictures are drawn with, one map's inside textures/<map>/.
          * @param {Blob} source
          * @param {PictureOptions} options
+         * @param {string} map the map's name, or '' for textures of no one map
          * @returns {Promise<{ zip: Blob, count: number }>}
          */
-        engines(source, options) {
+        engines(source, options, map) {
             return new Promise((resolve, reject) => {
-                const here = () => zipForEngines(source, options.palette).then(resolve, reject);
+                const here = () => zipForEngines(source, options.palette, map).then(resolve, reject);
                 ask(
-                    (id) => ({ type: kind.engines, id, source, options }),
+                    (id) => ({ type: kind.engines, id, source, options, map }),
                     (data) => {
                         if (data.type === kind.zipped) resolve({ zip: data.zip, count: data.count });
                         if (data.type === kind.failed) reject(new Error(data.message));

@@ -1,83 +1,87 @@
 // @ts-check
-// Every picture of the archive shown saved as PNGs in one zip, made off
-// the page's thread, how far it is said as it goes.
+// The archive shown saved in a zip, made off the page's thread, how far it
+// is said as it goes: every picture as a PNG, or its Quake textures as
+// Quake's engines load them.
 import { pictureFiles as said } from '../data/texts.js';
 import { saveAs } from '../views/larger.js';
-import { archiveShown } from './session.js';
-
-/** @typedef {import('../data/rows.js').Row} Row */
 
 /**
- * @param {{ saveLine: HTMLElement, saveButton: HTMLButtonElement, saveStatus: HTMLElement }} elements
- * @param {{ session: import('./session.js').Session,
- *     files: ReturnType<typeof import('./picture-files.js').pictureFiles> }} needs
+ * The archive whose pictures the buttons save: its file and name, how many
+ * entries it has, how its pictures are drawn, and the map it was written
+ * for ('' where none).
+ * @typedef {{ file: Blob, name: string, count: number,
+ *     drawnWith: () => import('../data/protocol.js').PictureOptions, map: string }} Zipped
  */
-export function picturesZip({ saveLine, saveButton, saveStatus }, { session, files }) {
-    /** @type {{ rows: Row[], drawnWith: () => import('../data/protocol.js').PictureOptions } | null} */
-    let table = null;
-    // The zip being made, numbered: a table shown since drops what it says.
+
+/**
+ * @param {HTMLElement} saveLine the buttons and the line that says what they did
+ * @param {{ files: ReturnType<typeof import('./picture-files.js').pictureFiles> }} needs
+ */
+export function picturesZip(saveLine, { files }) {
+    const saveButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#save-pictures'));
+    const enginesButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#engines-zip'));
+    const saveStatus = /** @type {HTMLElement} */ (saveLine.querySelector('#save-status'));
+    /** @type {Zipped | null} */
+    let shown = null;
+    // The zip being made, numbered: an archive shown since drops what it says.
     let zipping = 0;
 
-    /** Saves <archive>-pictures.zip of the table shown. */
-    async function saveEveryPicture() {
-        const archive = archiveShown(session);
-        const asked = table;
-        if (!archive || !asked || saveButton.ariaDisabled === 'true') return;
+    /**
+     * Saves <archive><suffix>.zip of the archive shown, as make asks.
+     * @param {HTMLButtonElement} button
+     * @param {string} suffix
+     * @param {(asked: Zipped, say: (text: string) => void) => Promise<{ zip: Blob, count: number }>} make
+     * @param {(count: number, name: string) => string} saved
+     */
+    async function save(button, suffix, make, saved) {
+        const asked = shown;
+        if (!asked || button.ariaDisabled === 'true') return;
         const number = ++zipping;
-        const name = `${archive.file.name.replace(/\.wad$/i, '')}-pictures.zip`;
+        const name = `${asked.name.replace(/\.wad$/i, '')}${suffix}.zip`;
         const say = (/** @type {string} */ text) => number === zipping && (saveStatus.textContent = text);
-        saveButton.ariaDisabled = 'true';
+        button.ariaDisabled = 'true';
         try {
-            const progress = (/** @type {number} */ done, /** @type {number} */ total) =>
-                say(said.zipping(done, total));
-            const { zip, count } = await files.zip(archive.file, asked.rows.length, asked.drawnWith(), progress);
-            if (number !== zipping || asked !== table) return;
+            const { zip, count } = await make(asked, say);
+            if (number !== zipping || asked !== shown) return;
             if (count === 0) return say(said.none);
             saveAs(zip, name);
-            say(said.zipped(count, name));
+            say(saved(count, name));
         } catch (error) {
             say(said.failed(String(/** @type {Error} */ (error)?.message ?? error)));
         } finally {
-            saveButton.ariaDisabled = null;
+            button.ariaDisabled = null;
         }
     }
-    saveButton.addEventListener('click', saveEveryPicture);
-
-    const enginesButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#engines-zip'));
-    /** Saves <archive>-engines.zip: its Quake textures as Quake's engines load them. */
-    async function saveForEngines() {
-        const archive = archiveShown(session);
-        const asked = table;
-        if (!archive || !asked || enginesButton.ariaDisabled === 'true') return;
-        const number = ++zipping;
-        const name = `${archive.file.name.replace(/\.wad$/i, '')}-engines.zip`;
-        const say = (/** @type {string} */ text) => number === zipping && (saveStatus.textContent = text);
-        enginesButton.ariaDisabled = 'true';
-        try {
-            const { zip, count } = await files.engines(archive.file, asked.drawnWith());
-            if (number !== zipping || asked !== table) return;
-            saveAs(zip, name);
-            say(said.enginesZipped(count, name));
-        } catch (error) {
-            say(said.failed(String(/** @type {Error} */ (error)?.message ?? error)));
-        } finally {
-            enginesButton.ariaDisabled = null;
-        }
-    }
-    enginesButton.addEventListener('click', saveForEngines);
+    saveButton.addEventListener('click', () =>
+        save(
+            saveButton,
+            '-pictures',
+            (asked, say) =>
+                files.zip(asked.file, asked.count, asked.drawnWith(), (done, total) => say(said.zipping(done, total))),
+            said.zipped,
+        ),
+    );
+    enginesButton.addEventListener('click', () =>
+        save(
+            enginesButton,
+            '-engines',
+            (asked) => files.engines(asked.file, asked.drawnWith(), asked.map),
+            said.enginesZipped,
+        ),
+    );
 
     return {
         /**
-         * The table shown, whose pictures the button saves drawn as it
+         * The archive shown, whose pictures the buttons save drawn as it
          * draws them; null while none is.
-         * @param {{ rows: Row[], drawnWith: () => import('../data/protocol.js').PictureOptions } | null} shown
+         * @param {Zipped | null} archive
          */
-        use(shown) {
-            table = shown;
-            saveLine.hidden = !shown || shown.rows.length === 0;
+        use(archive) {
+            shown = archive;
+            saveLine.hidden = !archive || archive.count === 0;
             // Half-Life's engines load no external world textures.
-            enginesButton.hidden = !shown || shown.drawnWith().wad3;
-            if (shown) files.prepare();
+            enginesButton.hidden = !archive || archive.drawnWith().wad3;
+            if (archive) files.prepare();
             else saveStatus.textContent = '';
         },
     };

@@ -2,7 +2,7 @@
 // The archive shown: its run's outcome, its summary and its table, the
 // view chosen over the rows, and the focus kept across the tables that a
 // new run makes; its pictures larger (larger-control.js) and saved in a
-// zip (pictures-zip.js).
+// zip (pictures-zip.js, which a map's archive shares).
 import { keepAsRun, makeChoice } from '../data/choice.js';
 import { isWad3 } from '../data/pictures.js';
 import { comparingLine, outcome as said, stillComparing } from '../data/texts.js';
@@ -10,7 +10,6 @@ import { showEntries } from '../views/entries.js';
 import { runView } from '../views/run-view.js';
 import { showProblems, showSummary } from '../views/summary.js';
 import { largerControl } from './larger-control.js';
-import { picturesZip } from './pictures-zip.js';
 import { Unreadable } from './runner.js';
 import { archiveShown, failureText } from './session.js';
 
@@ -18,17 +17,18 @@ import { archiveShown, failureText } from './session.js';
  * @typedef {import('../views/run-view.js').RunElements & {
  *     tbody: HTMLTableSectionElement, summary: HTMLElement, compareStatus: HTMLElement,
  *     viewStatus: HTMLElement, filterText: HTMLInputElement, showChoice: HTMLSelectElement,
- *     larger: HTMLDialogElement, keepChoice: HTMLSelectElement, saveLine: HTMLElement,
- *     saveButton: HTMLButtonElement, saveStatus: HTMLElement, viewChoice: HTMLSelectElement,
+ *     larger: HTMLDialogElement, keepChoice: HTMLSelectElement, viewChoice: HTMLSelectElement,
  *     grid: HTMLElement, tableRegion: HTMLElement }} ShownElements
  */
 
 /**
  * What the archive shown needs besides its elements: the batch, the
- * pictures' reader, the palette the user chose, and what a tick asks.
+ * pictures' reader and their zips, the palette the user chose, and what a
+ * tick asks.
  * @typedef {{ session: import('./session.js').Session,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
  *     files: ReturnType<typeof import('./picture-files.js').pictureFiles>,
+ *     zip: ReturnType<typeof import('./pictures-zip.js').picturesZip>,
  *     paletteFor: ReturnType<typeof import('./palette-control.js').paletteControl>['paletteFor'],
  *     change: (i: number, ticked: boolean) => void }} ShownNeeds
  */
@@ -61,7 +61,7 @@ function choiceOf(archive, result) {
  * @param {ShownElements} elements
  * @param {ShownNeeds} needs
  */
-export function shownArchive(elements, { session, pictures, files, paletteFor, change }) {
+export function shownArchive(elements, { session, pictures, files, zip, paletteFor, change }) {
     const { tbody, summary, compareStatus, viewStatus, filterText, showChoice, larger, keepChoice } = elements;
     const { viewChoice, grid, tableRegion } = elements;
 
@@ -84,7 +84,6 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
         focusRow: (i) => table?.focus(i, 'picture'),
         tbody,
     });
-    const zip = picturesZip(elements, { session, files });
 
     /**
      * Clears what the last run showed, and drops a table still to come
@@ -179,14 +178,15 @@ export function shownArchive(elements, { session, pictures, files, paletteFor, c
         tableOf = archive;
         shownRows = result.rows;
         const wad3 = isWad3(result.header?.magic ?? '');
-        zip.use({ rows: result.rows, drawnWith: () => ({ wad3, palette: palette() }) });
+        const drawnWith = () => ({ wad3, palette: palette() });
+        zip.use({ file: archive.file, name: archive.file.name, count: result.rows.length, drawnWith, map: '' });
         table = showEntries({
             rows: result.rows,
             tbody,
             wad3,
             pictures,
             palette,
-            showLarger: (canvas, i) => dialog.open(canvas, i, { wad3, palette: palette() }),
+            showLarger: (canvas, i) => dialog.open(canvas, i, drawnWith()),
             compared,
             onCompared: () => showDiffering(result.rows.filter((r) => r.same === false).length),
             checked,

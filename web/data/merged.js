@@ -49,10 +49,17 @@ export const isMapFile = (name) => /\.(map|bsp)$/i.test(name);
 export const isCompiled = (name) => /\.bsp$/i.test(name);
 
 /**
+ * "e1m1.map", "e1m1.bsp" -> "e1m1": the map's own name, its textures'
+ * folder for the engines.
+ * @param {string} mapName
+ */
+export const mapBaseName = (mapName) => mapName.replace(/\.(map|bsp)$/i, '');
+
+/**
  * "e1m1.map", "e1m1.bsp" -> "e1m1-textures.wad"
  * @param {string} mapName
  */
-export const mapArchiveName = (mapName) => `${mapName.replace(/\.(map|bsp)$/i, '')}-textures.wad`;
+export const mapArchiveName = (mapName) => `${mapBaseName(mapName)}-textures.wad`;
 
 /**
  * "base.wad" -> "base-merged.wad"

@@ -319,7 +319,7 @@ export function unpackRows(packed) {
  * bytes.
  * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, index: number, options: PictureOptions }} PngWanted
  * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
- * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions }} EnginesWanted
+ * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions, map: string }} EnginesWanted
  * @typedef {PngWanted | ZipWanted | EnginesWanted} ToFilesWorker
  * @typedef {{ name: string, png: Uint8Array }} PictureFile a PNG and the name the zip gives it
  * @typedef {{ type: 'png', id: number, file: PictureFile | null }} PngMade

@@ -8,7 +8,7 @@ import { test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { unzipSync } from 'fflate';
 import UPNG from 'upng-js';
-import { axeViolations, nativeImages, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeImages, nativeMap, onNewPage, pageFolder, until, withBrowser } from './browser.mjs';
 import { editedPixels as pixels, miptex, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -132,26 +132,68 @@ test("the zip's PNGs are what tarvelin-images export saves, byte for byte", asyn
     });
 });
 
-test("the textures for Quake's engines in a zip are export --engines's files", async () => {
-    const file = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
-    await onNewPage(shared, {}, async (page) => {
-        await page.setInputFiles('input#source', file);
-        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 5);
-        const { name, bytes } = await downloaded(page, () => page.click('#engines-zip'));
-        assert.equal(name, 'liquid-engines.zip');
-        const exported = nativeImages(['export', '--engines', 'liquid.wad', 'out'], [file]);
-        assert.equal(exported.status, 0);
-        const saved = Object.fromEntries(
-            Object.entries(exported.written).map(([name, tga]) => [
-                path.relative('out', name).split(path.sep).join('/'),
-                new Uint8Array(tga),
-            ]),
-        );
-        assert.ok(Object.keys(saved).length > 0);
-        assert.deepEqual({ ...unzipSync(bytes) }, saved);
-        assert.match(await page.textContent('#save-status'), /for Quake's engines saved in liquid-engines\.zip\.$/);
+// The files export --engines writes of archive (its name and bytes), by
+// their paths inside the folder given.
+function engineFiles(archive, options) {
+    const exported = nativeImages(['export', '--engines', ...options, archive.name, 'out'], [archive]);
+    assert.equal(exported.status, 0);
+    return Object.fromEntries(
+        Object.entries(exported.written).map(([name, tga]) => [
+            path.relative('out', name).split(path.sep).join('/'),
+            new Uint8Array(tga),
+        ]),
+    );
+}
+
+// The archive dropped alone, and the archive written for a map that uses
+// three of its textures, saved inside the map's own folder.
+const liquidFile = { name: 'liquid.wad', mimeType: 'application/octet-stream', buffer: liquid };
+const face = (name) => `( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ${name} 0 0 0 1 1`;
+const mapFile = {
+    name: 'e1m1.map',
+    mimeType: 'application/octet-stream',
+    buffer: Buffer.from(`{\n"classname" "worldspawn"\n"wad" "liquid.wad"\n{\n${['*WATER1', '{GRATE', 'SKY1'].map(face).join('\n')}\n}\n}\n`),
+};
+const enginesCases = [
+    {
+        shown: 'an archive dropped',
+        dropped: [liquidFile],
+        drawn: '#entries tr[data-picture="drawn"]',
+        count: 5,
+        zipName: 'liquid-engines.zip',
+        expected: () => engineFiles(liquidFile, []),
+    },
+    {
+        shown: "a map's archive",
+        dropped: [mapFile, liquidFile],
+        drawn: '#merged tbody tr[data-picture]',
+        count: 3,
+        zipName: 'e1m1-textures-engines.zip',
+        expected: () => {
+            const written = nativeMap(mapFile, [liquidFile]);
+            assert.equal(written.status, 0);
+            const archive = { name: 'e1m1-textures.wad', buffer: written.output };
+            return engineFiles(archive, ['--map', 'e1m1']);
+        },
+    },
+];
+for (const { shown, dropped, drawn, count, zipName, expected } of enginesCases)
+    test(`the textures of ${shown} for Quake's engines in a zip are export --engines's files`, async () => {
+        await onNewPage(shared, {}, async (page) => {
+            await page.setInputFiles('input#source', dropped);
+            await until(page, (shown) => document.querySelectorAll(shown.drawn).length === shown.count, {
+                drawn,
+                count,
+            });
+            const { name, bytes } = await downloaded(page, () => page.click('#engines-zip'));
+            assert.equal(name, zipName);
+            const saved = expected();
+            assert.ok(Object.keys(saved).length > 0);
+            assert.deepEqual({ ...unzipSync(bytes) }, saved);
+            const line = await page.textContent('#save-status');
+            assert.ok(line.endsWith(`for Quake's engines saved in ${zipName}.`), line);
+        });
     });
-});
 
 test('every picture saved from the page opened from disk, its workers inlined', async () => {
     await onPage(

@@ -14,7 +14,7 @@ self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').To
         if (data.type === kind.png)
             return tell({ type: kind.png, id, file: await pngOfEntry(data.source, data.index, options) });
         if (data.type === kind.engines) {
-            const { zip, count } = await zipForEngines(data.source, options.palette);
+            const { zip, count } = await zipForEngines(data.source, options.palette, data.map);
             return tell({ type: kind.zipped, id, zip, count });
         }
         let toldAt = performance.now();

@@ -53,13 +53,15 @@ export async function zipOfPictures(source, total, options, progress = () => {})
 
 /**
  * The textures of source for Quake's engines in a zip, the files as
- * `tarvelin-images export --engines` writes them, in the palette given.
+ * `tarvelin-images export --engines` writes them, in the palette given,
+ * inside textures/<map>/ for one map's (textures/ where map is '').
  * @param {Blob | Uint8Array} source
  * @param {Uint8Array} palette
+ * @param {string} map
  * @returns {Promise<{ zip: Blob, count: number }>}
  */
-export async function zipForEngines(source, palette) {
-    const files = engineFiles(await loadProgram(createTarvelin), source, palette, '');
+export async function zipForEngines(source, palette, map) {
+    const files = engineFiles(await loadProgram(createTarvelin), source, palette, map);
     const writer = zipWriter();
     for (const { name, bytes } of files) writer.add(name, bytes);
     return { zip: writer.end(), count: files.length };
