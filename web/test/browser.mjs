@@ -97,13 +97,13 @@ export function nativeRun(name, bytes) {
 
 // tarvelin-map run as a user would, in a folder of its own holding the map
 // and the archives given (their names and bytes, in their order); with an
-// edit, the compiled map written again (--replace, --embed, --strip).
+// edit, the compiled map written again in its place (--replace, --embed,
+// --strip).
 export function nativeMap(map, archives, edit = null) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
     try {
         for (const file of [map, ...archives]) fs.writeFileSync(path.join(folder, file.name), file.buffer);
-        // A compiled map written again goes where the page writes it.
-        const output = edit ? `written-${map.name}` : map.name.replace(/\.(map|bsp)$/i, '-textures.wad');
+        const output = edit ? map.name : map.name.replace(/\.(map|bsp)$/i, '-textures.wad');
         const args = [...(edit ? [`--${edit}`] : []), map.name, output, ...archives.map((a) => a.name)];
         const run = spawnSync(nativeMapTool, args, { cwd: folder });
         const written = path.join(folder, output);

@@ -152,7 +152,9 @@ const face = (name) => `( 0 0 0 ) ( 1 0 0 ) ( 0 1 0 ) ${name} 0 0 0 1 1`;
 const mapFile = {
     name: 'e1m1.map',
     mimeType: 'application/octet-stream',
-    buffer: Buffer.from(`{\n"classname" "worldspawn"\n"wad" "liquid.wad"\n{\n${['*WATER1', '{GRATE', 'SKY1'].map(face).join('\n')}\n}\n}\n`),
+    buffer: Buffer.from(
+        `{\n"classname" "worldspawn"\n"wad" "liquid.wad"\n{\n${['*WATER1', '{GRATE', 'SKY1'].map(face).join('\n')}\n}\n}\n`,
+    ),
 };
 const enginesCases = [
     {

@@ -177,8 +177,8 @@ export function makeTextures(loaded, files, asked, onConsole) {
 /**
  * A compiled map written again with the program loaded (loadProgram): its
  * textures replaced, embedded or left to archives, as `tarvelin-map`
- * writes it; each file its bytes, or in a worker its File. The map
- * written is named as the map.
+ * writes it; each file its bytes, or in a worker its File. The map is
+ * written in its own place, as a user edits a map.
  * @param {LoadedProgram} loaded
  * @param {{ map: { name: string, source: Blob | Uint8Array }, archives: { name: string, source: Blob | Uint8Array }[] }} files
  * @param {import('../data/protocol.js').BspEdit} edit
@@ -189,8 +189,6 @@ export function editMap(loaded, files, edit, onConsole) {
     const names = placedNames([files.map.name, ...files.archives.map((a) => a.name)]);
     const map = { name: names[0], source: files.map.source };
     const archives = files.archives.map(({ source }, k) => ({ name: names[k + 1], source }));
-    // Beside the map placed, under a name no file given has.
-    const outputName = `written-${names[0]}`;
-    const run = runBspProgram(loaded, { edit, map, archives, outputName }, onConsole);
+    const run = runBspProgram(loaded, { edit, map, archives, outputName: names[0] }, onConsole);
     return { ...run, outputName: files.map.name };
 }
