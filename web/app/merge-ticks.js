@@ -1,7 +1,7 @@
 // @ts-check
-// The copies of a merge taken by hand, by name, letter case ignored: each
-// its archive's file and its entry, so that it stays as the archives move.
-import { lowerAscii } from '../data/names.js';
+// The copies of a merge taken by hand, by the texture's key (its name as
+// the program matches it): each its archive's file and its entry, so that
+// it stays as the archives move.
 
 /** @typedef {import('../data/merged.js').Copy} Copy */
 /** @typedef {import('../data/merged.js').Report} Report */
@@ -24,7 +24,7 @@ export function mergeTicks() {
             const texture = report?.textures[t];
             const file = report && archives[report.read[copy.source]];
             if (!texture || !file) return false;
-            ticks.set(lowerAscii(texture.name), { file, entry: copy.entry });
+            ticks.set(texture.key, { file, entry: copy.entry });
             return true;
         },
         /**

@@ -13,11 +13,12 @@ import { readReport as readDeclared } from './report.js';
  */
 
 /**
- * A texture of the merged archive: its name; why it goes in (the map's
+ * A texture of the merged archive: its name, and its key (the name as the
+ * merge matches it, whichever copy names it); why it goes in (the map's
  * faces use it, it is skip, or a frame of an animation the map uses); the
  * copy taken (null where no archive holds it) and whether the user ticked
  * it; the copies the other archives hold.
- * @typedef {{ name: string, reason: 'used' | 'skip' | 'frame', ticked: boolean, taken: Copy | null,
+ * @typedef {{ name: string, key: string, reason: 'used' | 'skip' | 'frame', ticked: boolean, taken: Copy | null,
  *     others: Copy[] }} Texture
  */
 
@@ -108,6 +109,7 @@ export function readReport(bytes, mapPlace) {
         nameless: report.nameless,
         textures: report.textures.map((/** @type {any} */ t) => ({
             name: t.name,
+            key: t.key,
             reason: reasonNames[t.reason],
             ticked: t.ticked === 1,
             taken: t.takenSource === none ? null : { source: t.takenSource, entry: t.takenEntry },

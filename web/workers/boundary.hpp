@@ -81,9 +81,16 @@ inline constexpr field checks_report_fields[] = {{"checks", columns, check_field
 // order read, and its entry (sentinels).
 inline constexpr field copy_fields[] = {{"source", u32}, {"entry", u32}};
 inline constexpr field named_fields[] = {{"entry", text}, {"read", u32}};
+// key: the name as the merge matches it (letter case aside), which stays
+// the texture's whichever copy names it.
 inline constexpr field merged_fields[] = {
-    {"name", text},       {"reason", u8},      {"ticked", u8},
-    {"takenSource", u32}, {"takenEntry", u32}, {"others", list, copy_fields},
+    {"name", text},
+    {"key", text},
+    {"reason", u8},
+    {"ticked", u8},
+    {"takenSource", u32},
+    {"takenEntry", u32},
+    {"others", list, copy_fields},
 };
 inline constexpr field merge_report_fields[] = {
     {"read", u32s},  // each archive read: its place among those given

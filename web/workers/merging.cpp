@@ -4,6 +4,7 @@
 #include "boundary.hpp"
 #include "bsp_tool.hpp"
 #include "map_tool.hpp"
+#include "names.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
 #include "tarvelin.hpp"
@@ -41,6 +42,7 @@ std::string report_bytes(const merge_report& report) {
     out.list("textures", report.textures.size());
     for (const texture_source& t : report.textures) {
         out.text("name", t.name);
+        out.text("key", folded(t.name));
         out.u8("reason", static_cast<std::uint8_t>(t.reason));
         out.u8("ticked", t.ticked);
         const pick taken = t.chosen.value_or(pick{web::none, 0});
