@@ -95,31 +95,6 @@ void print_problems(const std::vector<std::pair<std::string, texture_check>>& ch
     }
 }
 
-bool say_file_fault(const wad_error& e) {
-    const auto say = [&](const char* before, const char* after) {
-        std::fputs(before, stdout);
-        print_quoted(e.path);
-        std::fputs(after, stdout);
-        return true;
-    };
-    switch (e.what_failed) {
-        case fault::source_empty:
-            return say("Error:  Read from ", " failed (File is Empty?)\n");
-        case fault::read:
-            return say("Error:  Read from ", " failed\n");
-        case fault::seek:
-            return say("Error:  Seek in ", " failed\n");
-        case fault::write:
-            return say("Error:  Write to ", " failed\n");
-        case fault::directory_memory:
-            say("Error:  Not enough memory for the directory of ", " (");
-            std::printf("%s)\n", directory_need(e.entry_count).c_str());
-            return true;
-        default:
-            return false;
-    }
-}
-
 void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
                      std::span<const archive_source> sources, std::span<const std::filesystem::path> paths) {
     for (const std::size_t k : cut) {

@@ -40,9 +40,4 @@ void print_problems(const std::vector<std::pair<std::string, texture_check>>& ch
 void print_cut_short(std::span<const std::size_t> cut, std::span<const pick> picks,
                      std::span<const archive_source> sources, std::span<const std::filesystem::path> paths);
 
-// The message of a failed read, seek or write of the file e names, an
-// archive shorter than its header, or a directory that cannot be held,
-// as every program but the rebuild says it; false for any other fault.
-bool say_file_fault(const wad_error& e);
-
 }  // namespace tarvelin

@@ -2,6 +2,7 @@
 
 #include "console_text.hpp"
 #include "file_checks.hpp"
+#include "messages.hpp"
 #include "names.hpp"
 #include "png_writer.hpp"
 
@@ -258,48 +259,35 @@ void print_nothing_written() {
 
 namespace {
 
-// An edit refused: its option and argument as given, and why; then that
-// nothing was written.
-bool say_edit_refused(const wad_error& e) {
-    const char* why = nullptr;
-    switch (e.what_failed) {
-        case fault::edit_missing:
-            why = ": the archive made holds no texture of that name";
-            break;
-        case fault::edit_name:
-            why =
-                ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote";
-            break;
-        case fault::edit_name_taken:
-            why = ": another texture of the archive made has the new name, letter case aside";
-            break;
-        case fault::edit_place:
-            why = ": the place is not one of the archive made, from 1 to its count of textures";
-            break;
-        default:
-            return false;
-    }
-    std::printf("Error:  %s ", utf8_of(e.path).c_str());
-    print_quoted(e.other);
-    std::printf("%s\nNothing written\n", why);
-    return true;
-}
+// An edit refused names its option (the error's path) and its argument
+// as given.
+constexpr message images_messages[] = {
+    {fault::edit_missing,
+     "Error:  {path} \"{other}\": the archive made holds no texture of that name\nNothing written\n"},
+    {fault::edit_name,
+     "Error:  {path} \"{other}\": the new name is no texture's: 1 to 15 printable ASCII characters, "
+     "none a space or a quote\nNothing written\n"},
+    {fault::edit_name_taken,
+     "Error:  {path} \"{other}\": another texture of the archive made has the new name, "
+     "letter case aside\nNothing written\n"},
+    {fault::edit_place,
+     "Error:  {path} \"{other}\": the place is not one of the archive made, from 1 to its count "
+     "of textures\nNothing written\n"},
+    {fault::engines_half_life,
+     "Error:  \"{path}\" is Half-Life's, whose engines load no external world textures by "
+     "default: nothing written\n"},
+    {fault::source_missing, "Error:  Input \"{path}\" does not exist\n"},
+    {fault::destination_uncreatable, "Error:  \"{path}\" cannot be created\n"},
+    {fault::same_file, "Error:  Destination WAD \"{path}\" is one of the inputs\n"},
+    {fault::palette_unreadable, "Error:  Palette \"{path}\" is not a palette lump of 768 bytes\n"},
+    {fault::map_memory, "Error:  Not enough memory to write \"{destination}\"\n"},
+    {fault::offset_limit, "Error:  \"{destination}\" would grow past the 4 GiB an archive can address\n"},
+};
 
 }  // namespace
 
 void say_images_failure(const wad_error& e, const fs::path& destination) {
-    const fs::path& named = e.path;
-    const auto say = [](const char* before, const fs::path& path, const char* after) {
-        std::fputs(before, stdout);
-        print_quoted(path);
-        std::fputs(after, stdout);
-    };
     if (is_image_refusal(e.what_failed)) return print_refused(e, false);
-    if (say_edit_refused(e)) return;
-    if (e.what_failed == fault::engines_half_life)
-        return say(
-            "Error:  ", named,
-            " is Half-Life's, whose engines load no external world textures by default: nothing written\n");
     if (e.what_failed == fault::engines_names_fold) {
         std::fputs("Error:  ", stdout);
         print_data(utf8_of(e.path));
@@ -309,32 +297,8 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
                     engine_file_name(utf8_of(e.other)).c_str());
         return;
     }
-    switch (e.what_failed) {
-        case fault::source_missing:
-            return say("Error:  Input ", named, " does not exist\n");
-        case fault::source_empty:
-        case fault::read:
-        case fault::seek:
-        case fault::write:
-        case fault::directory_memory:
-            say_file_fault(e);
-            return;
-        case fault::destination_uncreatable:
-            return say("Error:  ", named, " cannot be created\n");
-        case fault::same_file:
-            return say("Error:  Destination WAD ", named, " is one of the inputs\n");
-        case fault::palette_unreadable:
-            return say("Error:  Palette ", named, " is not a palette lump of 768 bytes\n");
-        case fault::hunk_memory:
-        case fault::kept_memory:
-        case fault::map_memory:
-            return say("Error:  Not enough memory to write ", destination, "\n");
-        case fault::offset_limit:
-            return say("Error:  ", destination, " would grow past the 4 GiB an archive can address\n");
-        default:
-            break;
-    }
-    say("Error:  ", destination, " could not be written\n");
+    say_message({images_messages, file_fault_messages, merge_memory_messages},
+                "Error:  \"{destination}\" could not be written\n", e, {.destination = &destination});
 }
 
 void say_usage_error(const char* why) {

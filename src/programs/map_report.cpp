@@ -1,6 +1,7 @@
 #include "map_report.hpp"
 
 #include "console_text.hpp"
+#include "messages.hpp"
 #include "names.hpp"
 #include "platform.hpp"
 
@@ -189,27 +190,62 @@ void print_edit_finished(bsp_edit edit, std::size_t edited, const fs::path& dest
     std::fputs("\n", stdout);
 }
 
+namespace {
+
+// A compiled map written again: its own words (the destination a map),
+// before the map's.
+constexpr message bsp_messages[] = {
+    {fault::bsp_not_compiled, "Error:  \"{map}\" is not a compiled map\n"},
+    {fault::bsp_strip_quake,
+     "Error:  \"{map}\" is Quake's, whose engines need every texture inside: nothing written\n"},
+    {fault::destination_uncreatable, "Error:  Destination map \"{path}\" cannot be created\n"},
+    {fault::same_file, "Error:  Destination map \"{path}\" is one of the archives\n"},
+    {fault::offset_limit, "Error:  \"{destination}\" would grow past the 4 GiB a compiled map can address\n"},
+};
+
+// A map's archive written: the map's faults, its archives' and the
+// archive's.
+constexpr message map_messages[] = {
+    {fault::map_not_a_map,
+     "Error:  Line {line} of \"{map}\": not a map: a word outside an entity, or no entity\n"},
+    {fault::map_key_without_value, "Error:  Line {line} of \"{map}\": a key without its value\n"},
+    {fault::map_face_unnamed, "Error:  Line {line} of \"{map}\": a face without a texture name\n"},
+    {fault::map_quote_open, "Error:  Line {line} of \"{map}\": a quote never closed\n"},
+    {fault::map_brush_open, "Error:  Line {line} of \"{map}\": a brush never closed\n"},
+    {fault::map_entity_open, "Error:  Line {line} of \"{map}\": an entity never closed\n"},
+    {fault::destination_uncreatable, "Error:  Destination WAD \"{path}\" cannot be created\n"},
+    {fault::same_file, "Error:  Destination WAD \"{path}\" is the map or one of the archives\n"},
+    {fault::bsp_without_textures,
+     "Error:  \"{map}\" is a compiled map of a kind that keeps no textures inside\n"},
+    {fault::bsp_lump_past_end, "Error:  Lump {item} of \"{map}\" runs past the end of the file\n"},
+    {fault::bsp_count_past_lump, "Error:  The texture count of \"{map}\" runs past its texture lump\n"},
+    {fault::bsp_texture_past_lump, "Error:  Texture {item} of \"{map}\" runs past its texture lump\n"},
+    {fault::bsp_name_unended, "Error:  Texture {item} of \"{map}\" has a name of 16 bytes without its end\n"},
+    {fault::map_memory, "Error:  Not enough memory to read \"{map}\"\n"},
+    {fault::offset_limit, "Error:  \"{destination}\" would grow past the 4 GiB a WAD2 archive can address\n"},
+    {fault::mixed_magic,
+     "Error:  \"{path}\" is not of the kind of \"{first}\" (WAD2 and WAD3 cannot be merged)\n"},
+};
+
+constexpr std::string_view map_otherwise = "Error:  \"{destination}\" could not be written\n";
+
+// A missing file: the map, or an archive.
+constexpr message map_missing[] = {{fault::source_missing, "Error:  Map \"{path}\" does not exist\n"}};
+constexpr message archive_missing[] = {
+    {fault::source_missing, "Error:  Archive \"{path}\" does not exist\n"}};
+
+message_paths paths_of(const run_paths& p, std::span<const fs::path> archives) {
+    return {.map = &p.map,
+            .destination = &p.destination,
+            .first = archives.empty() ? nullptr : &archives.front()};
+}
+
+}  // namespace
+
 void say_bsp_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
-    const auto say = [](const char* before, const fs::path& path, const char* after) {
-        std::fputs(before, stdout);
-        print_quoted(path);
-        std::fputs(after, stdout);
-    };
-    switch (e.what_failed) {
-        case fault::bsp_not_compiled:
-            return say("Error:  ", p.map, " is not a compiled map\n");
-        case fault::bsp_strip_quake:
-            return say("Error:  ", p.map,
-                       " is Quake's, whose engines need every texture inside: nothing written\n");
-        case fault::destination_uncreatable:
-            return say("Error:  Destination map ", e.path, " cannot be created\n");
-        case fault::same_file:
-            return say("Error:  Destination map ", e.path, " is one of the archives\n");
-        case fault::offset_limit:
-            return say("Error:  ", p.destination, " would grow past the 4 GiB a compiled map can address\n");
-        default:
-            return say_failure(e, p, archives);
-    }
+    const std::span<const message> missing = e.file == file_role::map ? map_missing : archive_missing;
+    say_message({bsp_messages, missing, map_messages, file_fault_messages, merge_memory_messages},
+                map_otherwise, e, paths_of(p, archives));
 }
 
 void print_merged(std::span<const fs::path> paths, merge_rule rule) {
@@ -250,87 +286,9 @@ void print_choice(const std::vector<texture_source>& textures, std::span<const f
 }
 
 void say_failure(const wad_error& e, const run_paths& p, std::span<const fs::path> archives) {
-    const fs::path& named = e.path;
-    const auto say = [](const char* before, const fs::path& path, const char* after) {
-        std::fputs(before, stdout);
-        print_quoted(path);
-        std::fputs(after, stdout);
-    };
-    const auto at_line = [&](const char* what) {
-        std::printf("Error:  Line %u of ", static_cast<unsigned>(e.line));
-        say("", p.map, ": ");
-        std::printf("%s\n", what);
-    };
-    switch (e.what_failed) {
-        case fault::map_not_a_map:
-            return at_line("not a map: a word outside an entity, or no entity");
-        case fault::map_key_without_value:
-            return at_line("a key without its value");
-        case fault::map_face_unnamed:
-            return at_line("a face without a texture name");
-        case fault::map_quote_open:
-            return at_line("a quote never closed");
-        case fault::map_brush_open:
-            return at_line("a brush never closed");
-        case fault::map_entity_open:
-            return at_line("an entity never closed");
-        case fault::source_missing:
-            return say(e.file == file_role::map ? "Error:  Map " : "Error:  Archive ", named,
-                       " does not exist\n");
-        case fault::source_empty:
-        case fault::read:
-        case fault::seek:
-        case fault::write:
-        case fault::directory_memory:
-            say_file_fault(e);
-            return;
-        case fault::destination_uncreatable:
-            return say("Error:  Destination WAD ", named, " cannot be created\n");
-        case fault::same_file:
-            return say("Error:  Destination WAD ", named, " is the map or one of the archives\n");
-        case fault::bsp_without_textures:
-            return say("Error:  ", p.map, " is a compiled map of a kind that keeps no textures inside\n");
-        case fault::bsp_lump_past_end:
-            std::printf("Error:  Lump %u of ", static_cast<unsigned>(e.item));
-            return say("", p.map, " runs past the end of the file\n");
-        case fault::bsp_count_past_lump:
-            return say("Error:  The texture count of ", p.map, " runs past its texture lump\n");
-        case fault::bsp_texture_past_lump:
-            std::printf("Error:  Texture %u of ", static_cast<unsigned>(e.item));
-            return say("", p.map, " runs past its texture lump\n");
-        case fault::bsp_name_unended:
-            std::printf("Error:  Texture %u of ", static_cast<unsigned>(e.item));
-            return say("", p.map, " has a name of 16 bytes without its end\n");
-        case fault::map_memory:
-            return say("Error:  Not enough memory to read ", p.map, "\n");
-        case fault::hunk_memory:
-        case fault::kept_memory:
-            return say("Error:  Not enough memory to write ", p.destination, "\n");
-        case fault::offset_limit:
-            return say("Error:  ", p.destination, " would grow past the 4 GiB a WAD2 archive can address\n");
-        case fault::mixed_magic: {
-            say("Error:  ", named, " is not of the kind of ");
-            return say("", archives.front(), " (WAD2 and WAD3 cannot be merged)\n");
-        }
-        case fault::kept_list:
-        case fault::image_not_png:
-        case fault::image_damaged:
-        case fault::image_too_large:
-        case fault::image_size:
-        case fault::image_name:
-        case fault::image_name_repeated:
-        case fault::palette_unreadable:
-        case fault::edit_missing:
-        case fault::edit_name:
-        case fault::edit_name_taken:
-        case fault::edit_place:
-        case fault::bsp_not_compiled:
-        case fault::bsp_strip_quake:
-        case fault::engines_half_life:
-        case fault::engines_names_fold:
-            break;
-    }
-    say("Error:  ", p.destination, " could not be written\n");
+    const std::span<const message> missing = e.file == file_role::map ? map_missing : archive_missing;
+    say_message({missing, map_messages, file_fault_messages, merge_memory_messages}, map_otherwise, e,
+                paths_of(p, archives));
 }
 
 void print_finished(std::size_t textures, std::size_t archives, const fs::path& destination,

@@ -4,14 +4,12 @@
 #include "archive_writer.hpp"
 #include "console_text.hpp"
 #include "file_checks.hpp"
-#include "platform.hpp"
+#include "messages.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
-#include <utility>
 
 namespace tarvelin {
 
@@ -39,46 +37,29 @@ void usage() {
     std::printf("$     Invalid Hunk (Skipped)\n");
 }
 
-// Every message the tool prints for a failure. Each "%s" is a path, in the
-// order the error's file_role gives; "%d" is what the directory would need.
-// The others (a map's faults, archives of two kinds) are tarvelin-map's.
-constexpr std::pair<fault, const char*> messages[] = {
-    {fault::source_missing, "Error:  Source WAD \"%s\" does not exist\n"},
-    {fault::same_file, "Error:  Source WAD \"%s\" and destination WAD \"%s\" are the same file\n"},
-    {fault::destination_uncreatable, "Error:  Destination WAD \"%s\" cannot be created\n"},
-    {fault::source_empty, "Read from %s failed (File is Empty?)\n"},
-    {fault::read, "Error:  Read from \"%s\" failed\n"},
-    {fault::seek, "Error:  Seek in \"%s\" failed\n"},
-    {fault::write, "Error:  Write to \"%s\" failed\n"},
-    {fault::directory_memory, "Error:  Not enough memory for the directory of \"%s\" (%d)\n"},
-    {fault::hunk_memory, "Error:  Not enough memory for a hunk of \"%s\"\n"},
-    {fault::kept_memory, "Error:  Not enough memory for the entries kept from \"%s\"\n"},
-    {fault::offset_limit, "Error:  \"%s\" would grow past the 4 GiB a WAD2 archive can address\n"},
-    {fault::kept_list, "Error:  The entries to keep are not entries of \"%s\" in their order\n"},
+// Every message the tool prints for a failure, in the words its users
+// know. The others (a map's faults, archives of two kinds) are
+// tarvelin-map's.
+constexpr message messages[] = {
+    {fault::source_missing, "Error:  Source WAD \"{path}\" does not exist\n"},
+    {fault::same_file,
+     "Error:  Source WAD \"{path}\" and destination WAD \"{destination}\" are the same file\n"},
+    {fault::destination_uncreatable, "Error:  Destination WAD \"{path}\" cannot be created\n"},
+    {fault::source_empty, "Read from {path} failed (File is Empty?)\n"},
+    {fault::read, "Error:  Read from \"{path}\" failed\n"},
+    {fault::seek, "Error:  Seek in \"{path}\" failed\n"},
+    {fault::write, "Error:  Write to \"{path}\" failed\n"},
+    {fault::directory_memory, "Error:  Not enough memory for the directory of \"{path}\" ({need})\n"},
+    {fault::hunk_memory, "Error:  Not enough memory for a hunk of \"{path}\"\n"},
+    {fault::kept_memory, "Error:  Not enough memory for the entries kept from \"{path}\"\n"},
+    {fault::offset_limit, "Error:  \"{path}\" would grow past the 4 GiB a WAD2 archive can address\n"},
+    {fault::kept_list, "Error:  The entries to keep are not entries of \"{path}\" in their order\n"},
 };
 
-const char* message_for(fault f) {
-    for (const auto& [known, text] : messages)
-        if (known == f) return text;
-    return "Error:  \"%s\" could not be rebuilt\n";
-}
-
-// The paths go out as data, through the one call that prints a path as
-// the user typed it; never as part of a format.
 void report(const wad_error& e, const fs::path& destination_path) {
-    const fs::path* named[2] = {&e.path, e.file == file_role::both ? &destination_path : nullptr};
     if (e.mid_progress) std::fputs("\n", stdout);
-    const char* text = message_for(e.what_failed);
-    std::size_t next_path = 0;
-    for (const char* slot; (slot = std::strchr(text, '%')) != nullptr; text = slot + 2) {
-        std::fwrite(text, 1, static_cast<std::size_t>(slot - text), stdout);
-        if (slot[1] == 'd') {
-            std::fputs(directory_need(e.entry_count).c_str(), stdout);
-        } else if (next_path < 2 && named[next_path]) {
-            platform::print_path(*named[next_path++]);
-        }
-    }
-    std::fputs(text, stdout);
+    say_message({messages}, "Error:  \"{path}\" could not be rebuilt\n", e,
+                {.destination = &destination_path});
 }
 
 void close_both(archive_source& source, output_file& destination) {
