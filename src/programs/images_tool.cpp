@@ -32,11 +32,29 @@ bool ends_in_png(const std::string& name) {
 
 }  // namespace
 
-std::string texture_name_of(const fs::path& image) {
+std::string image_name_of(const fs::path& image) {
     std::string stem = utf8_of(image.filename());
     if (ends_in_png(stem)) stem.resize(stem.size() - 4);
-    std::string name = name_from_file(stem);
+    return name_from_file(stem);
+}
+
+std::string texture_name_of(const fs::path& image) {
+    std::string name = image_name_of(image);
     return is_map_name(name) ? name : std::string{};
+}
+
+bool read_before(const fs::path& a, const fs::path& b) {
+    return a.filename().u8string() < b.filename().u8string();
+}
+
+std::vector<std::pair<std::size_t, std::size_t>> twins_of(std::span<const std::string> names) {
+    std::unordered_map<std::string, std::size_t> first;
+    std::vector<std::pair<std::size_t, std::size_t>> twins;
+    for (std::size_t k = 0; k < names.size(); ++k) {
+        const auto [at, fresh] = first.try_emplace(folded(names[k]), k);
+        if (!fresh) twins.emplace_back(k, at->second);
+    }
+    return twins;
 }
 
 bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept {
@@ -111,9 +129,7 @@ std::vector<fs::path> images_in(const fs::path& folder) {
         if (name.size() > 4 && ends_in_png(name) && is_file(it->path())) found.push_back(it->path());
     }
     if (ec) fail_on(fault::read, file_role::source, folder);
-    std::sort(found.begin(), found.end(), [](const fs::path& a, const fs::path& b) {
-        return a.filename().u8string() < b.filename().u8string();
-    });
+    std::sort(found.begin(), found.end(), read_before);
     return found;
 }
 
@@ -147,19 +163,17 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
 }
 
 // Two images of one input (a folder) of one name, letter case aside, are
-// both refused: which the user meant cannot be told. Across inputs the
-// later wins, as an archive's copy does.
+// both refused. Across inputs the later wins, as an archive's copy does.
 void refuse_twins(std::vector<image_file>& images, std::vector<wad_error>& refused) {
-    std::unordered_map<std::string, std::size_t> first;
+    std::vector<std::string> names;
+    for (const image_file& image : images) names.push_back(image.name);
     std::vector<bool> out(images.size());
-    for (std::size_t k = 0; k < images.size(); ++k) {
-        const auto [at, fresh] = first.try_emplace(folded(images[k].name), k);
-        if (fresh) continue;
+    for (const auto& [later, earlier] : twins_of(names)) {
         wad_error e(fault::image_name_repeated, file_role::source);
-        e.path = images[at->second].path;
-        e.other = images[k].path;
+        e.path = images[earlier].path;
+        e.other = images[later].path;
         refused.push_back(std::move(e));
-        out[at->second] = out[k] = true;
+        out[earlier] = out[later] = true;
     }
     std::size_t k = 0;
     std::erase_if(images, [&](const image_file&) { return out[k++]; });

@@ -7,9 +7,12 @@
 #include "pictures.hpp"
 #include "texture_maker.hpp"
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarvelin {
@@ -48,6 +51,18 @@ struct images_request {
 // own textures on disk name their liquids. Empty where it is none: not
 // 1 to 15 printable ASCII characters.
 std::string texture_name_of(const std::filesystem::path& image);
+
+// The same name, whether or not a texture can have it.
+std::string image_name_of(const std::filesystem::path& image);
+
+// Whether a folder's images are read a before b: by the bytes of their
+// names.
+bool read_before(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// Of names in order, each one an earlier one has, letter case aside: its
+// place, and the first's. Two images of one folder so named are both
+// refused: which the user meant cannot be told.
+std::vector<std::pair<std::size_t, std::size_t>> twins_of(std::span<const std::string> names);
 
 // Whether width x height is a texture's: each side a multiple of 16, from 16.
 bool is_texture_size(std::uint32_t width, std::uint32_t height) noexcept;

@@ -4,7 +4,7 @@
 // the palette chosen), the archive made as `tarvelin-images make` makes
 // it, and a row for each texture, whose image can be renamed or removed,
 // each change making the archive anew.
-import { imagesInOrder, imagesOutputName, isImageFile, nameRefused, textureOf, warning } from '../data/images.js';
+import { imagesOutputName, isImageFile, warning } from '../data/images.js';
 import { isWad3 } from '../data/pictures.js';
 import { nameMatcher, problemsAt } from '../data/rows.js';
 import { downloadText, images as said } from '../data/texts.js';
@@ -50,8 +50,10 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     let lastRows = null;
     /** @type {File[]} */
     let archives = [];
-    /** @type {{ texture: string, file: File }[]} the images, in the order given */
+    /** @type {{ texture: string | null, file: File }[]} the images in the order given, each with the name the user gave it */
     let images = [];
+    /** @type {import('../data/protocol.js').NamedImage[]} the images as the last run named them, in the program's order */
+    let named = [];
     let active = false;
     let latest = 0;
     /** @type {ReturnType<typeof showMade> | null} */
@@ -60,9 +62,6 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     let url = null;
     /** @type {{ texture: string, control: string } | null} the control to focus once the rows are made anew */
     let focusAfter = null;
-
-    /** The images in the program's order, each with the name it is given as. */
-    const ordered = () => imagesInOrder(images);
 
     function clearShown() {
         table?.stop();
@@ -114,16 +113,16 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * @returns {MadeRow[]}
      */
     function imageRows(reasons, refusedOnly = false) {
-        return ordered()
-            .map(({ texture, file }, k) => ({
+        return named
+            .map(({ texture, given }, k) => ({
                 image: k,
                 name: texture,
                 size: '',
-                from: file.name,
+                from: images[given].file.name,
                 notes: reasons[k] ?? '',
                 refused: reasons[k] !== null,
                 entry: null,
-                file,
+                file: images[given].file,
                 problems: '',
             }))
             .filter((row) => row.refused || !refusedOnly);
@@ -132,16 +131,16 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     /**
      * Why the program refused each image, in the program's order; null
      * for those it took.
-     * @param {import('../data/images.js').ImagesReport | null} report
-     * @param {string} consoleText
+     * @param {ImagesResult} result
      */
-    function reasonsOf(report, consoleText) {
+    function reasonsOf({ images: given, report, consoleText }) {
+        if (given.some((image) => image.refused)) return given.map((image) => image.refused || null);
         const why = new Map(report?.refused.map(({ path, why }) => [path, `"${path}"${why}`]));
-        const reasons = ordered().map(({ name }) => why.get(name) ?? null);
+        const reasons = given.map(({ file }) => why.get(file) ?? null);
         if (reasons.some((reason) => reason) || !report?.failed) return reasons;
         // A failure that is not a refusal, of one image: the console's error beside it.
         const error = consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade();
-        return ordered().map(({ name }) => (name === report.failed ? error : null));
+        return given.map(({ file }) => (file === report.failed ? error : null));
     }
 
     /**
@@ -151,7 +150,8 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         consoleBox.textContent = result.consoleText;
         consoleBox.dataset.status = String(result.status);
         const report = result.report;
-        const reasons = reasonsOf(report, result.consoleText);
+        named = result.images;
+        const reasons = reasonsOf(result);
         const refused = reasons.filter((reason) => reason).length;
         if (!result.output || !report || !result.listing) {
             showRows(imageRows(reasons), false);
@@ -166,7 +166,6 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         download.hidden = false;
         pictures.use(result.output);
         const listing = result.listing;
-        const inOrder = ordered();
         /** @type {MadeRow[]} */
         const rows = report.textures.map((t, k) => {
             const image = t.fromImage ? t.input - archives.length : -1;
@@ -174,7 +173,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
                 image,
                 name: t.name,
                 size: t.fromImage ? `${t.width} x ${t.height}` : '',
-                from: image >= 0 ? inOrder[image].file.name : result.names[t.input],
+                from: image >= 0 ? images[named[image].given].file.name : result.names[t.input],
                 notes: warningsOf(t.warnings),
                 refused: false,
                 entry: listing[k] ? { ...listing[k], from: 0 } : null,
@@ -192,28 +191,13 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const run = ++latest;
         clearShown();
         fullbright.disabled = kind.value === 'wad3';
-        const inOrder = ordered();
-        const refusals = inOrder.map(({ texture }, k) => {
-            const refused = nameRefused(
-                texture,
-                inOrder.filter((_, j) => j !== k).map((other) => other.texture),
-            );
-            return refused && said[refused];
-        });
-        if (refusals.some((reason) => reason)) {
-            consoleBox.textContent = '';
-            showRows(imageRows(refusals), false);
-            status.textContent = said.notMade(refusals.filter((reason) => reason).length);
-            status.className = 'failed';
-            return;
-        }
         status.textContent = said.running;
         status.className = '';
         consoleBox.textContent = '';
         const wad3 = kind.value === 'wad3';
         const asked = {
             archives,
-            images: inOrder.map(({ name, file }) => ({ name, file })),
+            images: images.map(({ texture, file }) => ({ texture, file })),
             outputName: imagesOutputName(archives.map((file) => file.name)),
             wad3,
             fullbright: !wad3 && fullbright.checked,
@@ -241,10 +225,9 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * @param {string} name
      */
     function rename(k, name) {
-        const image = ordered()[k];
-        const given = images.find((i) => i.file === image.file && i.texture === image.texture);
-        if (!given) return;
-        given.texture = name;
+        const image = named[k];
+        if (!image) return;
+        images[image.given].texture = name;
         focusAfter = { texture: name, control: 'input.texture-name' };
         make();
     }
@@ -254,9 +237,10 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * @param {number} k
      */
     function remove(k) {
-        const image = ordered()[k];
-        images = images.filter((i) => !(i.file === image.file && i.texture === image.texture));
-        const next = ordered()[k] ?? ordered()[k - 1];
+        const image = named[k];
+        if (!image) return;
+        images.splice(image.given, 1);
+        const next = named[k + 1] ?? named[k - 1];
         focusAfter = next ? { texture: next.texture, control: 'button.remove-image' } : null;
         if (images.length === 0 && archives.length === 0) return leave(true);
         make();
@@ -270,6 +254,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         clearShown();
         showPart(false);
         images = [];
+        named = [];
         archives = [];
         if (byUser) closed();
     }
@@ -296,9 +281,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
          * @param {File[]} files
          */
         add(files) {
-            images.push(
-                ...files.filter((f) => isImageFile(f.name)).map((file) => ({ texture: textureOf(file.name), file })),
-            );
+            images.push(...files.filter((f) => isImageFile(f.name)).map((file) => ({ texture: null, file })));
             archives.push(...files.filter((f) => !isImageFile(f.name)));
             active = true;
             showPart(true);

@@ -142,11 +142,19 @@ export const bspEdits = ['replace', 'embed', 'strip'];
 
 /**
  * What the page asks of textures made of images: the archives, in the
- * order given, and the images, each with the name it is given as (its
- * texture's), in the program's order; the archive to make, and how (with
- * skipRefused, of the others where images are refused).
- * @typedef {{ archives: File[], images: { name: string, file: File }[], outputName: string, wad3: boolean,
- *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} ImagesAsked
+ * order given, and the images in the order given, each with the texture's
+ * name the user gave it (null: as its file's name gives it); the archive
+ * to make, and how (with skipRefused, of the others where images are
+ * refused).
+ * @typedef {{ archives: File[], images: { texture: string | null, file: File }[], outputName: string,
+ *     wad3: boolean, fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} ImagesAsked
+ */
+
+/**
+ * An image as the program takes it: its place among those given, its
+ * texture's name, the file's name it is given as, and why it is refused
+ * where its name is another's (empty where it is not).
+ * @typedef {{ given: number, texture: string, file: string, refused: string }} NamedImage
  */
 
 /**
@@ -160,6 +168,7 @@ export const bspEdits = ['replace', 'embed', 'strip'];
  * @property {Blob | null} output
  * @property {string} outputName
  * @property {string[]} names
+ * @property {NamedImage[]} images the images, in the program's order
  * @property {import('./images.js').ImagesReport | null} report
  * @property {Entry[] | null} listing
  * @property {string} magic

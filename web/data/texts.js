@@ -401,7 +401,6 @@ export const images = {
     over512: 'Half-Life refuses a side over 512 pixels.',
     sky: 'Quake draws a sky from 256 x 128.',
     liquid: 'Quake draws a liquid from 64 x 64.',
-    repeated: 'Another image gives this name (letter case aside): rename or remove one.',
 };
 
 // What the checks found, as a row and the summary say it.

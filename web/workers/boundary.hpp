@@ -110,6 +110,15 @@ inline constexpr field images_report_fields[] = {
     {"textures", list, made_fields},
 };
 
+// tarvelin_image_names: the images the page gives, in the order the
+// program reads them (a folder's): each its place among those given, its
+// texture's name, the file's name it is given as, and why it is refused
+// (empty where it is not) where another's name is its own, letter case
+// aside.
+inline constexpr field image_name_fields[] = {
+    {"given", u32}, {"texture", text}, {"file", text}, {"refused", text}};
+inline constexpr field image_names_report_fields[] = {{"images", list, image_name_fields}};
+
 // tarvelin_indexed: the pictures the page draws, as the program reads them.
 inline constexpr field picture_fields[] = {{"drawn", u8},     {"width", u32},       {"height", u32},
                                            {"count", u32},    {"transparent", u32}, {"indices", bytes},
@@ -121,8 +130,10 @@ struct report_declaration {
     std::span<const field> fields;
 };
 inline constexpr report_declaration reports[] = {
-    {"listing", listing_report_fields}, {"run", run_report_fields},       {"checks", checks_report_fields},
-    {"merge", merge_report_fields},     {"images", images_report_fields}, {"indexed", indexed_report_fields},
+    {"listing", listing_report_fields}, {"run", run_report_fields},
+    {"checks", checks_report_fields},   {"merge", merge_report_fields},
+    {"images", images_report_fields},   {"imageNames", image_names_report_fields},
+    {"indexed", indexed_report_fields},
 };
 
 // A code the reports or the exports' arguments carry, and its name.

@@ -3,7 +3,9 @@
 // console text; and an archive's pictures as PNGs, as `tarvelin-images
 // export` saves them, so that the page's files are the program's.
 #include "boundary.hpp"
+#include "images_report.hpp"
 #include "images_tool.hpp"
+#include "names.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
 #include "stream.hpp"
@@ -16,6 +18,8 @@
 #include <span>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace tarvelin;
 using namespace tarvelin::web;
@@ -50,6 +54,48 @@ std::string report_bytes(const images_report& report) {
     return std::move(out).finish();
 }
 
+// The image named given[k] (a file's name), or the one the user renamed
+// texture, as the file it is given to the program as.
+struct named_image {
+    std::size_t given;
+    std::string texture;
+    std::string file;
+};
+
+std::vector<named_image> images_named(const std::vector<std::filesystem::path>& files,
+                                      const std::vector<std::filesystem::path>& textures) {
+    std::vector<named_image> images;
+    for (std::size_t k = 0; k < files.size(); ++k) {
+        const std::string renamed = k < textures.size() ? textures[k].string() : std::string{};
+        if (renamed.empty())
+            images.push_back({k, image_name_of(files[k]), files[k].string()});
+        else
+            images.push_back({k, renamed, file_name_of(renamed) + ".png"});
+    }
+    std::stable_sort(images.begin(), images.end(),
+                     [](const named_image& a, const named_image& b) { return read_before(a.file, b.file); });
+    return images;
+}
+
+// Why each image is refused, where its name is another's.
+std::vector<std::string> twins_refused(const std::vector<named_image>& images) {
+    std::vector<std::string> names;
+    for (const named_image& image : images) names.push_back(image.texture);
+    std::vector<std::string> refused(images.size());
+    // Each of the two, the other named.
+    const auto refuse = [&](std::size_t one, std::size_t other) {
+        wad_error e(fault::image_name_repeated, file_role::source);
+        e.path = images[one].file;
+        e.other = images[other].file;
+        refused[one] = "\"" + images[one].file + "\"" + refusal_text(e);
+    };
+    for (const auto& [later, earlier] : twins_of(names)) {
+        refuse(earlier, later);
+        refuse(later, earlier);
+    }
+    return refused;
+}
+
 // Pictures drawn as Half-Life's where wad3 is 1, Quake's in the palette
 // lump at palette; none where that is no palette of 768 bytes.
 std::optional<picture_options> options_of(int wad3, const char* palette) {
@@ -81,6 +127,27 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const char* destination, int
     if (*palette != '\0') request.palette = palette;
     const images_report report = run_images_make(request);
     return write_report(report_path, report_bytes(report)) ? report.status : 2;
+}
+
+// The images the page gives tarvelin_images, as the program takes them:
+// files, each a file's name ended by a line feed; textures, for each, the
+// texture's name the user gave it, or an empty line where its file's name
+// gives it. Writes boundary.hpp's image_names report into report_path;
+// returns 0, or 2 where it could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const char* files, const char* textures,
+                                                         const char* report_path) {
+    const std::vector<named_image> images = images_named(lines_of(files), lines_of(textures));
+    const std::vector<std::string> refused = twins_refused(images);
+    report_writer out(image_names_report_fields);
+    out.list("images", images.size());
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        out.u32("given", static_cast<std::uint32_t>(images[k].given));
+        out.text("texture", images[k].texture);
+        out.text("file", images[k].file);
+        out.text("refused", refused[k]);
+    }
+    const std::string bytes = std::move(out).finish();
+    return write_report(report_path, bytes) ? 0 : 2;
 }
 
 // Saves the pictures of entries first to first + count - 1 of the archive

@@ -838,6 +838,31 @@ export function indexedPictures({ program }) {
 }
 
 /**
+ * The images given as the program takes them, in the order it reads
+ * them: each its place given, its texture's name, the file's name it is
+ * given as, and why it is refused where its name is another's.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, texture: string | null }[]} images each by its file's name, and the name the user gave it
+ * @returns {{ given: number, texture: string, file: string, refused: string }[]}
+ */
+export function namedImages({ program }, images) {
+    const path = '/image-names';
+    const status = program.ccall(
+        'tarvelin_image_names',
+        'number',
+        ['string', 'string', 'string'],
+        [images.map((i) => `${i.name}\n`).join(''), images.map((i) => `${i.texture ?? ''}\n`).join(''), path],
+    );
+    if (status !== 0) throw new Error("the images' names could not be read");
+    const { images: named } = readReport(program.FS.readFile(path), 'imageNames');
+    program.FS.unlink(path);
+    // A file's own name as the page has it: the report's text is a byte a character.
+    return named.map((/** @type {any} */ n) =>
+        images[n.given].texture === null ? { ...n, file: images[n.given].name } : n,
+    );
+}
+
+/**
  * Runs `tarvelin-images make` on the files placed for it: the archives,
  * then the images, as request names them, into outputName, with the
  * palette given (none: Quake's). Returns the run's status and console

@@ -3,7 +3,7 @@
 // run, and a row for each source entry; and a merge of archives into one,
 // with what it chose and which other copies differ. The worker and the
 // page, where no worker can start, both call runTool and mergeArchives.
-import { runBspProgram, runImagesProgram, runMergeProgram, runProgram } from './program.js';
+import { namedImages, runBspProgram, runImagesProgram, runMergeProgram, runProgram } from './program.js';
 import { entryRows } from '../data/rows.js';
 import { rebuiltName } from '../data/batch.js';
 import { readImagesReport } from '../data/images.js';
@@ -148,10 +148,12 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
 
 /**
  * Textures made of the images asked, with the archives asked, as
- * `tarvelin-images make` makes them.
+ * `tarvelin-images make` makes them: the images named as the program
+ * names them, in its order; none made where two give one name.
  * @param {import('./program.js').LoadedProgram} loaded
  * @param {{ archives: { name: string, source: Blob | Uint8Array }[],
- *     images: { name: string, source: Blob | Uint8Array }[] }} files the images by the names they are given as
+ *     images: { name: string, texture: string | null, source: Blob | Uint8Array }[] }} files
+ *     the images by their files' names, and the names the user gave them
  * @param {Omit<import('../data/protocol.js').ImagesAsked, 'archives' | 'images'>} asked
  * @param {(bytes: Uint8Array) => void} onConsole
  * @returns {import('../data/protocol.js').ImagesResult}
@@ -159,14 +161,26 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
 export function makeTextures(loaded, files, asked, onConsole) {
     const names = placedNames(files.archives.map((a) => a.name));
     const archives = files.archives.map(({ source }, k) => ({ name: names[k], source }));
-    const run = runImagesProgram(loaded, { inputs: [...archives, ...files.images], ...asked }, onConsole);
+    const images = namedImages(loaded, files.images);
+    const unmade = { consoleText: '', unreadable: false, output: null, report: null, listing: null, checks: null };
+    const run = images.some((i) => i.refused)
+        ? { status: 1, ...unmade }
+        : runImagesProgram(
+              loaded,
+              {
+                  inputs: [...archives, ...images.map((i) => ({ name: i.file, source: files.images[i.given].source }))],
+                  ...asked,
+              },
+              onConsole,
+          );
     return {
         status: run.status,
         consoleText: run.consoleText,
         unreadable: run.unreadable,
         output: run.output,
         outputName: asked.outputName,
-        names: [...archives, ...files.images].map((i) => i.name),
+        names: [...archives.map((a) => a.name), ...images.map((i) => i.file)],
+        images,
         report: run.report && readImagesReport(run.report),
         listing: run.listing?.entries ?? null,
         magic: run.listing?.magic ?? '',

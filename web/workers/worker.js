@@ -73,7 +73,9 @@ async function makeImages({ archives, images, ...rest }, onConsole) {
     const sourceOf = async (file) => (whole ? await bytesOf(file) : file);
     const files = {
         archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
-        images: await Promise.all(images.map(async ({ name, file }) => ({ name, source: await sourceOf(file) }))),
+        images: await Promise.all(
+            images.map(async ({ texture, file }) => ({ name: file.name, texture, source: await sourceOf(file) })),
+        ),
     };
     return makeTextures(await loading, files, rest, onConsole);
 }
