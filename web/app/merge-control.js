@@ -51,6 +51,28 @@ function showCopies(larger, canvas) {
 }
 
 /**
+ * A map's archive written, its pictures to save; none for a plain merge,
+ * whose archive draws each texture in its source's palette.
+ * @param {MergeResult} result
+ * @param {File | null} map
+ * @param {(() => Uint8Array) | null} palette the archive's, which holds none of its own
+ * @returns {import('./pictures-zip.js').Zipped | null}
+ */
+function writtenZipped(result, map, palette) {
+    const { output, report } = result;
+    if (!map || !output || !report || !palette) return null;
+    const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
+    return {
+        // A File: the worker's file system mounts files by their names.
+        file: new File([output], result.outputName),
+        name: result.outputName,
+        count: report.textures.length,
+        drawnWith: () => ({ wad3, palette: palette() }),
+        map: mapBaseName(map.name),
+    };
+}
+
+/**
  * @param {MergeElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
@@ -84,8 +106,6 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
     let shownResult = null;
     /** @type {(() => Uint8Array)[]} the palette of each archive's WAD2 pictures, in the order given */
     let palettes = [];
-    /** @type {() => Uint8Array} the palette of the map's archive written, which holds none of its own */
-    let writtenPalette = () => new Uint8Array(0);
 
     /** @param {boolean} shown */
     function showPart(shown) {
@@ -115,8 +135,9 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
     /**
      * @param {MergeResult} result
      * @param {boolean} here
+     * @param {(() => Uint8Array) | null} written the palette of the archive written, where one is
      */
-    function showResult(result, here) {
+    function showResult(result, here, written) {
         listed.show(result.report, result.names, map ? null : move);
         if (url) URL.revokeObjectURL(url);
         url = result.output && URL.createObjectURL(result.output);
@@ -129,29 +150,9 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
         head.show(result, map !== null);
         if (map && isCompiled(map.name)) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
         else bsp.hide();
-        showWritten(result);
+        // The save line, which stays while a merge is shown, saves a map's archive written.
+        zip.use(writtenZipped(result, map, written));
         showTable(result);
-    }
-
-    /**
-     * A map's archive written, its pictures to save (the save line, which
-     * stays while a merge is shown); a plain merge's archive draws each
-     * texture in its source's palette, and has none.
-     * @param {MergeResult} result
-     */
-    function showWritten(result) {
-        const { output, report } = result;
-        if (!map || !output || !report) return zip.use(null);
-        const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
-        const drawnWith = () => ({ wad3, palette: writtenPalette() });
-        zip.use({
-            // A File: the worker's file system mounts files by their names.
-            file: new File([output], result.outputName),
-            name: result.outputName,
-            count: report.textures.length,
-            drawnWith,
-            map: mapBaseName(map.name),
-        });
     }
 
     // The filter shows the textures whose name holds its words.
@@ -210,8 +211,7 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
                     const written = result.output && (await paletteFor([], result.output));
                     if (run !== latest) return;
                     palettes = drawnWith;
-                    if (written) writtenPalette = written;
-                    showResult(result, here);
+                    showResult(result, here, written);
                 },
                 (error) => {
                     if (run !== latest) return;
