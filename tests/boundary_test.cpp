@@ -18,6 +18,8 @@ namespace {
 TEST(Boundary, ReportsAreWrittenAsDeclared) {
     report_writer out(images_report_fields);
     out.text("failed", "");
+    out.u32("refusedEdit", 2);
+    out.text("command", "tm");
     out.list("refused", 1);
     out.text("path", "b.png");
     out.text("why", " is no PNG");
@@ -32,8 +34,9 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     }
     // input 1, fromImage 1, width 16, height 0x102, warnings 4
     const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
-    EXPECT_EQ(std::move(out).finish(), "\0\0\0\0\1\0\0\0\5\0\0\0b.png\x0a\0\0\0 is no PNG\2\0\0\0"s +
-                                           "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields);
+    EXPECT_EQ(std::move(out).finish(),
+              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\5\0\0\0b.png\x0a\0\0\0 is no PNG\2\0\0\0"s + "\1\0\0\0a"s +
+                  fields + "\1\0\0\0c"s + fields);
 }
 
 // A listing's entry: its numbers, then its name by a one-byte length.

@@ -1,7 +1,9 @@
 // The failures no command-line run can reach on a test machine (memory, an
 // archive past 4 GiB, a fault no program words), said by each program in
-// its own words, and each path in its slot.
+// its own words, and each path in its slot; and the command line the page
+// shows for what it makes, as a shell reads it back.
 #include "images_report.hpp"
+#include "images_tool.hpp"
 #include "map_report.hpp"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,22 @@ INSTANTIATE_TEST_SUITE_P(Programs, SaidFailure, testing::ValuesIn(cases),
                          [](const testing::TestParamInfo<said_case>& info) {
                              return std::string(info.param.name);
                          });
+
+// Each word as a POSIX shell reads it back: plain ones bare, others in
+// single quotes, a quote inside closed, escaped and opened again; an
+// operand that begins with "-" is no option.
+TEST(CommandLineOf, QuotesEachWordAsAShellReadsIt) {
+    images_request r;
+    r.destination = "-out.wad";
+    r.inputs = {"base.wad", "my textures.wad", "it's.png", "#water1.png"};
+    r.wad3 = true;
+    r.palette = "palette.lmp";
+    r.edits = {*edit_of("--rename", "WALL1=brick"), *edit_of("--remove", "sky*"),
+               *edit_of("--move", "FLOOR=1")};
+    EXPECT_EQ(command_line_of(r),
+              "tarvelin-images make --wad3 --palette palette.lmp ./-out.wad base.wad 'my textures.wad' "
+              "'it'\\''s.png' '#water1.png' --rename WALL1=brick --remove 'sky*' --move FLOOR=1");
+}
 
 }  // namespace
 }  // namespace tarvelin

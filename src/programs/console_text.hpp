@@ -24,6 +24,11 @@ std::string directory_need(std::uint32_t entry_count);
 // control byte, which a terminal could take as a command, as \xNN.
 void print_data(std::string_view text);
 
+// words as a POSIX shell reads them back, each apart: a word of letters,
+// digits and "_@%+=:,./-" as it is, any other in single quotes (a quote
+// inside as '\'').
+std::string shell_words(const std::vector<std::string>& words);
+
 // "1 texture", "2 textures".
 std::string counted(std::size_t n, const char* thing);
 

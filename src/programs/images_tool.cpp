@@ -434,7 +434,12 @@ int make(const images_request& r, images_report& report) {
     for (input& in : inputs) sources.push_back(std::move(in.source));
     std::vector<texture_source> textures = choose_replacing(sources);
     report.textures = report_textures(textures, inputs, r.wad3);
-    for (const archive_edit& e : r.edits) apply_edit(textures, report.textures, e);
+    for (std::size_t k = 0; k < r.edits.size(); ++k) try {
+            apply_edit(textures, report.textures, r.edits[k]);
+        } catch (const wad_error&) {
+            report.refused_edit = k;
+            throw;
+        }
     std::vector<pick> picks;
     for (const texture_source& t : textures) picks.push_back(*t.chosen);
     const std::vector<entry_name> names = entry_names_of(textures);
@@ -479,11 +484,30 @@ images_report run_images_make(const images_request& request) {
         report.textures.clear();
         report.refused.clear();
         report.failed = e.path;
+        // The edit refused names no file.
+        if (report.refused_edit) report.failed.clear();
         say_images_failure(e, request.destination);
     } catch (const std::bad_alloc&) {
         say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
     }
     return report;
+}
+
+std::string command_line_of(const images_request& r) {
+    std::vector<std::string> words{"tarvelin-images", "make"};
+    if (r.wad3) words.emplace_back("--wad3");
+    if (r.fullbright) words.emplace_back("--fullbright");
+    if (r.skip_refused) words.emplace_back("--skip-refused");
+    if (r.palette) words.insert(words.end(), {"--palette", utf8_of(*r.palette)});
+    // An operand that begins with "-" would be read as an option.
+    const auto operand = [](const fs::path& path) {
+        const std::string word = utf8_of(path);
+        return word.starts_with('-') ? "./" + word : word;
+    };
+    words.push_back(operand(r.destination));
+    for (const fs::path& input : r.inputs) words.push_back(operand(input));
+    for (const archive_edit& e : r.edits) words.insert(words.end(), {option_of(e.what), e.argument});
+    return shell_words(words);
 }
 
 namespace {

@@ -93,11 +93,17 @@ struct images_report {
     std::vector<made_texture>
         textures;                  // in the archive's order; none where the run failed before its choice
     std::filesystem::path failed;  // the file a failure names, where it names one
+    std::optional<std::size_t> refused_edit;  // the edit refused, from 0, where one was
 };
 
 // One run, its console text on standard output. The status is 0 when the
 // archive is written, 1 on any failure, which leaves no file behind.
 images_report run_images_make(const images_request& request);
+
+// The command line that makes what request asks, each word as a POSIX
+// shell reads it back: "tarvelin-images make", the options, the archive
+// made, the inputs, the edits.
+std::string command_line_of(const images_request& request);
 
 // Every picture of the archive at wad as the web page's zip holds it, a
 // PNG named as there, into folder (made where missing; a file of the same

@@ -1,26 +1,32 @@
 // @ts-check
-// Textures made of images: the images and archives given, how the
-// textures are made (Quake's or Half-Life's, fullbright colours allowed,
-// the palette chosen), the archive made as `tarvelin-images make` makes
-// it, and a row for each texture, whose image can be renamed or removed,
-// each change making the archive anew.
+// The archive in hand: the archives and images given, how the textures
+// are made (Quake's or Half-Life's, fullbright colours allowed, the
+// palette chosen), the edits after they are merged, the archive made as
+// `tarvelin-images make` makes it and the command that makes it, and a
+// row for each texture, which can be renamed, removed and moved; each
+// change makes the archive anew, and can be undone.
 import { imagesOutputName, isImageFile, warning } from '../data/images.js';
 import { isWad3 } from '../data/pictures.js';
 import { nameMatcher, problemsAt } from '../data/rows.js';
 import { downloadText, images as said } from '../data/texts.js';
+import { tables } from '../data/boundary.js';
 import { quakePalette } from '../quake-palette.js';
 import { showLarger } from '../views/larger.js';
 import { showMade } from '../views/made.js';
+import { editHistory, nothing } from './edit-history.js';
 import { failureText } from './session.js';
 
 /** @typedef {import('../data/protocol.js').ImagesResult} ImagesResult */
+/** @typedef {import('../data/protocol.js').NamedImage} NamedImage */
 /** @typedef {import('../views/made.js').MadeRow} MadeRow */
+/** @typedef {import('./edit-history.js').EditState} EditState */
 
 /**
  * @typedef {{ part: HTMLElement, region: HTMLElement, hiddenWhileShown: HTMLElement[], kind: HTMLSelectElement,
  *     filterText: HTMLInputElement, fullbright: HTMLInputElement, skipRefused: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
  *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
+ *     part: the archive in hand's section, which holds code#edit-command and button#undo and #redo
  */
 
 /**
@@ -38,22 +44,108 @@ const warningsOf = (flags) =>
         .join(' ');
 
 /**
+ * Why the program refused each image, in the program's order; null for
+ * those it took.
+ * @param {ImagesResult} result
+ */
+function reasonsOf({ images: given, report, consoleText }) {
+    if (given.some((image) => image.refused)) return given.map((image) => image.refused || null);
+    const why = new Map(report?.refused.map(({ path, why }) => [path, `"${path}"${why}`]));
+    const reasons = given.map(({ file }) => why.get(file) ?? null);
+    if (reasons.some((reason) => reason) || !report?.failed) return reasons;
+    // A failure that is not a refusal, of one image: the console's error beside it.
+    const error = consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade();
+    return given.map(({ file }) => (file === report.failed ? error : null));
+}
+
+/**
+ * The rows of the images given, where no archive was made, or of those
+ * refused where one was: the reason beside each image refused.
+ * @param {NamedImage[]} named
+ * @param {File[]} images in the order given
+ * @param {(string | null)[]} reasons
+ * @returns {MadeRow[]}
+ */
+const imageRows = (named, images, reasons) =>
+    named.map(({ texture, given }, k) => ({
+        place: -1,
+        image: k,
+        name: texture,
+        size: '',
+        from: images[given].name,
+        notes: reasons[k] ?? '',
+        refused: reasons[k] !== null,
+        entry: null,
+        file: images[given],
+        problems: '',
+    }));
+
+/**
+ * A row for each texture of the archive made.
+ * @param {ImagesResult} result made
+ * @param {File[]} images in the order given
+ * @param {number} archives how many archives were given
+ * @returns {MadeRow[]}
+ */
+function madeRows(result, images, archives) {
+    const { report, listing, checks } = result;
+    return (report?.textures ?? []).map((t, k) => {
+        const image = t.fromImage ? t.input - archives : -1;
+        return {
+            place: k,
+            image,
+            name: t.name,
+            size: t.fromImage ? `${t.width} x ${t.height}` : '',
+            from: image >= 0 ? images[result.images[image].given].name : result.names[t.input],
+            notes: warningsOf(t.warnings),
+            refused: false,
+            entry: listing?.[k] ? { ...listing[k], from: 0 } : null,
+            file: null,
+            problems: (checks && problemsAt(checks, k)?.join(' ')) ?? '',
+        };
+    });
+}
+
+/**
+ * The rows shown before an edit the program refused, the row it concerns
+ * marked with why.
+ * @param {MadeRow[]} rows
+ * @param {string} name the texture the edit concerns
+ * @param {string} why
+ */
+const markRefused = (rows, name, why) =>
+    rows.map((row) => (row.place >= 0 && row.name === name ? { ...row, refused: true, notes: why } : row));
+
+/**
+ * The row's control that holds the focus, if one does: its texture and
+ * the control's selector, to focus again in the rows made anew.
+ * @param {HTMLTableSectionElement} tbody
+ * @returns {{ texture: string, control: string } | null}
+ */
+function focusedControl(tbody) {
+    const focused = document.activeElement;
+    const texture = focused instanceof HTMLElement && tbody.contains(focused) && focused.closest('tr')?.dataset.texture;
+    return texture ? { texture, control: `${focused.tagName.toLowerCase()}.${focused.className}` } : null;
+}
+
+/**
  * @param {ImagesElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
  *     chosenPalette: () => Uint8Array | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
-    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody, filterText } =
-        elements;
-    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last run, all of them */
+    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody } = elements;
+    const command = /** @type {HTMLElement} */ (part.querySelector('code#edit-command'));
+    const undoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#undo'));
+    const redoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#redo'));
+    const history = editHistory({ undoButton, redoButton, keys: [part, region] }, make);
+    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows shown, all of them */
     let lastRows = null;
-    /** @type {File[]} */
-    let archives = [];
-    /** @type {{ texture: string | null, file: File }[]} the images in the order given, each with the name the user gave it */
-    let images = [];
-    /** @type {import('../data/protocol.js').NamedImage[]} the images as the last run named them, in the program's order */
-    let named = [];
+    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last archive made */
+    let lastMade = null;
+    /** @type {NamedImage[]} the images of the rows shown, in the program's order */
+    let lastImages = [];
     let active = false;
     let latest = 0;
     /** @type {ReturnType<typeof showMade> | null} */
@@ -71,17 +163,19 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         url = null;
         download.hidden = true;
         download.removeAttribute('href');
+        command.textContent = '';
     }
 
     /**
-     * The rows whose name holds the filter's words.
+     * The rows whose name holds the filter's words, the focus where the
+     * last change asked.
      * @param {MadeRow[]} all
      * @param {boolean} wad3
      */
     function showRows(all, wad3) {
         lastRows = { rows: all, wad3 };
-        const named = nameMatcher(filterText.value);
-        const rows = named ? all.filter((row) => named(row.name)) : all;
+        const matches = nameMatcher(elements.filterText.value);
+        const rows = matches ? all.filter((row) => matches(row.name)) : all;
         table?.stop();
         tbody.replaceChildren();
         const options = { wad3, palette: chosenPalette() ?? quakePalette };
@@ -90,114 +184,80 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             showLarger: (canvas) => showLarger(elements.larger, canvas),
             rename,
             remove,
+            move,
         });
         if (!focusAfter) return;
         const { texture, control } = focusAfter;
         focusAfter = null;
-        // The row may have moved out of the rows rendered: its name sorts elsewhere.
+        // The row may have moved out of the rows rendered.
         const row = table.reveal(
             Math.max(
                 0,
                 rows.findIndex((r) => r.name === texture),
             ),
         );
-        const wanted = /** @type {HTMLElement | null} */ (row?.querySelector(control) ?? null);
-        (wanted ?? close).focus();
+        /** @type {HTMLElement} */ (row?.querySelector(control) ?? close).focus();
     }
 
     /**
-     * The rows of the images given, where no archive was made, or of those
-     * refused where one was: the reason beside each image refused.
-     * @param {(string | null)[]} reasons
-     * @param {boolean} [refusedOnly]
-     * @returns {MadeRow[]}
+     * @param {string} text
+     * @param {boolean} failed
      */
-    function imageRows(reasons, refusedOnly = false) {
-        return named
-            .map(({ texture, given }, k) => ({
-                image: k,
-                name: texture,
-                size: '',
-                from: images[given].file.name,
-                notes: reasons[k] ?? '',
-                refused: reasons[k] !== null,
-                entry: null,
-                file: images[given].file,
-                problems: '',
-            }))
-            .filter((row) => row.refused || !refusedOnly);
+    function say(text, failed) {
+        status.textContent = text;
+        status.className = failed ? 'failed' : '';
     }
 
-    /**
-     * Why the program refused each image, in the program's order; null
-     * for those it took.
-     * @param {ImagesResult} result
-     */
-    function reasonsOf({ images: given, report, consoleText }) {
-        if (given.some((image) => image.refused)) return given.map((image) => image.refused || null);
-        const why = new Map(report?.refused.map(({ path, why }) => [path, `"${path}"${why}`]));
-        const reasons = given.map(({ file }) => why.get(file) ?? null);
-        if (reasons.some((reason) => reason) || !report?.failed) return reasons;
-        // A failure that is not a refusal, of one image: the console's error beside it.
-        const error = consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade();
-        return given.map(({ file }) => (file === report.failed ? error : null));
-    }
-
-    /**
-     * @param {ImagesResult} result
-     */
+    /** @param {ImagesResult} result */
     function showResult(result) {
         consoleBox.textContent = result.consoleText;
         consoleBox.dataset.status = String(result.status);
-        const report = result.report;
-        named = result.images;
+        const { report, output } = result;
+        const { images, archives, edits } = history.now();
+        lastImages = result.images;
         const reasons = reasonsOf(result);
         const refused = reasons.filter((reason) => reason).length;
-        if (!result.output || !report || !result.listing) {
-            showRows(imageRows(reasons), false);
-            status.textContent = said.notMade(Math.max(refused, 1));
-            status.className = 'failed';
-            return;
+        if (report && report.refusedEdit !== tables.sentinels.none && lastMade) {
+            const why = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? '';
+            const { name } = edits[report.refusedEdit];
+            // The focus on the row the refusal stands beside.
+            if (focusAfter) focusAfter = { texture: name, control: focusAfter.control };
+            showRows(markRefused(lastMade.rows, name, why), lastMade.wad3);
+            return say(said.editRefused, true);
         }
-        url = URL.createObjectURL(result.output);
+        if (!output || !report || !result.listing) {
+            showRows(imageRows(result.images, images, reasons), false);
+            return say(said.notMade(Math.max(refused, 1)), true);
+        }
+        url = URL.createObjectURL(output);
         download.href = url;
         download.download = result.outputName;
-        download.textContent = downloadText(result.outputName, result.output.size);
+        download.textContent = downloadText(result.outputName, output.size);
         download.hidden = false;
-        pictures.use(result.output);
-        const listing = result.listing;
-        /** @type {MadeRow[]} */
-        const rows = report.textures.map((t, k) => {
-            const image = t.fromImage ? t.input - archives.length : -1;
-            return {
-                image,
-                name: t.name,
-                size: t.fromImage ? `${t.width} x ${t.height}` : '',
-                from: image >= 0 ? images[named[image].given].file.name : result.names[t.input],
-                notes: warningsOf(t.warnings),
-                refused: false,
-                entry: listing[k] ? { ...listing[k], from: 0 } : null,
-                file: null,
-                problems: (result.checks && problemsAt(result.checks, k)?.join(' ')) ?? '',
-            };
-        });
-        showRows([...imageRows(reasons, true), ...rows], isWad3(result.magic));
-        status.textContent = said.made(report.textures.filter((t) => t.fromImage).length, refused);
-        status.className = refused ? 'failed' : '';
+        command.textContent = report.command;
+        pictures.use(output);
+        const refusedRows = imageRows(result.images, images, reasons).filter((row) => row.refused);
+        lastMade = { rows: [...refusedRows, ...madeRows(result, images, archives.length)], wad3: isWad3(result.magic) };
+        showRows(lastMade.rows, lastMade.wad3);
+        say(said.made(report.textures.filter((t) => t.fromImage).length, refused), refused > 0);
     }
 
-    /** Makes the archive of the images and archives as they stand now, ending the run going on. */
+    /** Makes the archive in hand as it stands now, ending the run going on. */
     function make() {
         const run = ++latest;
+        // An edit says where the focus goes; any other change keeps it where it is.
+        focusAfter ??= focusedControl(tbody);
         clearShown();
-        fullbright.disabled = kind.value === 'wad3';
-        status.textContent = said.running;
-        status.className = '';
+        const { archives, images, edits, kind: made } = history.now();
+        kind.value = made;
+        const wad3 = made === 'wad3';
+        fullbright.disabled = wad3;
+        say(said.running, false);
         consoleBox.textContent = '';
-        const wad3 = kind.value === 'wad3';
         const asked = {
             archives,
-            images: images.map(({ texture, file }) => ({ texture, file })),
+            images,
+            edits: edits.map(({ option, argument }) => ({ option, argument })),
             outputName: imagesOutputName(archives.map((file) => file.name)),
             wad3,
             fullbright: !wad3 && fullbright.checked,
@@ -211,39 +271,62 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             })
             .then(
                 ({ result }) => run === latest && showResult(result),
-                (error) => {
-                    if (run !== latest) return;
-                    status.textContent = failureText(error);
-                    status.className = 'failed';
-                },
+                (error) => run === latest && say(failureText(error), true),
             );
     }
 
     /**
-     * Image k (in the program's order) is given as the texture name.
-     * @param {number} k
-     * @param {string} name
+     * An edit of the row's texture made, the focus on control of its row
+     * named texture once it is made.
+     * @param {import('./edit-history.js').Edit} edit
+     * @param {{ texture: string, control: string } | null} focus
      */
-    function rename(k, name) {
-        const image = named[k];
-        if (!image) return;
-        images[image.given].texture = name;
-        focusAfter = { texture: name, control: 'input.texture-name' };
-        make();
+    function edit(edit, focus) {
+        focusAfter = focus;
+        history.change({ edits: [...history.now().edits, edit] });
     }
 
     /**
-     * Image k (in the program's order) is left out.
-     * @param {number} k
+     * @param {MadeRow} row
+     * @param {string} name
      */
-    function remove(k) {
-        const image = named[k];
-        if (!image) return;
-        images.splice(image.given, 1);
-        const next = named[k + 1] ?? named[k - 1];
-        focusAfter = next ? { texture: next.texture, control: 'button.remove-image' } : null;
-        if (images.length === 0 && archives.length === 0) return leave(true);
-        make();
+    const rename = (row, name) =>
+        edit(
+            { option: '--rename', argument: `${row.name}=${name}`, name: row.name },
+            { texture: name, control: 'input.entry-name' },
+        );
+
+    /**
+     * The row's image no longer given, or its archive's texture removed.
+     * @param {MadeRow} row
+     */
+    function remove(row) {
+        const shown = lastRows?.rows ?? [];
+        const at = shown.indexOf(row);
+        const next = shown[at + 1] ?? shown[at - 1];
+        const focus = next ? { texture: next.name, control: 'button.remove-entry' } : null;
+        if (row.image >= 0) {
+            const given = lastImages[row.image]?.given;
+            focusAfter = focus;
+            return history.change({ images: history.now().images.filter((_, k) => k !== given) });
+        }
+        edit({ option: '--remove', argument: row.name, name: row.name }, focus);
+    }
+
+    /**
+     * The row's texture one place up (by -1) or down (1).
+     * @param {MadeRow} row
+     * @param {number} by
+     */
+    function move(row, by) {
+        const place = row.place + by;
+        const count = lastMade?.rows.filter((r) => r.place >= 0).length ?? 0;
+        if (place < 0 || place >= count) return;
+        const control = by < 0 ? 'button.move-up' : 'button.move-down';
+        edit(
+            { option: '--move', argument: `${row.name}=${place + 1}`, name: row.name },
+            { texture: row.name, control },
+        );
     }
 
     /** @param {boolean} byUser */
@@ -253,9 +336,8 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         ++latest;
         clearShown();
         showPart(false);
-        images = [];
-        named = [];
-        archives = [];
+        history.clear();
+        lastMade = null;
         if (byUser) closed();
     }
 
@@ -266,26 +348,32 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', shown);
     }
 
-    kind.addEventListener('change', make);
-    filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
+    kind.addEventListener('change', () => history.change({ kind: kind.value === 'wad3' ? 'wad3' : 'wad2' }));
+    elements.filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
     fullbright.addEventListener('change', make);
     skipRefused.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));
 
     return {
-        /** Whether files given now join the images shown. */
+        /** Whether files given now join the archive in hand. */
         takesFiles: () => active,
         /**
          * The images and archives given, made into one archive anew, or
-         * joining those shown.
+         * joining those in hand.
          * @param {File[]} files
          */
         add(files) {
-            images.push(...files.filter((f) => isImageFile(f.name)).map((file) => ({ texture: null, file })));
-            archives.push(...files.filter((f) => !isImageFile(f.name)));
+            const now = active ? history.now() : nothing;
+            const state = {
+                ...now,
+                images: [...now.images, ...files.filter((f) => isImageFile(f.name))],
+                archives: [...now.archives, ...files.filter((f) => !isImageFile(f.name))],
+            };
+            // Files given anew start the archive in hand; more files are an edit of it.
+            if (active) return history.change(state);
             active = true;
             showPart(true);
-            make();
+            history.start(state);
         },
         /** Made anew where the palette chosen changed. */
         redraw() {

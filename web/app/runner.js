@@ -104,9 +104,7 @@ async function bspHere({ edit, map, archives }) {
 async function imagesHere({ archives, images, ...rest }) {
     const files = {
         archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await wholeFile(file) }))),
-        images: await Promise.all(
-            images.map(async ({ texture, file }) => ({ name: file.name, texture, source: await wholeFile(file) })),
-        ),
+        images: await Promise.all(images.map(async (file) => ({ name: file.name, source: await wholeFile(file) }))),
     };
     return makeTextures(await loadProgram(createTarvelin), files, rest, () => {});
 }

@@ -23,7 +23,10 @@ export const imagesOutputName = (archives) => (archives.length ? suffixed(archiv
  * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
  *     warnings: number }} MadeTexture
  * @typedef {{ path: string, why: string }} RefusedImage
- * @typedef {{ failed: string, refused: RefusedImage[], textures: MadeTexture[] }} ImagesReport
+ * The report: the file a failure names, the edit refused (none: the
+ * boundary's none), the command line that makes the same archive.
+ * @typedef {{ failed: string, refusedEdit: number, command: string, refused: RefusedImage[],
+ *     textures: MadeTexture[] }} ImagesReport
  */
 
 /** The warnings' flags, as the program writes them. */

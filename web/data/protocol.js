@@ -141,18 +141,24 @@ export const bspEdits = ['replace', 'embed', 'strip'];
  */
 
 /**
- * What the page asks of textures made of images: the archives, in the
- * order given, and the images in the order given, each with the texture's
- * name the user gave it (null: as its file's name gives it); the archive
- * to make, and how (with skipRefused, of the others where images are
- * refused).
- * @typedef {{ archives: File[], images: { texture: string | null, file: File }[], outputName: string,
- *     wad3: boolean, fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} ImagesAsked
+ * What the page asks of textures made of images: the archives and the
+ * images, in the order given; the archive to make, and how (with
+ * skipRefused, of the others where images are refused), and the edits
+ * after the inputs are merged.
+ * @typedef {{ archives: File[], images: File[], outputName: string,
+ *     wad3: boolean, fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null, edits: Edit[] }} ImagesAsked
  */
 
 /**
- * An image as the program takes it: its place among those given, its
- * texture's name, the file's name it is given as, and why it is refused
+ * An edit of the archive made, as `tarvelin-images make` takes it: its
+ * option and argument ("--rename", "OLD=NEW"; "--remove", "NAME"; "--move",
+ * "NAME=N").
+ * @typedef {{ option: '--rename' | '--remove' | '--move', argument: string }} Edit
+ */
+
+/**
+ * An image as the program takes it: its place among those given, the
+ * texture's name its file gives, the file's name, and why it is refused
  * where its name is another's (empty where it is not).
  * @typedef {{ given: number, texture: string, file: string, refused: string }} NamedImage
  */

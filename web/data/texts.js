@@ -393,11 +393,21 @@ export const images = {
     /** @param {number} refused */
     notMade: (refused = 1) =>
         `Not made: ${refused === 1 ? 'an image is' : `${refused} images are`} refused (${refused === 1 ? 'its row says' : 'their rows say'} why).`,
-    /** @param {string} file */
-    nameOf: (file) => `Name of the texture made of ${file}`,
+    editRefused: 'Not made: an edit is refused (its row says why); undo it, or edit again.',
+    /**
+     * @param {string} name
+     * @param {string} from
+     */
+    nameOf: (name, from) => `Name of ${name}, from ${from}`,
     remove: 'Remove',
-    /** @param {string} file */
-    removeOf: (file) => `Remove ${file}`,
+    /** @param {string} name */
+    removeOf: (name) => `Remove ${name}`,
+    up: 'Up',
+    /** @param {string} name */
+    upOf: (name) => `Move ${name} up`,
+    down: 'Down',
+    /** @param {string} name */
+    downOf: (name) => `Move ${name} down`,
     over512: 'Half-Life refuses a side over 512 pixels.',
     sky: 'Quake draws a sky from 256 x 128.',
     liquid: 'Quake draws a liquid from 64 x 64.',

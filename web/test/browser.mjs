@@ -120,14 +120,26 @@ export function nativeMap(map, archives, edit = null) {
 // tarvelin-images run with args in a folder of its own holding the files
 // given (their names and bytes): its text, its status and every file it
 // wrote there, by name.
-export function nativeImages(args, files) {
+export const nativeImages = (args, files) => inFolderOf(files, (cwd) => spawnSync(nativeImagesTool, args, { cwd }));
+
+// A command line (tarvelin-images ...) as a POSIX shell runs it, in a
+// folder of its own holding the files given, as nativeImages gives it.
+export const nativeCommand = (command, files) =>
+    inFolderOf(files, (cwd) =>
+        spawnSync('sh', ['-c', command], {
+            cwd,
+            env: { ...process.env, PATH: `${path.dirname(nativeImagesTool)}:${process.env.PATH}` },
+        }),
+    );
+
+function inFolderOf(files, start) {
     const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-web-'));
     try {
         for (const file of files) {
             fs.mkdirSync(path.dirname(path.join(folder, file.name)), { recursive: true });
             fs.writeFileSync(path.join(folder, file.name), file.buffer);
         }
-        const run = spawnSync(nativeImagesTool, args, { cwd: folder });
+        const run = start(folder);
         /** @type {Record<string, Buffer>} */
         const written = {};
         for (const name of fs.readdirSync(folder, { recursive: true })) {

@@ -1,12 +1,14 @@
-// Textures made of images in the page, in Chromium: images alone and with
-// an archive, by each rule, against tarvelin-images make's own run byte
-// for byte; a row renamed and one removed with the keyboard alone; an
-// image refused beside its row; and axe-core's rules with them shown.
+// The archive in hand in the page, in Chromium: images alone and with an
+// archive, by each rule, against tarvelin-images make's own run byte for
+// byte; rows renamed, moved, removed and converted with the keyboard
+// alone, undone and done again, each download what the command the page
+// shows writes; an image refused beside its row; and axe-core's rules
+// with them shown.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
 import { encode } from 'fast-png';
-import { axeViolations, nativeImages, onNewPage, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeCommand, nativeImages, onNewPage, until, withBrowser } from './browser.mjs';
 import { editedTexture as texture, wadBytes } from './lumps.mjs';
 
 const shared = withBrowser();
@@ -38,7 +40,7 @@ async function made(page) {
 }
 
 async function downloadOf(page) {
-    const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#images-download')]);
+    const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#edited-download')]);
     return { name: download.suggestedFilename(), bytes: fs.readFileSync(await download.path()) };
 }
 
@@ -66,7 +68,7 @@ async function renameFocused(page, name, key) {
 const rowsOf = (page) =>
     page.$$eval('#made tbody tr', (trs) =>
         trs.map((tr) => {
-            const input = tr.querySelector('input.texture-name');
+            const input = tr.querySelector('input.entry-name');
             const cells = [...tr.querySelectorAll('td')].map((td) => td.textContent.trim());
             return [input ? input.value : cells[2], cells[3], cells[4], cells[5]];
         }),
@@ -119,7 +121,7 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
         await made(page);
         const bright = native(['--fullbright'], 'base-edited.wad', [base], [wall, added]);
         assert.deepEqual((await downloadOf(page)).bytes, bright.written['base-edited.wad']);
-        await page.focus('#images-kind');
+        await page.focus('#archive-kind');
         await page.keyboard.press('ArrowDown');
         await made(page);
         // A Quake archive among Half-Life's textures is converted, as the command line converts it.
@@ -132,7 +134,7 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
     await onPage(async (page) => {
         await page.setInputFiles('input#source', [water, added]);
         await made(page);
-        await page.selectOption('#images-kind', 'wad3');
+        await page.selectOption('#archive-kind', 'wad3');
         await made(page);
         const hl = native(['--wad3'], 'textures.wad', [], [water, added]);
         assert.equal(await page.textContent('#images-console'), hl.stdout);
@@ -141,30 +143,90 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
     });
 });
 
-test('a row renamed and another removed with the keyboard alone', async () => {
+// The archive the page offers now, and what the command it shows writes
+// of the files given, byte for byte.
+async function offeredAndCommanded(page, files) {
+    const { name, bytes } = await downloadOf(page);
+    const command = await page.textContent('code#edit-command');
+    const run = nativeCommand(command, files);
+    assert.equal(run.status, 0, `${command}\n${run.stdout}`);
+    assert.deepEqual(bytes, run.written[name], command);
+    return command;
+}
+
+test('a row renamed and another removed with the keyboard alone, each the command it shows', async () => {
+    const files = [wall, water, added];
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', [wall, water, added]);
+        await page.setInputFiles('input#source', files);
         await made(page);
-        await page.focus('#made tbody tr:nth-child(3) input.texture-name');
+        await page.focus('#made tbody tr:nth-child(3) input.entry-name');
         // The focus stays on the name, in its row made anew.
         assert.equal(await renameFocused(page, 'brick', 'Tab'), 'brick');
-        const renamed = native([], 'textures.wad', [], [wall, water, { ...added, name: 'brick.png' }]);
-        assert.deepEqual((await downloadOf(page)).bytes, renamed.written['textures.wad']);
-        await page.focus('#made tbody tr:nth-child(1) button.remove-image');
+        assert.match(await offeredAndCommanded(page, files), / --rename added=brick$/);
+        await page.focus('#made tbody tr:nth-child(1) button.remove-entry');
         await page.keyboard.press('Enter');
         await made(page);
-        const removed = native([], 'textures.wad', [], [wall, { ...added, name: 'brick.png' }]);
-        assert.deepEqual((await downloadOf(page)).bytes, removed.written['textures.wad']);
+        // An image removed is no longer given.
+        assert.equal(
+            await offeredAndCommanded(page, files),
+            'tarvelin-images make textures.wad WALL1.png added.png --rename added=brick',
+        );
         assert.deepEqual(
             (await rowsOf(page)).map((row) => row[0]),
             ['WALL1', 'brick'],
         );
-        // A name another image gives, letter case aside: refused beside the row, nothing made.
-        await page.focus('#made tbody tr:nth-child(2) input.texture-name');
+        // A name another texture has, letter case aside: refused beside the row, nothing made.
+        await page.focus('#made tbody tr:nth-child(2) input.entry-name');
         await renameFocused(page, 'wall1', 'Tab');
-        assert.equal(await page.isVisible('#images-download'), false);
-        assert.match(await page.textContent('#images-status'), /^Not made/);
-        assert.equal(await page.locator('#made tbody tr.refused').count(), 2);
+        assert.equal(await page.isVisible('#edited-download'), false);
+        assert.match(await page.textContent('#images-status'), /^Not made: an edit is refused/);
+        assert.match(
+            await page.textContent('#made tbody tr.refused p.notes'),
+            /^Error: {2}--rename "brick=wall1": another texture/,
+        );
+    });
+});
+
+test("an archive's rows renamed, moved, removed and converted, undone and done again by keyboard alone", async () => {
+    const files = [base, added];
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', files);
+        await made(page);
+        const names = async () => (await rowsOf(page)).map((row) => row[0]);
+        assert.deepEqual(await names(), ['wall1', 'SKY1', 'added']);
+        await page.focus('#made tbody tr:nth-child(2) input.entry-name');
+        await renameFocused(page, 'sky4', 'Enter');
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Tab');
+        // On SKY4's "Up": the focus stays on it as the row moves.
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.equal(await page.evaluate(() => document.activeElement?.className), 'move-up');
+        assert.deepEqual(await names(), ['sky4', 'wall1', 'added']);
+        await offeredAndCommanded(page, files);
+        await page.focus('#made tbody tr:nth-child(3) button.remove-entry');
+        await page.keyboard.press('Enter');
+        await made(page);
+        await page.focus('#archive-kind');
+        await page.selectOption('#archive-kind', 'wad3');
+        await made(page);
+        assert.match(
+            await offeredAndCommanded(page, files),
+            /^tarvelin-images make --wad3 base-edited.wad base.wad --rename SKY1=sky4 --move sky4=1$/,
+        );
+        // Undone twice: Quake's textures again, and the image removed given again.
+        await page.focus('#made tbody tr:nth-child(1) input.entry-name');
+        await page.keyboard.press('Control+Z');
+        await made(page);
+        await page.keyboard.press('Control+Z');
+        await made(page);
+        assert.equal(await page.inputValue('#archive-kind'), 'wad2');
+        assert.deepEqual(await names(), ['sky4', 'wall1', 'added']);
+        await page.focus('#made tbody tr:nth-child(1) input.entry-name');
+        await page.keyboard.press('Control+Shift+Z');
+        await made(page);
+        assert.deepEqual(await names(), ['sky4', 'wall1']);
+        assert.match(await offeredAndCommanded(page, files), /base\.wad --rename SKY1=sky4 --move sky4=1$/);
     });
 });
 
@@ -191,7 +253,7 @@ test('every image refused marked beside its row, and the archive of the others m
         await page.setInputFiles('input#source', given);
         await made(page);
         assert.equal(await page.textContent('#images-console'), expected.stdout);
-        assert.equal(await page.isVisible('#images-download'), false);
+        assert.equal(await page.isVisible('#edited-download'), false);
         assert.match(await page.textContent('#images-status'), /^Not made: 3 images are refused/);
         assert.deepEqual((await refusedRows(page)).sort(), reasons(expected.stdout, 'Error:  ').sort());
         await page.focus('#images-skip-refused');
@@ -221,15 +283,24 @@ test('at 390 px the reason an image is refused stands under its row, in view', a
 // More images than the rows rendered at once.
 const many = Array.from({ length: 60 }, (_, k) => image(`t${String(k).padStart(2, '0')}.png`, 16, 16, k));
 
-test('a renamed row that moves in byte order keeps the focus, and typing on renames it', async () => {
+test('a row moved past the rows rendered keeps the focus, and typing on renames it', async () => {
     await onPage(async (page) => {
         await page.setInputFiles('input#source', [water, ...many]);
         await made(page);
-        // "#water1.png" first; "zz.png" after every other name, past the rows rendered.
-        await page.focus('#made tbody tr:nth-child(1) input.texture-name');
+        await page.focus('#made tbody tr:nth-child(1) input.entry-name');
         assert.equal(await renameFocused(page, 'zz', 'Enter'), 'zz');
         assert.equal(await renameFocused(page, 'zz2', 'Enter'), 'zz2');
-        assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="62"]', 'data-texture'), 'zz2');
+        // The last row, out of the rows rendered, one place up.
+        await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+        await until(page, () => document.querySelector('#made tbody tr[aria-rowindex="62"] button.move-up'));
+        await page.focus('#made tbody tr[aria-rowindex="62"] button.move-up');
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="61"]', 'data-texture'), 't59');
+        assert.equal(
+            await page.evaluate(() => document.activeElement?.closest('tr')?.getAttribute('aria-rowindex')),
+            '61',
+        );
     });
 });
 
@@ -269,7 +340,7 @@ for (const scheme of ['light', 'dark'])
                 await page.setInputFiles('input#source', [base, wall, image('odd.png', 100, 64, 3)]);
                 await made(page);
                 assert.deepEqual(await axeViolations(page), []);
-                await page.click('#made tbody tr:last-child button.remove-image');
+                await page.click('#made tbody tr:last-child button.remove-entry');
                 await made(page);
                 assert.deepEqual(await axeViolations(page), []);
             },

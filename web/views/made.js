@@ -1,9 +1,9 @@
 // @ts-check
-// Textures made of images, shown: a row for each texture of the archive
-// made (its picture as made, its name, which an image's row lets the user
-// change, its size, where it comes from, the warnings, and for an image a
-// button that removes it), or where the run refused, a row for each image
-// given, with the reason under the name of each image refused.
+// The archive in hand, shown: a row for each texture of the archive made
+// (its picture as made, its name, which the user can change, its size,
+// where it comes from, the warnings, and buttons that remove it and move
+// it up and down), or where the run refused, a row for each image given,
+// with the reason under the name of each image refused.
 import { visibleName } from '../data/rows.js';
 import { images as said } from '../data/texts.js';
 import { pictureButton } from './entry-row.js';
@@ -12,18 +12,21 @@ import { windowedTable } from './table.js';
 /** @typedef {import('../data/protocol.js').Picture} Picture */
 
 /**
- * One row: an image's (its place among the images given, in the program's
- * order) or an archive's texture; what the row says.
- * @typedef {{ image: number, name: string, size: string, from: string, notes: string, refused: boolean,
- *     entry: import('../data/rows.js').Entry | null, file: File | null, problems: string }} MadeRow
+ * One row: a texture of the archive made (its place there, from 0) or an
+ * image given that made none (place -1); an image's place among the
+ * images, in the program's order (-1 for an archive's texture); what the
+ * row says.
+ * @typedef {{ place: number, image: number, name: string, size: string, from: string, notes: string,
+ *     refused: boolean, entry: import('../data/rows.js').Entry | null, file: File | null,
+ *     problems: string }} MadeRow
  */
 
 /**
  * What the rows need: the pictures of the archive made, the larger view,
- * and what renaming and removing an image ask.
+ * and what renaming, removing and moving a row (by one place) ask.
  * @typedef {{ read: (entry: import('../data/rows.js').Entry) => Promise<Picture | null>,
- *     showLarger: (canvas: HTMLCanvasElement) => void, rename: (image: number, name: string) => void,
- *     remove: (image: number) => void }} MadeRowsContext
+ *     showLarger: (canvas: HTMLCanvasElement) => void, rename: (row: MadeRow, name: string) => void,
+ *     remove: (row: MadeRow) => void, move: (row: MadeRow, by: number) => void }} MadeRowsContext
  */
 
 /**
@@ -59,43 +62,68 @@ async function imagePicture(file, text, showLarger) {
 }
 
 /**
+ * A button of a row's.
+ * @param {string} text
+ * @param {string} className
+ * @param {string} label
+ * @param {() => void} clicked
+ */
+function rowButton(text, className, label, clicked) {
+    const button = element('button', text, className);
+    button.setAttribute('type', 'button');
+    button.setAttribute('aria-label', label);
+    button.addEventListener('click', clicked);
+    return button;
+}
+
+/**
+ * The field that renames a row's texture, taken on Enter or when left.
+ * @param {MadeRow} row
+ * @param {(row: MadeRow, name: string) => void} rename
+ */
+function nameField(row, rename) {
+    const input = document.createElement('input');
+    input.type = 'text';
+    input.className = 'entry-name';
+    // The default too: a name being typed keeps its own undo (edit-history.js).
+    input.value = input.defaultValue = row.name;
+    input.spellcheck = false;
+    input.setAttribute('aria-label', said.nameOf(row.name, row.from));
+    input.addEventListener('change', () => input.value !== row.name && rename(row, input.value));
+    return input;
+}
+
+/**
  * The rows in tbody.
  * @param {HTMLTableSectionElement} tbody
  * @param {MadeRow[]} rows
  * @param {MadeRowsContext} context
  */
-export function showMade(tbody, rows, { read, showLarger, rename, remove }) {
+export function showMade(tbody, rows, { read, showLarger, rename, remove, move }) {
     /** @param {number} i */
     function make(i) {
         const row = rows[i];
         const tr = document.createElement('tr');
         tr.dataset.texture = row.name;
         tr.dataset.problems = row.problems;
+        if (row.place >= 0) tr.dataset.entry = String(row.place);
         if (row.refused) tr.classList.add('refused');
         const pictureCell = element('td', '', 'pictures');
         const nameCell = element('td', '', 'name');
-        if (row.image >= 0) {
-            const input = document.createElement('input');
-            input.type = 'text';
-            input.className = 'texture-name';
-            input.value = row.name;
-            input.spellcheck = false;
-            input.setAttribute('aria-label', said.nameOf(row.from));
-            input.addEventListener('change', () => input.value !== row.name && rename(row.image, input.value));
-            nameCell.append(input);
-        } else nameCell.textContent = visibleName(row.name);
+        if (row.place >= 0) nameCell.append(nameField(row, rename));
+        else nameCell.textContent = visibleName(row.name);
         // Why it is refused, under its name: beside it, past the columns
         // a narrow screen shows, the reason went unseen.
         if (row.refused) nameCell.append(element('p', row.notes, 'notes failed'));
         const notes = element('td', row.refused ? '' : row.notes, 'notes');
         const removeCell = element('td', '', 'remove');
-        if (row.image >= 0) {
-            const button = element('button', said.remove, 'remove-image');
-            button.setAttribute('type', 'button');
-            button.setAttribute('aria-label', said.removeOf(row.from));
-            button.addEventListener('click', () => remove(row.image));
-            removeCell.append(button);
-        }
+        if (row.place >= 0 || row.image >= 0)
+            removeCell.append(rowButton(said.remove, 'remove-entry', said.removeOf(row.name), () => remove(row)));
+        if (row.place >= 0)
+            removeCell.append(
+                rowButton(said.up, 'move-up', said.upOf(row.name), () => move(row, -1)),
+                rowButton(said.down, 'move-down', said.downOf(row.name), () => move(row, 1)),
+            );
         tr.append(element('td', String(i + 1), 'number'), pictureCell, nameCell, element('td', row.size, 'size'));
         tr.append(element('td', row.from, 'from'), notes, removeCell);
         const drawn = row.entry

@@ -105,14 +105,16 @@ inline constexpr field refused_fields[] = {{"path", text}, {"why", text}};
 inline constexpr field made_fields[] = {{"name", text}, {"input", u32},  {"fromImage", u8},
                                         {"width", u32}, {"height", u32}, {"warnings", u8}};
 inline constexpr field images_report_fields[] = {
-    {"failed", text},  // the file a failure names, where it names one
+    {"failed", text},      // the file a failure names, where it names one
+    {"refusedEdit", u32},  // the edit refused, from 0, or none
+    {"command", text},     // the command line that makes the same, as a POSIX shell reads it
     {"refused", list, refused_fields},
     {"textures", list, made_fields},
 };
 
 // tarvelin_image_names: the images the page gives, in the order the
-// program reads them (a folder's): each its place among those given, its
-// texture's name, the file's name it is given as, and why it is refused
+// program reads them (a folder's): each its place among those given, the
+// texture's name its file gives, the file's name, and why it is refused
 // (empty where it is not) where another's name is its own, letter case
 // aside.
 inline constexpr field image_name_fields[] = {

@@ -5,7 +5,6 @@
 #include "boundary.hpp"
 #include "images_report.hpp"
 #include "images_tool.hpp"
-#include "names.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
 #include "stream.hpp"
@@ -34,9 +33,11 @@ std::vector<std::filesystem::path> lines_of(const char* text) {
 }
 
 // As boundary.hpp's images_report_fields declares it.
-std::string report_bytes(const images_report& report) {
+std::string report_bytes(const images_report& report, const std::string& command) {
     report_writer out(images_report_fields);
     out.text("failed", report.failed.string());
+    out.u32("refusedEdit", report.refused_edit ? static_cast<std::uint32_t>(*report.refused_edit) : none);
+    out.text("command", command);
     out.list("refused", report.refused.size());
     for (const refused_image& r : report.refused) {
         out.text("path", r.path.string());
@@ -54,24 +55,18 @@ std::string report_bytes(const images_report& report) {
     return std::move(out).finish();
 }
 
-// The image named given[k] (a file's name), or the one the user renamed
-// texture, as the file it is given to the program as.
+// The image given k-th (the file named file), and the texture's name its
+// file gives.
 struct named_image {
     std::size_t given;
     std::string texture;
     std::string file;
 };
 
-std::vector<named_image> images_named(const std::vector<std::filesystem::path>& files,
-                                      const std::vector<std::filesystem::path>& textures) {
+std::vector<named_image> images_named(const std::vector<std::filesystem::path>& files) {
     std::vector<named_image> images;
-    for (std::size_t k = 0; k < files.size(); ++k) {
-        const std::string renamed = k < textures.size() ? textures[k].string() : std::string{};
-        if (renamed.empty())
-            images.push_back({k, image_name_of(files[k]), files[k].string()});
-        else
-            images.push_back({k, renamed, file_name_of(renamed) + ".png"});
-    }
+    for (std::size_t k = 0; k < files.size(); ++k)
+        images.push_back({k, image_name_of(files[k]), files[k].string()});
     std::stable_sort(images.begin(), images.end(),
                      [](const named_image& a, const named_image& b) { return read_before(a.file, b.file); });
     return images;
@@ -111,32 +106,37 @@ std::optional<picture_options> options_of(int wad3, const char* palette) {
 
 // Writes destination from the inputs (their paths, each ended by a line
 // feed) as `tarvelin-images make` does with wad3, fullbright and
-// skip_refused (0 or 1)
-// and the palette at palette (none where empty), the whole console text
-// on standard output. Writes what was made into report_path and returns
-// the run's status, or 2 where the report could not be written.
+// skip_refused (0 or 1), the palette at palette (none where empty) and
+// the edits (each an option's line, then its argument's), the whole
+// console text on standard output. Writes what was made and the command
+// line that makes it into report_path and returns the run's status, or 2
+// where the report could not be written or an edit is none.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const char* destination, int wad3, int fullbright,
                                                     int skip_refused, const char* palette, const char* inputs,
-                                                    const char* report_path) {
+                                                    const char* edits, const char* report_path) {
     images_request request;
     request.destination = destination;
     request.inputs = lines_of(inputs);
+    const std::vector<std::filesystem::path> edit_lines = lines_of(edits);
+    for (std::size_t k = 0; k + 1 < edit_lines.size(); k += 2) {
+        const std::optional<archive_edit> edit = edit_of(edit_lines[k].string(), edit_lines[k + 1].string());
+        if (!edit) return 2;
+        request.edits.push_back(*edit);
+    }
     request.wad3 = wad3 != 0;
     request.fullbright = fullbright != 0;
     request.skip_refused = skip_refused != 0;
     if (*palette != '\0') request.palette = palette;
     const images_report report = run_images_make(request);
-    return write_report(report_path, report_bytes(report)) ? report.status : 2;
+    return write_report(report_path, report_bytes(report, command_line_of(request))) ? report.status : 2;
 }
 
-// The images the page gives tarvelin_images, as the program takes them:
-// files, each a file's name ended by a line feed; textures, for each, the
-// texture's name the user gave it, or an empty line where its file's name
-// gives it. Writes boundary.hpp's image_names report into report_path;
-// returns 0, or 2 where it could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const char* files, const char* textures,
-                                                         const char* report_path) {
-    const std::vector<named_image> images = images_named(lines_of(files), lines_of(textures));
+// The images the page gives tarvelin_images (files, each a file's name
+// ended by a line feed), as the program takes them. Writes boundary.hpp's
+// image_names report into report_path; returns 0, or 2 where it could not
+// be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const char* files, const char* report_path) {
+    const std::vector<named_image> images = images_named(lines_of(files));
     const std::vector<std::string> refused = twins_refused(images);
     report_writer out(image_names_report_fields);
     out.list("images", images.size());

@@ -839,10 +839,10 @@ export function indexedPictures({ program }) {
 
 /**
  * The images given as the program takes them, in the order it reads
- * them: each its place given, its texture's name, the file's name it is
- * given as, and why it is refused where its name is another's.
+ * them: each its place given, the texture's name its file gives, the
+ * file's name, and why it is refused where its name is another's.
  * @param {LoadedProgram} loaded
- * @param {{ name: string, texture: string | null }[]} images each by its file's name, and the name the user gave it
+ * @param {{ name: string }[]} images each by its file's name
  * @returns {{ given: number, texture: string, file: string, refused: string }[]}
  */
 export function namedImages({ program }, images) {
@@ -850,16 +850,14 @@ export function namedImages({ program }, images) {
     const status = program.ccall(
         'tarvelin_image_names',
         'number',
-        ['string', 'string', 'string'],
-        [images.map((i) => `${i.name}\n`).join(''), images.map((i) => `${i.texture ?? ''}\n`).join(''), path],
+        ['string', 'string'],
+        [images.map((i) => `${i.name}\n`).join(''), path],
     );
     if (status !== 0) throw new Error("the images' names could not be read");
     const { images: named } = readReport(program.FS.readFile(path), 'imageNames');
     program.FS.unlink(path);
     // A file's own name as the page has it: the report's text is a byte a character.
-    return named.map((/** @type {any} */ n) =>
-        images[n.given].texture === null ? { ...n, file: images[n.given].name } : n,
-    );
+    return named.map((/** @type {any} */ n) => ({ ...n, file: images[n.given].name }));
 }
 
 /**
@@ -870,19 +868,21 @@ export function namedImages({ program }, images) {
  * and its listing.
  * @param {LoadedProgram} loaded
  * @param {{ inputs: { name: string, source: Blob | Uint8Array }[], outputName: string, wad3: boolean,
- *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null }} request
+ *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null,
+ *     edits: import('../data/protocol.js').Edit[] }} request
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 export function runImagesProgram(loaded, request, onConsole) {
-    const { inputs, outputName, wad3, fullbright, skipRefused, palette } = request;
+    const { inputs, outputName, wad3, fullbright, skipRefused, palette, edits } = request;
     const { program } = loaded;
-    const paletteName = '/palette.lmp';
+    // Beside the inputs, as the command line the report gives names it.
+    const paletteName = 'palette.lmp';
     if (palette) program.FS.writeFile(paletteName, palette);
     const run = runReporting(loaded, inputs, outputName, onConsole, () =>
         program.ccall(
             'tarvelin_images',
             'number',
-            ['string', 'number', 'number', 'number', 'string', 'string', 'string'],
+            ['string', 'number', 'number', 'number', 'string', 'string', 'string', 'string'],
             [
                 outputName,
                 wad3 ? 1 : 0,
@@ -890,6 +890,7 @@ export function runImagesProgram(loaded, request, onConsole) {
                 skipRefused ? 1 : 0,
                 palette ? paletteName : '',
                 inputs.map((i) => `${i.name}\n`).join(''),
+                edits.map((e) => `${e.option}\n${e.argument}\n`).join(''),
                 reportPath,
             ],
         ),

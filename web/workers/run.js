@@ -148,12 +148,11 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
 
 /**
  * Textures made of the images asked, with the archives asked, as
- * `tarvelin-images make` makes them: the images named as the program
- * names them, in its order; none made where two give one name.
+ * `tarvelin-images make` makes them: the images in the program's order;
+ * none made where two give one name.
  * @param {import('./program.js').LoadedProgram} loaded
  * @param {{ archives: { name: string, source: Blob | Uint8Array }[],
- *     images: { name: string, texture: string | null, source: Blob | Uint8Array }[] }} files
- *     the images by their files' names, and the names the user gave them
+ *     images: { name: string, source: Blob | Uint8Array }[] }} files
  * @param {Omit<import('../data/protocol.js').ImagesAsked, 'archives' | 'images'>} asked
  * @param {(bytes: Uint8Array) => void} onConsole
  * @returns {import('../data/protocol.js').ImagesResult}

@@ -67,15 +67,12 @@ async function merge({ map, archives, ...rest }, onConsole) {
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 async function makeImages({ archives, images, ...rest }, onConsole) {
-    const whole =
-        [...archives, ...images.map((i) => i.file)].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
+    const whole = [...archives, ...images].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
     /** @param {File} file */
     const sourceOf = async (file) => (whole ? await bytesOf(file) : file);
     const files = {
         archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
-        images: await Promise.all(
-            images.map(async ({ texture, file }) => ({ name: file.name, texture, source: await sourceOf(file) })),
-        ),
+        images: await Promise.all(images.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
     };
     return makeTextures(await loading, files, rest, onConsole);
 }
