@@ -12,6 +12,7 @@ import { batchControl } from './batch-control.js';
 import { dropZone } from './drop-zone.js';
 import { imagesControl } from './images-control.js';
 import { keepControl } from './keep-control.js';
+import { takeLaunched } from './launched.js';
 import { mergeControl } from './merge-control.js';
 import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
@@ -43,7 +44,7 @@ const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette'))
     merge.redraw();
     images.redraw();
 });
-const zip = picturesZip(byId('save-line'), { files });
+const zip = picturesZip(byId('save-line'), { files, edit: (file) => take([file], true) });
 const shown = shownArchive(
     {
         consoleBox: byId('console'),
@@ -176,11 +177,13 @@ function rebuildAll(files) {
 /**
  * Files dropped or chosen: a map with its archives makes the archive for
  * that map, whatever is shown, and archives given after it join it;
- * images with archives make textures of the images, and files given after
- * them join them; archives alone are a batch of rebuilds.
+ * images with archives, or an archive to edit, are the archive in hand,
+ * and files given after them join them; archives alone are a batch of
+ * rebuilds.
  * @param {File[]} files
+ * @param {boolean} [edit] the files are to be edited
  */
-function take(files) {
+function take(files, edit = false) {
     const map = files.findLast((file) => isMapFile(file.name));
     const others = files.filter((file) => !isMapFile(file.name));
     const archives = others.filter((file) => !isImageFile(file.name));
@@ -188,7 +191,7 @@ function take(files) {
         rebuildAll([]);
         return merge.start(map, archives);
     }
-    if (images.takesFiles() || others.some((file) => isImageFile(file.name))) {
+    if (edit || images.takesFiles() || others.some((file) => isImageFile(file.name))) {
         if (!images.takesFiles()) rebuildAll([]);
         return images.add(others);
     }
@@ -200,16 +203,7 @@ function take(files) {
 const idle = () => session.latestRun === 0;
 keepOffline(idle, () => (byId('update').textContent = updateWaiting));
 
-/**
- * What the browser hands over when the page is opened on files from the
- * file manager, where it supports file handling.
- * @typedef {{ setConsumer: (consumer: (params: { files: FileSystemFileHandle[] }) => void) => void }} LaunchQueue
- */
-/** @type {LaunchQueue | undefined} */
-const launchQueue = /** @type {any} */ (window).launchQueue;
-launchQueue?.setConsumer(async ({ files }) => {
-    if (files.length > 0) take(await Promise.all(files.map((handle) => handle.getFile())));
-});
+takeLaunched(take);
 
 /**
  * The files of a chooser, which is cleared, so that choosing the same
@@ -232,6 +226,7 @@ againChooser.addEventListener('change', () => {
     if (file) keep.rebuildAgain(file);
 });
 dropZone(byId('drop'), take);
+
 byId('merge-all').addEventListener('click', () => {
     batch.hideShown();
     const archives = session.archives.map((archive) => archive.file);

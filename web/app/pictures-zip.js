@@ -1,7 +1,7 @@
 // @ts-check
 // The archive shown saved in a zip, made off the page's thread, how far it
 // is said as it goes: every picture as a PNG, or its Quake textures as
-// Quake's engines load them.
+// Quake's engines load them; or taken in hand to edit.
 import { pictureFiles as said } from '../data/texts.js';
 import { saveAs } from '../views/larger.js';
 
@@ -9,15 +9,16 @@ import { saveAs } from '../views/larger.js';
  * The archive whose pictures the buttons save: its file and name, how many
  * entries it has, how its pictures are drawn, and the map it was written
  * for ('' where none).
- * @typedef {{ file: Blob, name: string, count: number,
+ * @typedef {{ file: File, name: string, count: number,
  *     drawnWith: () => import('../data/protocol.js').PictureOptions, map: string }} Zipped
  */
 
 /**
  * @param {HTMLElement} saveLine the buttons and the line that says what they did
- * @param {{ files: ReturnType<typeof import('./picture-files.js').pictureFiles> }} needs
+ * @param {{ files: ReturnType<typeof import('./picture-files.js').pictureFiles>, edit: (file: File) => void }} needs
+ *     edit: takes the archive shown in hand
  */
-export function picturesZip(saveLine, { files }) {
+export function picturesZip(saveLine, { files, edit }) {
     const saveButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#save-pictures'));
     const enginesButton = /** @type {HTMLButtonElement} */ (saveLine.querySelector('button#engines-zip'));
     const saveStatus = /** @type {HTMLElement} */ (saveLine.querySelector('#save-status'));
@@ -61,6 +62,7 @@ export function picturesZip(saveLine, { files }) {
             said.zipped,
         ),
     );
+    saveLine.querySelector('button#edit-archive')?.addEventListener('click', () => shown && edit(shown.file));
     enginesButton.addEventListener('click', () =>
         save(
             enginesButton,

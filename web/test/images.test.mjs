@@ -230,6 +230,22 @@ test("an archive's rows renamed, moved, removed and converted, undone and done a
     });
 });
 
+test('an archive shown taken in hand from its view, renamed, and its download the command it shows', async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base]);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 2);
+        await page.focus('#edit-archive');
+        await page.keyboard.press('Enter');
+        await made(page);
+        await page.focus('#made tbody tr:nth-child(1) input.entry-name');
+        assert.equal(await renameFocused(page, 'brick', 'Enter'), 'brick');
+        assert.equal(
+            await offeredAndCommanded(page, [base]),
+            'tarvelin-images make base-edited.wad base.wad --rename wall1=brick',
+        );
+    });
+});
+
 test('every image refused marked beside its row, and the archive of the others made when asked', async () => {
     const refusedImages = [
         image('odd.png', 100, 64, 3),
