@@ -26,7 +26,8 @@ import { failureText } from './session.js';
  *     filterText: HTMLInputElement, fullbright: HTMLInputElement, skipRefused: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
  *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
- *     part: the archive in hand's section, which holds code#edit-command and button#undo and #redo
+ *     part: the archive in hand's section, which holds code#edit-command, button#undo and #redo and
+ *     input#add-images
  */
 
 /**
@@ -117,6 +118,17 @@ const markRefused = (rows, name, why) =>
     rows.map((row) => (row.place >= 0 && row.name === name ? { ...row, refused: true, notes: why } : row));
 
 /**
+ * The outcome said in status, marked where it failed.
+ * @param {HTMLElement} status
+ * @param {string} text
+ * @param {boolean} failed
+ */
+function sayIn(status, text, failed) {
+    status.textContent = text;
+    status.className = failed ? 'failed' : '';
+}
+
+/**
  * The row's control that holds the focus, if one does: its texture and
  * the control's selector, to focus again in the rows made anew.
  * @param {HTMLTableSectionElement} tbody
@@ -199,14 +211,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         /** @type {HTMLElement} */ (row?.querySelector(control) ?? close).focus();
     }
 
-    /**
-     * @param {string} text
-     * @param {boolean} failed
-     */
-    function say(text, failed) {
-        status.textContent = text;
-        status.className = failed ? 'failed' : '';
-    }
+    const say = (/** @type {string} */ text, /** @type {boolean} */ failed) => sayIn(status, text, failed);
 
     /** @param {ImagesResult} result */
     function showResult(result) {
@@ -353,28 +358,36 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     fullbright.addEventListener('change', make);
     skipRefused.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));
+    const adding = /** @type {HTMLInputElement} */ (part.querySelector('input#add-images'));
+    adding.addEventListener('change', () => {
+        const files = [...(adding.files ?? [])];
+        adding.value = '';
+        if (files.length) add(files);
+    });
+
+    /**
+     * The images and archives given, made into one archive anew, or
+     * joining those in hand.
+     * @param {File[]} files
+     */
+    function add(files) {
+        const now = active ? history.now() : nothing;
+        const state = {
+            ...now,
+            images: [...now.images, ...files.filter((f) => isImageFile(f.name))],
+            archives: [...now.archives, ...files.filter((f) => !isImageFile(f.name))],
+        };
+        // Files given anew start the archive in hand; more files are an edit of it.
+        if (active) return history.change(state);
+        active = true;
+        showPart(true);
+        history.start(state);
+    }
 
     return {
         /** Whether files given now join the archive in hand. */
         takesFiles: () => active,
-        /**
-         * The images and archives given, made into one archive anew, or
-         * joining those in hand.
-         * @param {File[]} files
-         */
-        add(files) {
-            const now = active ? history.now() : nothing;
-            const state = {
-                ...now,
-                images: [...now.images, ...files.filter((f) => isImageFile(f.name))],
-                archives: [...now.archives, ...files.filter((f) => !isImageFile(f.name))],
-            };
-            // Files given anew start the archive in hand; more files are an edit of it.
-            if (active) return history.change(state);
-            active = true;
-            showPart(true);
-            history.start(state);
-        },
+        add,
         /** Made anew where the palette chosen changed. */
         redraw() {
             if (active) make();

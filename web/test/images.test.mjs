@@ -243,6 +243,19 @@ test('an archive shown taken in hand from its view, renamed, and its download th
             await offeredAndCommanded(page, [base]),
             'tarvelin-images make base-edited.wad base.wad --rename wall1=brick',
         );
+        // An image added joins it, and is undone like any change.
+        await page.setInputFiles('input#add-images', added);
+        await made(page);
+        assert.equal(
+            await offeredAndCommanded(page, [base, added]),
+            'tarvelin-images make base-edited.wad base.wad added.png --rename wall1=brick',
+        );
+        await page.click('#undo');
+        await made(page);
+        assert.equal(
+            await page.textContent('code#edit-command'),
+            'tarvelin-images make base-edited.wad base.wad --rename wall1=brick',
+        );
     });
 });
 
