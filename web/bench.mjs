@@ -438,6 +438,41 @@ async function imagesRun(profile, origin, files) {
     }
 }
 
+// The archive in hand: file shown, then taken in hand; milliseconds from
+// a rename's Enter, and from the kind changed to Half-Life's, to the
+// archive made anew, its download offered and the pictures of the rows
+// rendered drawn.
+async function editRun(profile, origin, file) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    const remade = () =>
+        until(
+            page,
+            () =>
+                /^Made/.test(document.getElementById('images-status')?.textContent ?? '') &&
+                !document.getElementById('edited-download')?.hidden &&
+                [...document.querySelectorAll('#made tbody tr')].every((tr) => tr.dataset.picture),
+        );
+    const timed = async (act) => {
+        const start = await page.evaluate(() => performance.now());
+        await act();
+        await remade();
+        return (await page.evaluate(() => performance.now())) - start;
+    };
+    try {
+        await page.goto(`${origin}/index.html`);
+        await page.setInputFiles('input#source', file);
+        await until(page, () => !document.getElementById('save-line')?.hidden);
+        await page.click('#edit-archive');
+        await remade();
+        await page.fill('#made tbody tr:nth-child(1) input.entry-name', 'renamed');
+        const rename = await timed(() => page.press('#made tbody tr:nth-child(1) input.entry-name', 'Enter'));
+        const convert = await timed(() => page.selectOption('#archive-kind', 'wad3'));
+        return { rename, convert };
+    } finally {
+        await page.close();
+    }
+}
+
 const served = await servePage();
 const profile = await launchWithProfile(path.join(folder, 'profile'));
 try {
@@ -523,6 +558,18 @@ try {
             `textures made of 40 images of 64 to 256 pixels a side: page ${ms.toFixed(0)} ms to the rows drawn, ` +
                 `tarvelin-images ${native.toFixed(0)} ms, ratio ${(ms / native).toFixed(1)} (goal <= 3: ` +
                 `${ms / native <= 3 ? 'met' : 'MISSED'})`,
+        );
+    }
+    if ('edits of the archive in hand'.includes(process.argv[2] ?? '')) {
+        const file = realSizedArchive();
+        const runs = [];
+        for (let i = 0; i < 5; ++i) runs.push(await editRun(profile, served.origin, file));
+        const ms = (k) => median(runs.map((r) => r[k]));
+        console.log(
+            `edits of the archive in hand, 453 textures (4.5 MB): a rename ${ms('rename').toFixed(0)} ms to the ` +
+                `archive made anew (goal <= 16.7: ${ms('rename') <= 16.7 ? 'met' : 'MISSED'}), Quake's to ` +
+                `Half-Life's ${ms('convert').toFixed(0)} ms (goal <= 50: ${ms('convert') <= 50 ? 'met' : 'MISSED'}); ` +
+                `medians of 5 pages`,
         );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {
