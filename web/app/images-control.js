@@ -144,7 +144,7 @@ function focusedControl(tbody) {
  * @param {ImagesElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
- *     chosenPalette: () => Uint8Array | null, closed: () => void }} needs
+ *     chosenPalette: () => { name: string, bytes: Uint8Array } | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
     const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody } = elements;
@@ -190,7 +190,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const rows = matches ? all.filter((row) => matches(row.name)) : all;
         table?.stop();
         tbody.replaceChildren();
-        const options = { wad3, palette: chosenPalette() ?? quakePalette };
+        const options = { wad3, palette: chosenPalette()?.bytes ?? quakePalette };
         table = showMade(tbody, rows, {
             read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
             showLarger: (canvas) => showLarger(elements.larger, canvas),

@@ -15,7 +15,7 @@ import { palette as paletteText } from '../data/texts.js';
  * @param {() => void} redraw
  */
 export function paletteControl(input, status, redraw) {
-    /** @type {Uint8Array | null} */
+    /** @type {{ name: string, bytes: Uint8Array } | null} the palette chosen, by its file's name */
     let chosen = null;
     /**
      * @param {string} text
@@ -29,7 +29,7 @@ export function paletteControl(input, status, redraw) {
     async function choose(file) {
         if (file.size !== paletteSize) return says(paletteText.wrongSize(file, paletteSize), true);
         try {
-            chosen = new Uint8Array(await file.arrayBuffer());
+            chosen = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
         } catch {
             return says(paletteText.unreadable(file), true);
         }
@@ -40,7 +40,7 @@ export function paletteControl(input, status, redraw) {
         if (input.files?.length) choose(input.files[0]);
     });
     return {
-        /** The palette the user chose, or null. */
+        /** The palette the user chose and its file's name, or null. */
         chosen: () => chosen,
         /**
          * The palette of an archive's WAD2 pictures, as a getter that
@@ -52,7 +52,7 @@ export function paletteControl(input, status, redraw) {
          */
         async paletteFor(entries, source) {
             const own = await defaultPalette(entries, readerOf(source), quakePalette);
-            return () => chosen ?? own;
+            return () => chosen?.bytes ?? own;
         },
     };
 }

@@ -146,7 +146,8 @@ export const bspEdits = ['replace', 'embed', 'strip'];
  * skipRefused, of the others where images are refused), and the edits
  * after the inputs are merged.
  * @typedef {{ archives: File[], images: File[], outputName: string,
- *     wad3: boolean, fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null, edits: Edit[] }} ImagesAsked
+ *     wad3: boolean, fullbright: boolean, skipRefused: boolean, palette: { name: string, bytes: Uint8Array } | null,
+ *     edits: Edit[] }} ImagesAsked
  */
 
 /**

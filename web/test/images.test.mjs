@@ -256,6 +256,15 @@ test('an archive shown taken in hand from its view, renamed, and its download th
             await page.textContent('code#edit-command'),
             'tarvelin-images make base-edited.wad base.wad --rename wall1=brick',
         );
+        // A palette chosen is given by its own name.
+        const mine = { name: 'mine.lmp', mimeType: 'application/octet-stream', buffer: Buffer.alloc(768, 7) };
+        await page.setInputFiles('input#palette', mine);
+        await until(page, () => /--palette/.test(document.getElementById('edit-command').textContent));
+        await made(page);
+        assert.equal(
+            await offeredAndCommanded(page, [base, mine]),
+            'tarvelin-images make --palette mine.lmp base-edited.wad base.wad --rename wall1=brick',
+        );
     });
 });
 

@@ -10,6 +10,7 @@ import { tables } from '../data/boundary.js';
 import { bspEdits } from '../data/protocol.js';
 import { readIndexedReport } from '../data/pictures.js';
 import { readReport } from '../data/report.js';
+import { placedNames } from '../data/merged.js';
 import { problemsAt } from '../data/rows.js';
 
 /** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
@@ -868,17 +869,18 @@ export function namedImages({ program }, images) {
  * and its listing.
  * @param {LoadedProgram} loaded
  * @param {{ inputs: { name: string, source: Blob | Uint8Array }[], outputName: string, wad3: boolean,
- *     fullbright: boolean, skipRefused: boolean, palette: Uint8Array | null,
+ *     fullbright: boolean, skipRefused: boolean, palette: { name: string, bytes: Uint8Array } | null,
  *     edits: import('../data/protocol.js').Edit[] }} request
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 export function runImagesProgram(loaded, request, onConsole) {
     const { inputs, outputName, wad3, fullbright, skipRefused, palette, edits } = request;
     const { program } = loaded;
-    // Beside the inputs, as the command line the report gives names it.
-    const paletteName = 'palette.lmp';
-    if (palette) program.FS.writeFile(paletteName, palette);
-    const run = runReporting(loaded, inputs, outputName, onConsole, () =>
+    // Beside the inputs, by its own name where no input has it, as the
+    // command line the report gives names it.
+    const paletteName = palette ? (placedNames([...inputs.map((i) => i.name), palette.name]).at(-1) ?? '') : '';
+    const placed = palette ? [...inputs, { name: paletteName, source: palette.bytes }] : inputs;
+    const run = runReporting(loaded, placed, outputName, onConsole, () =>
         program.ccall(
             'tarvelin_images',
             'number',
@@ -888,7 +890,7 @@ export function runImagesProgram(loaded, request, onConsole) {
                 wad3 ? 1 : 0,
                 fullbright ? 1 : 0,
                 skipRefused ? 1 : 0,
-                palette ? paletteName : '',
+                paletteName,
                 inputs.map((i) => `${i.name}\n`).join(''),
                 edits.map((e) => `${e.option}\n${e.argument}\n`).join(''),
                 reportPath,
