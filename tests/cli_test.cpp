@@ -988,7 +988,8 @@ const std::string images_banner =
 const std::string images_usage =
     "Usage:\n\n"
     "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
-    "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n"
+    "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
+    "                     <outwad> <input>...\n"
     "tarvelin-images export <wad> <folder>\n"
     "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
@@ -1004,6 +1005,7 @@ const std::string images_usage =
     "  --rename      the texture OLD (letter case aside) named NEW\n"
     "  --remove      the texture NAME left out\n"
     "  --move        the texture NAME at place N, from 1\n"
+    "  --replace     the texture NAME made of the PNG image FILE, in its place\n"
     "Edits apply in the order given, after the inputs are merged.\n";
 const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
 
@@ -1280,6 +1282,18 @@ const folder_case images_cases[] = {
          "\nFinished: 1 texture made and 2 from archives in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({uniform_texture("sky2", 16, 16, 3), {"tile", named(mip("old floor"), "tile")},
                                  {"cmap", colormap.data, 0x40}})}}},
+    // The image's file names another texture: the replacement takes the
+    // name and the place of the one it replaces, and the other stays.
+    {"a_texture_replaced_by_an_image", {"make", "out.wad", "base.wad", "--replace", "WALL=floor.png"},
+     {{"base.wad", base_wad}, {"floor.png", wall_png}},
+     images_banner + quake_rules + "Replaced:  wall by \"floor.png\"\n"
+         "\nFinished: 1 texture made (1 in place of an archive's) and 1 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("wall", 16, 16, 5), {"floor", mip("old floor")}})}}},
+    {"a_replacement_not_a_texture", {"make", "out.wad", "base.wad", "--replace", "wall=odd.png"},
+     {{"base.wad", base_wad}, {"odd.png", png_of(20, 16, quake_colour(5))}, {"out.wad", "kept as it was"}},
+     images_banner + quake_rules +
+         "Error:  \"odd.png\" is 20 x 16, not a texture's size: each side a multiple of 16, from 16 to 8192\n",
+     1, {{"out.wad", "kept as it was"}}},
     {"an_edit_of_a_name_not_there", {"make", "out.wad", "base.wad", "--remove", "gone"},
      {{"base.wad", base_wad}, {"out.wad", "kept as it was"}},
      edit_refused("--remove \"gone\"", ": the archive made holds no texture of that name"), 1, {}},

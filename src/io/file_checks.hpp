@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <system_error>
 
 namespace tarvelin {
@@ -22,6 +23,11 @@ inline bool is_file(const std::filesystem::path& path) {
 inline std::string utf8_of(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+// The path UTF-8 text names, as an option's argument holds it.
+inline std::filesystem::path path_of_utf8(std::string_view text) {
+    return std::filesystem::path(std::u8string(text.begin(), text.end()));
 }
 
 // One file under two names: any spelling, a hard or a symbolic link.

@@ -23,7 +23,8 @@ void images_usage() {
     std::printf("Usage:\n\n");
     std::printf(
         "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
-        "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] <outwad> <input>...\n");
+        "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
+        "                     <outwad> <input>...\n");
     std::printf("tarvelin-images export <wad> <folder>\n");
     std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
@@ -39,6 +40,7 @@ void images_usage() {
     std::printf("  --rename      the texture OLD (letter case aside) named NEW\n");
     std::printf("  --remove      the texture NAME left out\n");
     std::printf("  --move        the texture NAME at place N, from 1\n");
+    std::printf("  --replace     the texture NAME made of the PNG image FILE, in its place\n");
     std::printf("Edits apply in the order given, after the inputs are merged.\n");
 }
 
@@ -120,6 +122,14 @@ void print_moved(const std::string& name, std::size_t place) {
     std::fputs("Moved:  ", stdout);
     print_data(name);
     std::printf(" to place %zu\n", place);
+}
+
+void print_replaced(const std::string& name, const std::filesystem::path& image) {
+    std::fputs("Replaced:  ", stdout);
+    print_data(name);
+    std::fputs(" by ", stdout);
+    print_quoted(image);
+    std::fputs("\n", stdout);
 }
 
 namespace {

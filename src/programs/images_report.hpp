@@ -46,6 +46,7 @@ void print_left_out(const std::string& name, const std::filesystem::path& archiv
 void print_renamed(const std::string& from, const std::string& to);
 void print_removed(const std::string& name);
 void print_moved(const std::string& name, std::size_t place);
+void print_replaced(const std::string& name, const std::filesystem::path& image);
 
 // The warnings of a texture made (texture_warning flags).
 void print_warnings(const std::string& name, unsigned warnings);

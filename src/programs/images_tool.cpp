@@ -103,7 +103,9 @@ std::string head_of(const fs::path& path) {
     return head;
 }
 
-image_file image_of(const fs::path& path, const std::string& head) {
+// The image at path, whose header is head, to make the texture name: its
+// size checked.
+image_file image_named(const fs::path& path, const std::string& head, std::string name) {
     try {
         const png_size size = png_size_of(std::as_bytes(std::span(head.data(), head.size())));
         if (!is_texture_size(size.width, size.height)) {
@@ -111,13 +113,16 @@ image_file image_of(const fs::path& path, const std::string& head) {
             e.width = size.width, e.height = size.height;
             throw e;
         }
-        std::string name = texture_name_of(path);
         if (name.empty()) throw wad_error(fault::image_name, file_role::source);
         return {path, std::move(name), size};
     } catch (wad_error& e) {
         concerns(e, path);
         throw;
     }
+}
+
+image_file image_of(const fs::path& path, const std::string& head) {
+    return image_named(path, head, texture_name_of(path));
 }
 
 // A folder's .png files (letter case aside), in the byte order of their names.
@@ -291,6 +296,9 @@ std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
 void check_destination(const images_request& r) {
     for (const fs::path& path : r.inputs)
         if (same_file(r.destination, path)) fail_on(fault::same_file, file_role::destination, r.destination);
+    for (const archive_edit& e : r.edits)
+        if (e.what == archive_edit::kind::replace && same_file(r.destination, path_of_utf8(e.to)))
+            fail_on(fault::same_file, file_role::destination, r.destination);
     if (r.palette && same_file(r.destination, *r.palette))
         fail_on(fault::same_file, file_role::destination, r.destination);
 }
@@ -303,6 +311,8 @@ const char* option_of(archive_edit::kind what) {
             return "--remove";
         case archive_edit::kind::move:
             return "--move";
+        case archive_edit::kind::replace:
+            return "--replace";
     }
     return "";
 }
@@ -344,10 +354,31 @@ void move_item(std::vector<T>& items, std::size_t from, std::size_t to) {
                     items.begin() + static_cast<std::ptrdiff_t>(from) + 1);
 }
 
+// The sources a merge takes from, and their paths, which a replacement's
+// image joins; the rules it is made by.
+struct edit_sources {
+    std::vector<archive_source>& sources;
+    std::vector<fs::path>& paths;
+    const texture_rules& rules;
+};
+
+// Texture k made of the image at path instead, under its own name.
+void replace_texture(texture_source& texture, made_texture& made, const fs::path& path, edit_sources& in) {
+    const image_file image = image_named(path, head_of(path), texture.name);
+    in.sources.push_back(images_source(path, {image}, in.rules));
+    in.paths.push_back(path);
+    print_replaced(texture.name, path);
+    texture.chosen = pick{static_cast<std::uint32_t>(in.sources.size() - 1), 0};
+    const unsigned warnings =
+        texture_warnings(image.name, image.size.width, image.size.height, in.rules.wad3);
+    print_warnings(image.name, warnings);
+    made = {image.name, in.sources.size() - 1, true, true, image.size.width, image.size.height, warnings};
+}
+
 // One edit on the textures chosen and their report, side by side; said on
 // a line of its own.
-void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>& made,
-                const archive_edit& e) {
+void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>& made, const archive_edit& e,
+                edit_sources& in) {
     const std::size_t k = place_named(textures, e);
     switch (e.what) {
         case archive_edit::kind::rename:
@@ -370,6 +401,8 @@ void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>
             move_item(made, k, place - 1);
             return;
         }
+        case archive_edit::kind::replace:
+            return replace_texture(textures[k], made[k], path_of_utf8(e.to), in);
     }
 }
 
@@ -431,11 +464,16 @@ int make(const images_request& r, images_report& report) {
         return 1;
     }
     std::vector<archive_source> sources;
-    for (input& in : inputs) sources.push_back(std::move(in.source));
+    std::vector<fs::path> paths;
+    for (input& in : inputs) {
+        sources.push_back(std::move(in.source));
+        paths.push_back(in.path);
+    }
     std::vector<texture_source> textures = choose_replacing(sources);
     report.textures = report_textures(textures, inputs, r.wad3);
+    edit_sources edited{sources, paths, rules};
     for (std::size_t k = 0; k < r.edits.size(); ++k) try {
-            apply_edit(textures, report.textures, r.edits[k]);
+            apply_edit(textures, report.textures, r.edits[k], edited);
         } catch (const wad_error&) {
             report.refused_edit = k;
             throw;
@@ -456,8 +494,6 @@ int make(const images_request& r, images_report& report) {
                 throw;
             }
     commit_output(destination);
-    std::vector<fs::path> paths;
-    for (const input& in : inputs) paths.push_back(in.path);
     print_cut_short(cut, picks, sources, paths);
     print_problems(checked);
     print_images_finished(report.textures, r.destination, refused.size());
@@ -467,12 +503,15 @@ int make(const images_request& r, images_report& report) {
 }  // namespace
 
 std::optional<archive_edit> edit_of(std::string_view option, const std::string& argument) {
-    const bool rename = option == "--rename", move = option == "--move";
-    if (!rename && !move) return archive_edit{archive_edit::kind::remove, argument, argument, ""};
-    const std::size_t at = rename ? argument.find('=') : argument.rfind('=');
+    using enum archive_edit::kind;
+    const archive_edit::kind what = option == "--rename"    ? rename
+                                    : option == "--move"    ? move
+                                    : option == "--replace" ? replace
+                                                            : remove;
+    if (what == remove) return archive_edit{remove, argument, argument, ""};
+    const std::size_t at = what == move ? argument.rfind('=') : argument.find('=');
     if (at == std::string::npos) return std::nullopt;
-    return archive_edit{rename ? archive_edit::kind::rename : archive_edit::kind::move, argument,
-                        argument.substr(0, at), argument.substr(at + 1)};
+    return archive_edit{what, argument, argument.substr(0, at), argument.substr(at + 1)};
 }
 
 images_report run_images_make(const images_request& request) {
@@ -732,6 +771,7 @@ const char* edit_needs(const std::string& option) {
     if (option == "--rename") return "--rename needs OLD=NEW";
     if (option == "--remove") return "--remove needs a texture's name";
     if (option == "--move") return "--move needs NAME=N, N a place from 1";
+    if (option == "--replace") return "--replace needs NAME=FILE, FILE a PNG image";
     return nullptr;
 }
 

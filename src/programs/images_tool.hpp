@@ -18,18 +18,20 @@
 namespace tarvelin {
 
 // An edit of the archive made: the texture named (letter case aside)
-// renamed, removed, or moved to a place (from 1). The argument is the
-// option's as given ("OLD=NEW", "NAME", "NAME=N").
+// renamed, removed, moved to a place (from 1), or made of a PNG image in
+// its place and under its name. The argument is the option's as given
+// ("OLD=NEW", "NAME", "NAME=N", "NAME=FILE").
 struct archive_edit {
-    enum class kind { rename, remove, move };
+    enum class kind { rename, remove, move, replace };
     kind what;
     std::string argument;
     std::string name;  // the texture it concerns
-    std::string to;    // the new name, or the place
+    std::string to;    // the new name, the place, or the image's file
 };
 
 // The edit an option and its argument give; none where the argument lacks
-// its "=" (the rename at its first, the move at its last).
+// its "=" (the rename's and the replacement's at its first, the move's at
+// its last).
 std::optional<archive_edit> edit_of(std::string_view option, const std::string& argument);
 
 struct images_request {
