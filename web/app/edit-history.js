@@ -9,7 +9,7 @@
  */
 
 /**
- * An edit as the program takes it, with the name of the texture it
+ * An edit as the worker takes it, with the name of the texture it
  * concerns, beside which a refusal stands.
  * @typedef {import('../data/protocol.js').Edit & { name: string }} Edit
  */

@@ -91,7 +91,8 @@ const imageRows = (named, images, reasons) =>
 function madeRows(result, images, archives) {
     const { report, listing, checks } = result;
     return (report?.textures ?? []).map((t, k) => {
-        const image = t.fromImage ? t.input - archives : -1;
+        // A replacement's image is no input, and has no row of its own.
+        const image = t.fromImage && t.input - archives < result.images.length ? t.input - archives : -1;
         return {
             place: k,
             image,
@@ -197,6 +198,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             rename,
             remove,
             move,
+            replace,
         });
         if (!focusAfter) return;
         const { texture, control } = focusAfter;
@@ -262,7 +264,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const asked = {
             archives,
             images,
-            edits: edits.map(({ option, argument }) => ({ option, argument })),
+            edits: edits.map(({ option, argument, file }) => ({ option, argument, file })),
             outputName: imagesOutputName(archives.map((file) => file.name)),
             wad3,
             fullbright: !wad3 && fullbright.checked,
@@ -291,11 +293,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         history.change({ edits: [...history.now().edits, edit] });
     }
 
-    /**
-     * @param {MadeRow} row
-     * @param {string} name
-     */
-    const rename = (row, name) =>
+    const rename = (/** @type {MadeRow} */ row, /** @type {string} */ name) =>
         edit(
             { option: '--rename', argument: `${row.name}=${name}`, name: row.name },
             { texture: name, control: 'input.entry-name' },
@@ -317,6 +315,13 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         }
         edit({ option: '--remove', argument: row.name, name: row.name }, focus);
     }
+
+    // The row's texture made of the image file instead, in its place and under its name.
+    const replace = (/** @type {MadeRow} */ row, /** @type {File} */ file) =>
+        edit(
+            { option: '--replace', argument: row.name, name: row.name, file },
+            { texture: row.name, control: 'input.replace-image' },
+        );
 
     /**
      * The row's texture one place up (by -1) or down (1).

@@ -102,9 +102,13 @@ async function bspHere({ edit, map, archives }) {
  * @param {import('../data/protocol.js').ImagesAsked} asked
  */
 async function imagesHere({ archives, images, ...rest }) {
+    /** @param {File[]} given */
+    const sourcesOf = (given) =>
+        Promise.all(given.map(async (file) => ({ name: file.name, source: await wholeFile(file) })));
     const files = {
-        archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await wholeFile(file) }))),
-        images: await Promise.all(images.map(async (file) => ({ name: file.name, source: await wholeFile(file) }))),
+        archives: await sourcesOf(archives),
+        images: await sourcesOf(images),
+        replacing: await sourcesOf(rest.edits.flatMap((edit) => (edit.file ? [edit.file] : []))),
     };
     return makeTextures(await loadProgram(createTarvelin), files, rest, () => {});
 }

@@ -153,8 +153,9 @@ export const bspEdits = ['replace', 'embed', 'strip'];
 /**
  * An edit of the archive made, as `tarvelin-images make` takes it: its
  * option and argument ("--rename", "OLD=NEW"; "--remove", "NAME"; "--move",
- * "NAME=N").
- * @typedef {{ option: '--rename' | '--remove' | '--move', argument: string }} Edit
+ * "NAME=N"); a replacement's argument the texture's name alone, and its
+ * image's file, which the worker places and names after "=".
+ * @typedef {{ option: '--rename' | '--remove' | '--move' | '--replace', argument: string, file?: File }} Edit
  */
 
 /**

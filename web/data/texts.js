@@ -408,6 +408,8 @@ export const images = {
     down: 'Down',
     /** @param {string} name */
     downOf: (name) => `Move ${name} down`,
+    /** @param {string} name */
+    replaceOf: (name) => `Replace ${name} with an image`,
     over512: 'Half-Life refuses a side over 512 pixels.',
     sky: 'Quake draws a sky from 256 x 128.',
     liquid: 'Quake draws a liquid from 64 x 64.',

@@ -243,6 +243,23 @@ test('an archive shown taken in hand from its view, renamed, and its download th
             await offeredAndCommanded(page, [base]),
             'tarvelin-images make base-edited.wad base.wad --rename wall1=brick',
         );
+        // A row made of an image instead, whatever the image's name.
+        await page.setInputFiles('#made tbody tr:nth-child(2) input.replace-image', added);
+        await made(page);
+        assert.equal(await page.evaluate(() => document.activeElement?.className), 'replace-image');
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row.slice(0, 3)),
+            [
+                ['brick', '', 'base.wad'],
+                ['SKY1', '32 x 16', 'added.png'],
+            ],
+        );
+        assert.equal(
+            await offeredAndCommanded(page, [base, added]),
+            'tarvelin-images make base-edited.wad base.wad --rename wall1=brick --replace SKY1=added.png',
+        );
+        await page.click('#undo');
+        await made(page);
         // An image added joins it, and is undone like any change.
         await page.setInputFiles('input#add-images', added);
         await made(page);

@@ -26,7 +26,8 @@ import { windowedTable } from './table.js';
  * and what renaming, removing and moving a row (by one place) ask.
  * @typedef {{ read: (entry: import('../data/rows.js').Entry) => Promise<Picture | null>,
  *     showLarger: (canvas: HTMLCanvasElement) => void, rename: (row: MadeRow, name: string) => void,
- *     remove: (row: MadeRow) => void, move: (row: MadeRow, by: number) => void }} MadeRowsContext
+ *     remove: (row: MadeRow) => void, move: (row: MadeRow, by: number) => void,
+ *     replace: (row: MadeRow, image: File) => void }} MadeRowsContext
  */
 
 /**
@@ -94,12 +95,27 @@ function nameField(row, rename) {
 }
 
 /**
+ * The chooser of a PNG image that the row's texture is made of instead.
+ * @param {MadeRow} row
+ * @param {(row: MadeRow, image: File) => void} replace
+ */
+function replaceField(row, replace) {
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = '.png,image/png';
+    input.className = 'replace-image';
+    input.setAttribute('aria-label', said.replaceOf(row.name));
+    input.addEventListener('change', () => input.files?.[0] && replace(row, input.files[0]));
+    return input;
+}
+
+/**
  * The rows in tbody.
  * @param {HTMLTableSectionElement} tbody
  * @param {MadeRow[]} rows
  * @param {MadeRowsContext} context
  */
-export function showMade(tbody, rows, { read, showLarger, rename, remove, move }) {
+export function showMade(tbody, rows, { read, showLarger, rename, remove, move, replace }) {
     /** @param {number} i */
     function make(i) {
         const row = rows[i];
@@ -123,6 +139,7 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove, move }
             removeCell.append(
                 rowButton(said.up, 'move-up', said.upOf(row.name), () => move(row, -1)),
                 rowButton(said.down, 'move-down', said.downOf(row.name), () => move(row, 1)),
+                replaceField(row, replace),
             );
         tr.append(element('td', String(i + 1), 'number'), pictureCell, nameCell, element('td', row.size, 'size'));
         tr.append(element('td', row.from, 'from'), notes, removeCell);

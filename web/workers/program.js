@@ -870,16 +870,17 @@ export function namedImages({ program }, images) {
  * @param {LoadedProgram} loaded
  * @param {{ inputs: { name: string, source: Blob | Uint8Array }[], outputName: string, wad3: boolean,
  *     fullbright: boolean, skipRefused: boolean, palette: { name: string, bytes: Uint8Array } | null,
- *     edits: import('../data/protocol.js').Edit[] }} request
+ *     edits: import('../data/protocol.js').Edit[], replacing: { name: string, source: Blob | Uint8Array }[] }} request
+ *     replacing: the replacements' images, placed beside the inputs under the names their edits give
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 export function runImagesProgram(loaded, request, onConsole) {
-    const { inputs, outputName, wad3, fullbright, skipRefused, palette, edits } = request;
+    const { inputs, outputName, wad3, fullbright, skipRefused, palette, edits, replacing } = request;
     const { program } = loaded;
     // Beside the inputs, by its own name where no input has it, as the
     // command line the report gives names it.
     const paletteName = palette ? (placedNames([...inputs.map((i) => i.name), palette.name]).at(-1) ?? '') : '';
-    const placed = palette ? [...inputs, { name: paletteName, source: palette.bytes }] : inputs;
+    const placed = [...inputs, ...(palette ? [{ name: paletteName, source: palette.bytes }] : []), ...replacing];
     const run = runReporting(loaded, placed, outputName, onConsole, () =>
         program.ccall(
             'tarvelin_images',

@@ -152,14 +152,25 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
  * none made where two give one name.
  * @param {import('./program.js').LoadedProgram} loaded
  * @param {{ archives: { name: string, source: Blob | Uint8Array }[],
- *     images: { name: string, source: Blob | Uint8Array }[] }} files
+ *     images: { name: string, source: Blob | Uint8Array }[],
+ *     replacing: { name: string, source: Blob | Uint8Array }[] }} files
+ *     replacing: the images of the replacements among the edits, in their order
  * @param {Omit<import('../data/protocol.js').ImagesAsked, 'archives' | 'images'>} asked
  * @param {(bytes: Uint8Array) => void} onConsole
  * @returns {import('../data/protocol.js').ImagesResult}
  */
 export function makeTextures(loaded, files, asked, onConsole) {
-    const names = placedNames(files.archives.map((a) => a.name));
+    const names = placedNames([...files.archives, ...files.images, ...files.replacing].map((a) => a.name));
     const archives = files.archives.map(({ source }, k) => ({ name: names[k], source }));
+    // Each replacement's image beside the inputs, under a name none of them has.
+    const replacing = files.replacing.map(({ source }, k) => ({
+        name: names[names.length - files.replacing.length + k],
+        source,
+    }));
+    let replaced = 0;
+    const edits = asked.edits.map(({ option, argument, file }) =>
+        file ? { option, argument: `${argument}=${replacing[replaced++].name}` } : { option, argument },
+    );
     const images = namedImages(loaded, files.images);
     const unmade = { consoleText: '', unreadable: false, output: null, report: null, listing: null, checks: null };
     const run = images.some((i) => i.refused)
@@ -169,6 +180,8 @@ export function makeTextures(loaded, files, asked, onConsole) {
               {
                   inputs: [...archives, ...images.map((i) => ({ name: i.file, source: files.images[i.given].source }))],
                   ...asked,
+                  edits,
+                  replacing,
               },
               onConsole,
           );
@@ -178,7 +191,7 @@ export function makeTextures(loaded, files, asked, onConsole) {
         unreadable: run.unreadable,
         output: run.output,
         outputName: asked.outputName,
-        names: [...archives.map((a) => a.name), ...images.map((i) => i.file)],
+        names: [...archives.map((a) => a.name), ...images.map((i) => i.file), ...replacing.map((r) => r.name)],
         images,
         report: run.report && readImagesReport(run.report),
         listing: run.listing?.entries ?? null,

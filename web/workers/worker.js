@@ -67,12 +67,15 @@ async function merge({ map, archives, ...rest }, onConsole) {
  * @param {(bytes: Uint8Array) => void} onConsole
  */
 async function makeImages({ archives, images, ...rest }, onConsole) {
-    const whole = [...archives, ...images].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
-    /** @param {File} file */
-    const sourceOf = async (file) => (whole ? await bytesOf(file) : file);
+    const replacing = rest.edits.flatMap((edit) => (edit.file ? [edit.file] : []));
+    const whole = [...archives, ...images, ...replacing].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
+    /** @param {File[]} given */
+    const sourcesOf = (given) =>
+        Promise.all(given.map(async (file) => ({ name: file.name, source: whole ? await bytesOf(file) : file })));
     const files = {
-        archives: await Promise.all(archives.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
-        images: await Promise.all(images.map(async (file) => ({ name: file.name, source: await sourceOf(file) }))),
+        archives: await sourcesOf(archives),
+        images: await sourcesOf(images),
+        replacing: await sourcesOf(replacing),
     };
     return makeTextures(await loading, files, rest, onConsole);
 }
