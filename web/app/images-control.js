@@ -3,8 +3,8 @@
 // are made (Quake's or Half-Life's, fullbright colours allowed, the
 // palette chosen), the edits after they are merged, the archive made as
 // `tarvelin-images make` makes it and the command that makes it, and a
-// row for each texture, which can be renamed, removed and moved; each
-// change makes the archive anew, and can be undone.
+// row for each texture, which can be renamed, removed, moved and made of
+// another image; each change makes the archive anew, and can be undone.
 import { imagesOutputName, isImageFile, warning } from '../data/images.js';
 import { isWad3 } from '../data/pictures.js';
 import { nameMatcher, problemsAt } from '../data/rows.js';
@@ -19,7 +19,6 @@ import { failureText } from './session.js';
 /** @typedef {import('../data/protocol.js').ImagesResult} ImagesResult */
 /** @typedef {import('../data/protocol.js').NamedImage} NamedImage */
 /** @typedef {import('../views/made.js').MadeRow} MadeRow */
-/** @typedef {import('./edit-history.js').EditState} EditState */
 
 /**
  * @typedef {{ part: HTMLElement, region: HTMLElement, hiddenWhileShown: HTMLElement[], kind: HTMLSelectElement,
