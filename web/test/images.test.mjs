@@ -143,6 +143,19 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
     });
 });
 
+// file dropped on the element selector names.
+async function dropOn(page, selector, file) {
+    const dataTransfer = await page.evaluateHandle(
+        ({ name, bytes }) => {
+            const transfer = new DataTransfer();
+            transfer.items.add(new File([new Uint8Array(bytes)], name, { type: 'image/png' }));
+            return transfer;
+        },
+        { name: file.name, bytes: [...file.buffer] },
+    );
+    await page.dispatchEvent(selector, 'drop', { dataTransfer });
+}
+
 // The archive the page offers now, and what the command it shows writes
 // of the files given, byte for byte.
 async function offeredAndCommanded(page, files) {
@@ -258,6 +271,12 @@ test('an archive shown taken in hand from its view, renamed, and its download th
             await offeredAndCommanded(page, [base, added]),
             'tarvelin-images make base-edited.wad base.wad --rename wall1=brick --replace SKY1=added.png',
         );
+        await page.click('#undo');
+        await made(page);
+        // Or dropped on its row.
+        await dropOn(page, '#made tbody tr:nth-child(2)', added);
+        await made(page);
+        assert.match(await page.textContent('code#edit-command'), / --replace SKY1=added\.png$/);
         await page.click('#undo');
         await made(page);
         // An image added joins it, and is undone like any change.

@@ -4,6 +4,7 @@
 // where it comes from, the warnings, and buttons that remove it and move
 // it up and down), or where the run refused, a row for each image given,
 // with the reason under the name of each image refused.
+import { isImageFile } from '../data/images.js';
 import { visibleName } from '../data/rows.js';
 import { images as said } from '../data/texts.js';
 import { pictureButton } from './entry-row.js';
@@ -110,6 +111,31 @@ function replaceField(row, replace) {
 }
 
 /**
+ * A PNG image dropped on the row replaces its texture; anything else
+ * dropped goes on to the page's own drop.
+ * @param {HTMLTableRowElement} tr
+ * @param {MadeRow} row
+ * @param {(row: MadeRow, image: File) => void} replace
+ */
+function takeDrops(tr, row, replace) {
+    /** @param {DragEvent} event */
+    const image = (event) => {
+        const files = event.dataTransfer?.files;
+        return files?.length === 1 && isImageFile(files[0].name) ? files[0] : null;
+    };
+    tr.addEventListener('dragover', () => tr.classList.add('drop-target'));
+    tr.addEventListener('dragleave', () => tr.classList.remove('drop-target'));
+    tr.addEventListener('drop', (event) => {
+        tr.classList.remove('drop-target');
+        const file = image(event);
+        if (!file) return;
+        event.preventDefault();
+        event.stopPropagation();
+        replace(row, file);
+    });
+}
+
+/**
  * The rows in tbody.
  * @param {HTMLTableSectionElement} tbody
  * @param {MadeRow[]} rows
@@ -122,7 +148,10 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove, move, 
         const tr = document.createElement('tr');
         tr.dataset.texture = row.name;
         tr.dataset.problems = row.problems;
-        if (row.place >= 0) tr.dataset.entry = String(row.place);
+        if (row.place >= 0) {
+            tr.dataset.entry = String(row.place);
+            takeDrops(tr, row, replace);
+        }
         if (row.refused) tr.classList.add('refused');
         const pictureCell = element('td', '', 'pictures');
         const nameCell = element('td', '', 'name');
