@@ -127,9 +127,7 @@ const images = imagesControl(
         part: byId('images'),
         region: byId('made-region'),
         // The page's console too: the images have their own.
-        hiddenWhileShown: [...entriesParts, 'keep-line', 'console-heading', 'console', 'outcome', 'download'].map(
-            (id) => byId(id),
-        ),
+        hiddenWhileShown: [...entriesParts, 'keep-line', 'console-fold', 'outcome', 'download'].map((id) => byId(id)),
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         kind: /** @type {HTMLSelectElement} */ (byId('archive-kind')),
         fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),

@@ -401,7 +401,7 @@ test("at 390 px nothing scrolls sideways, and the page's own console makes way",
             for (const selector of ['#console', '#outcome', '#entries'])
                 assert.equal(await page.isVisible(selector), false, selector);
             await page.click('#images-close');
-            assert.equal(await page.isVisible('#console'), true);
+            assert.equal(await page.isVisible('#console-fold'), true);
         },
         { width: 390, height: 844 },
     );

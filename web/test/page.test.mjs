@@ -79,7 +79,7 @@ const fateOf = { '.': 'copied', '#': 'duplicate', $: 'invalid' };
 
 async function checkRun(page, archive) {
     const native = nativeRun(archive.name, archive.bytes);
-    await page.waitForSelector('pre#console[data-status]');
+    await page.waitForSelector('pre#console[data-status]', { state: 'attached' });
     assert.equal(await page.textContent('pre#console'), native.stdout);
     assert.equal(await page.getAttribute('pre#console', 'data-status'), String(native.status));
     const fates = await page.$$eval('table#entries tbody tr', (rows) => rows.map((row) => row.dataset.fate));
@@ -179,7 +179,7 @@ test('a page that opens removes the folders of pages closed since, and no other'
     const { context, page } = await open(`${shared.served.origin}/index.html`);
     try {
         await give(page, 'choose', archives[0]);
-        await page.waitForSelector('pre#console[data-status]');
+        await page.waitForSelector('pre#console[data-status]', { state: 'attached' });
         const [open] = Object.keys(await privateFiles(page));
         await page.evaluate(async () => {
             const folder = await (
@@ -382,7 +382,7 @@ test('during a run nothing below the console moves, and only the outcome speaks,
             name: 'many.wad',
             bytes: pastTheEnd(1000000),
         });
-        await page.waitForSelector('pre#console[data-status="0"]', { timeout: 60000 });
+        await page.waitForSelector('pre#console[data-status="0"]', { state: 'attached', timeout: 60000 });
         const { said, tops, started } = await page.evaluate(() => window.watched);
         const seconds = (said.at(-1)[0] - started) / 1000;
         assert.ok(said.length <= 3 + seconds / 5, `${said.length} announcements in ${seconds} s`);
@@ -442,7 +442,7 @@ test("a failure of the page's own code ends the run with a message", async () =>
         // A name no chooser gives: the in-memory file system has no such
         // folder, so the worker's run throws before the program starts.
         await give(page, 'drop', { name: 'no/such/folder.wad', bytes: archives[0].bytes });
-        await page.waitForSelector('pre#console[data-status]');
+        await page.waitForSelector('pre#console[data-status]', { state: 'attached' });
         assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
         assert.match(
             await page.textContent('#outcome'),
@@ -464,7 +464,7 @@ describe('large archives in the worker', () => {
         const { context, page } = await open(`${shared.served.origin}/index.html`);
         try {
             await page.setInputFiles('input#source', file);
-            await page.waitForSelector('pre#console[data-status]', { timeout: 120000 });
+            await page.waitForSelector('pre#console[data-status]', { state: 'attached', timeout: 120000 });
             assert.equal(await page.getAttribute('pre#console', 'data-status'), '0');
             const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#download')]);
             return sha256(fs.readFileSync(await download.path()));
@@ -517,7 +517,7 @@ describe('large archives in the worker', () => {
             const { context, page } = await open(`${shared.served.origin}/index.html`, { withoutWorker: true });
             try {
                 await page.setInputFiles('input#source', sparse);
-                await page.waitForSelector('pre#console[data-status]', { timeout: 60000 });
+                await page.waitForSelector('pre#console[data-status]', { state: 'attached', timeout: 60000 });
                 assert.equal(await page.getAttribute('pre#console', 'data-status'), 'page-error');
                 assert.equal(
                     await page.textContent('#outcome'),

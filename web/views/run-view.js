@@ -44,6 +44,12 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
         outcome.className = failed ? 'failed' : '';
     }
 
+    // The console is folded under the rows, and opens by itself where a
+    // run failed: what went wrong is in it.
+    const fold = consoleBox.closest('details');
+    /** @param {boolean} failed */
+    const unfold = (failed) => fold && (fold.open = failed);
+
     return {
         /** Clears what the last run showed, for a run that starts. */
         clear() {
@@ -82,6 +88,7 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
         ended(result, rebuilt, unreadable) {
             consoleBox.textContent = result.consoleText;
             consoleBox.dataset.status = String(result.status);
+            unfold(result.status !== 0);
             if (!rebuilt) {
                 say(unreadable ? said.unreadable(unreadable) : said.notRebuilt, true);
                 chooseAgain.hidden = !unreadable;
@@ -102,6 +109,7 @@ export function runView({ consoleBox, outcome, download, chooseAgain }) {
          */
         pageError(text, unreadable) {
             consoleBox.dataset.status = 'page-error';
+            unfold(true);
             say(text, true);
             chooseAgain.hidden = !unreadable;
         },
