@@ -82,6 +82,8 @@ async function checkRun(page, archive) {
     await page.waitForSelector('pre#console[data-status]', { state: 'attached' });
     assert.equal(await page.textContent('pre#console'), native.stdout);
     assert.equal(await page.getAttribute('pre#console', 'data-status'), String(native.status));
+    // Folded, and open by itself where the run failed.
+    assert.equal(await page.$eval('#console-fold', (fold) => fold.open), native.status !== 0);
     const fates = await page.$$eval('table#entries tbody tr', (rows) => rows.map((row) => row.dataset.fate));
     assert.deepEqual(
         fates,
