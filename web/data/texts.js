@@ -408,6 +408,7 @@ export const images = {
     down: 'Down',
     /** @param {string} name */
     downOf: (name) => `Move ${name} down`,
+    replace: 'Replace with ',
     /** @param {string} name */
     replaceOf: (name) => `Replace ${name} with an image`,
     over512: 'Half-Life refuses a side over 512 pixels.',

@@ -96,7 +96,8 @@ function nameField(row, rename) {
 }
 
 /**
- * The chooser of a PNG image that the row's texture is made of instead.
+ * The chooser of a PNG image that the row's texture is made of instead,
+ * under words that say so: the browser's own say only "Choose File".
  * @param {MadeRow} row
  * @param {(row: MadeRow, image: File) => void} replace
  */
@@ -107,7 +108,9 @@ function replaceField(row, replace) {
     input.className = 'replace-image';
     input.setAttribute('aria-label', said.replaceOf(row.name));
     input.addEventListener('change', () => input.files?.[0] && replace(row, input.files[0]));
-    return input;
+    const label = element('label', said.replace, 'replace');
+    label.append(input);
+    return label;
 }
 
 /**
