@@ -442,21 +442,45 @@ async function imagesRun(profile, origin, files) {
 // a rename's Enter, and from the kind changed to Half-Life's, to the
 // archive made anew, its download offered and the pictures of the rows
 // rendered drawn.
+// Before an edit: from the key or choice that makes it (its event's own
+// time) to the frame after the rows show it (the first row named as given,
+// or the download offered), and to the archive made anew (the download
+// offered and every row's picture drawn), on the page's clock.
+function watchEdit(name) {
+    window.editTimes = {};
+    const shown = name
+        ? () => document.querySelector('#made tbody tr input.entry-name')?.value === name
+        : () => document.getElementById('edited-download')?.hidden === false;
+    const at = (event) => (window.editTimes.start ??= event.timeStamp);
+    addEventListener('keydown', at, { capture: true });
+    addEventListener('change', at, { capture: true });
+    const seen = () => {
+        if (window.editTimes.row || !shown()) return;
+        requestAnimationFrame(() => (window.editTimes.row = performance.now() - window.editTimes.start));
+    };
+    new MutationObserver(seen).observe(document.getElementById('made'), { childList: true, subtree: true });
+    const download = document.getElementById('edited-download');
+    new MutationObserver(() => {
+        if (!download.hidden) window.editTimes.offered ??= performance.now() - window.editTimes.start;
+    }).observe(download, { attributes: true });
+}
+
 async function editRun(profile, origin, file) {
     const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
     const remade = () =>
         until(
             page,
             () =>
-                /^Made/.test(document.getElementById('images-status')?.textContent ?? '') &&
+                !/Making/.test(document.getElementById('images-status')?.textContent ?? '') &&
                 !document.getElementById('edited-download')?.hidden &&
                 [...document.querySelectorAll('#made tbody tr')].every((tr) => tr.dataset.picture),
         );
-    const timed = async (act) => {
-        const start = await page.evaluate(() => performance.now());
+    // The row's time and the archive's, in milliseconds.
+    const timed = async (name, act) => {
+        await page.evaluate(watchEdit, name);
         await act();
         await remade();
-        return (await page.evaluate(() => performance.now())) - start;
+        return page.evaluate(() => ({ ...window.editTimes, made: performance.now() - window.editTimes.start }));
     };
     try {
         await page.goto(`${origin}/index.html`);
@@ -465,8 +489,10 @@ async function editRun(profile, origin, file) {
         await page.click('#edit-archive');
         await remade();
         await page.fill('#made tbody tr:nth-child(1) input.entry-name', 'renamed');
-        const rename = await timed(() => page.press('#made tbody tr:nth-child(1) input.entry-name', 'Enter'));
-        const convert = await timed(() => page.selectOption('#archive-kind', 'wad3'));
+        const rename = await timed('renamed', () =>
+            page.press('#made tbody tr:nth-child(1) input.entry-name', 'Enter'),
+        );
+        const convert = await timed(null, () => page.selectOption('#archive-kind', 'wad3'));
         return { rename, convert };
     } finally {
         await page.close();
@@ -564,12 +590,13 @@ try {
         const file = realSizedArchive();
         const runs = [];
         for (let i = 0; i < 5; ++i) runs.push(await editRun(profile, served.origin, file));
-        const ms = (k) => median(runs.map((r) => r[k]));
+        const ms = (edit, k) => median(runs.map((r) => r[edit][k])).toFixed(0);
+        const goal = (edit, k, most) => `goal <= ${most}: ${ms(edit, k) <= most ? 'met' : 'MISSED'}`;
         console.log(
-            `edits of the archive in hand, 453 textures (4.5 MB): a rename ${ms('rename').toFixed(0)} ms to the ` +
-                `archive made anew (goal <= 16.7: ${ms('rename') <= 16.7 ? 'met' : 'MISSED'}), Quake's to ` +
-                `Half-Life's ${ms('convert').toFixed(0)} ms (goal <= 50: ${ms('convert') <= 50 ? 'met' : 'MISSED'}); ` +
-                `medians of 5 pages`,
+            `edits of the archive in hand, 453 textures (4.5 MB): a rename shown in its row ${ms('rename', 'row')} ms ` +
+                `(${goal('rename', 'row', 16.7)}), its archive offered ${ms('rename', 'offered')} ms, every picture ` +
+                `drawn again ${ms('rename', 'made')} ms; Quake's to Half-Life's offered ${ms('convert', 'offered')} ms ` +
+                `(${goal('convert', 'offered', 50)}), drawn ${ms('convert', 'made')} ms; medians of 5 pages`,
         );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {

@@ -118,6 +118,48 @@ const markRefused = (rows, name, why) =>
     rows.map((row) => (row.place >= 0 && row.name === name ? { ...row, refused: true, notes: why } : row));
 
 /**
+ * The rows as an edit leaves them, shown at once, until the program's own
+ * come: the textures' places counted anew.
+ * @param {MadeRow[]} rows
+ * @param {(rows: MadeRow[]) => MadeRow[]} edited
+ */
+function shownAfter(rows, edited) {
+    let place = 0;
+    return edited(rows).map((row) => (row.place >= 0 ? { ...row, place: place++ } : row));
+}
+
+/**
+ * The rows with row at place among the textures; the images refused stand
+ * before them.
+ * @param {MadeRow[]} rows
+ * @param {MadeRow} row
+ * @param {number} place
+ */
+function movedTo(rows, row, place) {
+    const others = rows.filter((r) => r !== row);
+    others.splice(others.filter((r) => r.place < 0).length + place, 0, row);
+    return others;
+}
+
+/**
+ * The pictures of the textures' rows rendered, by texture, renamed (an
+ * old name and its new) under the new name: the rows made anew show them
+ * until their own are drawn, so that a picture does not blink at each edit.
+ * @param {HTMLTableSectionElement} tbody
+ * @param {[string, string] | null} renamed
+ * @returns {Map<string, Element>}
+ */
+function picturesShown(tbody, renamed) {
+    const shown = new Map();
+    for (const tr of tbody.rows) {
+        const picture = tr.querySelector('td.pictures > .picture-button');
+        const texture = tr.dataset.entry && tr.dataset.texture;
+        if (picture && texture) shown.set(renamed?.[0] === texture ? renamed[1] : texture, picture);
+    }
+    return shown;
+}
+
+/**
  * The outcome said in status, marked where it failed.
  * @param {HTMLElement} status
  * @param {string} text
@@ -151,6 +193,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     const command = /** @type {HTMLElement} */ (part.querySelector('code#edit-command'));
     const undoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#undo'));
     const redoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#redo'));
+    const consoleFold = /** @type {HTMLDetailsElement} */ (consoleBox.closest('details'));
     const history = editHistory({ undoButton, redoButton, keys: [part, region] }, make);
     /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows shown, all of them */
     let lastRows = null;
@@ -171,6 +214,11 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         table?.stop();
         table = null;
         tbody.replaceChildren();
+        clearDownload();
+    }
+
+    // The rows stay while the archive is made anew: the download and the command no longer hold.
+    function clearDownload() {
         if (url) URL.revokeObjectURL(url);
         url = null;
         download.hidden = true;
@@ -183,25 +231,32 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * last change asked.
      * @param {MadeRow[]} all
      * @param {boolean} wad3
+     * @param {{ renamed: [string, string] | null } | null} [edited] where the rows show an edit the
+     *     program has yet to make: a texture's old name and its new, where it renamed one
      */
-    function showRows(all, wad3) {
+    function showRows(all, wad3, edited = null) {
+        // An edit says where the focus goes; any other change keeps it where it is.
+        const focus = focusAfter ?? focusedControl(tbody);
+        focusAfter = null;
         lastRows = { rows: all, wad3 };
         const matches = nameMatcher(elements.filterText.value);
         const rows = matches ? all.filter((row) => matches(row.name)) : all;
+        const shownBefore = picturesShown(tbody, edited?.renamed ?? null);
         table?.stop();
         tbody.replaceChildren();
         const options = { wad3, palette: chosenPalette()?.bytes ?? quakePalette };
         table = showMade(tbody, rows, {
             read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
+            shownBefore,
+            stillOwn: edited !== null,
             showLarger: (canvas) => showLarger(elements.larger, canvas),
             rename,
             remove,
             move,
             replace,
         });
-        if (!focusAfter) return;
-        const { texture, control } = focusAfter;
-        focusAfter = null;
+        if (!focus) return;
+        const { texture, control } = focus;
         // The row may have moved out of the rows rendered.
         const row = table.reveal(
             Math.max(
@@ -218,6 +273,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     function showResult(result) {
         consoleBox.textContent = result.consoleText;
         consoleBox.dataset.status = String(result.status);
+        consoleFold.open = result.status !== 0;
         const { report, output } = result;
         const { images, archives, edits } = history.now();
         lastImages = result.images;
@@ -227,7 +283,8 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             const why = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? '';
             const { name } = edits[report.refusedEdit];
             // The focus on the row the refusal stands beside.
-            if (focusAfter) focusAfter = { texture: name, control: focusAfter.control };
+            const focus = focusAfter ?? focusedControl(tbody);
+            if (focus) focusAfter = { texture: name, control: focus.control };
             showRows(markRefused(lastMade.rows, name, why), lastMade.wad3);
             return say(said.editRefused, true);
         }
@@ -245,15 +302,14 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const refusedRows = imageRows(result.images, images, reasons).filter((row) => row.refused);
         lastMade = { rows: [...refusedRows, ...madeRows(result, images, archives.length)], wad3: isWad3(result.magic) };
         showRows(lastMade.rows, lastMade.wad3);
-        say(said.made(report.textures.filter((t) => t.fromImage).length, refused), refused > 0);
+        const { textures } = report;
+        say(said.made(textures.length, textures.filter((t) => t.fromImage).length, refused), refused > 0);
     }
 
     /** Makes the archive in hand as it stands now, ending the run going on. */
     function make() {
         const run = ++latest;
-        // An edit says where the focus goes; any other change keeps it where it is.
-        focusAfter ??= focusedControl(tbody);
-        clearShown();
+        clearDownload();
         const { archives, images, edits, kind: made } = history.now();
         kind.value = made;
         const wad3 = made === 'wad3';
@@ -283,12 +339,16 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
 
     /**
      * An edit of the row's texture made, the focus on control of its row
-     * named texture once it is made.
+     * named texture; the rows as it leaves them shown at once, where it
+     * says how.
      * @param {import('./edit-history.js').Edit} edit
      * @param {{ texture: string, control: string } | null} focus
+     * @param {{ rows: (rows: MadeRow[]) => MadeRow[], renamed?: [string, string] } | null} [shown]
      */
-    function edit(edit, focus) {
+    function edit(edit, focus, shown = null) {
         focusAfter = focus;
+        if (shown && lastRows)
+            showRows(shownAfter(lastRows.rows, shown.rows), lastRows.wad3, { renamed: shown.renamed ?? null });
         history.change({ edits: [...history.now().edits, edit] });
     }
 
@@ -296,6 +356,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         edit(
             { option: '--rename', argument: `${row.name}=${name}`, name: row.name },
             { texture: name, control: 'input.entry-name' },
+            { rows: (rows) => rows.map((r) => (r === row ? { ...r, name } : r)), renamed: [row.name, name] },
         );
 
     /**
@@ -312,7 +373,9 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             focusAfter = focus;
             return history.change({ images: history.now().images.filter((_, k) => k !== given) });
         }
-        edit({ option: '--remove', argument: row.name, name: row.name }, focus);
+        edit({ option: '--remove', argument: row.name, name: row.name }, focus, {
+            rows: (rows) => rows.filter((r) => r !== row),
+        });
     }
 
     // The row's texture made of the image file instead, in its place and under its name.
@@ -323,7 +386,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         );
 
     /**
-     * The row's texture one place up (by -1) or down (1).
+     * The row's texture so many places up (by less than 0) or down.
      * @param {MadeRow} row
      * @param {number} by
      */
@@ -335,6 +398,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         edit(
             { option: '--move', argument: `${row.name}=${place + 1}`, name: row.name },
             { texture: row.name, control },
+            { rows: (rows) => movedTo(rows, row, place) },
         );
     }
 
@@ -354,6 +418,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     function showPart(shown) {
         part.hidden = !shown;
         region.hidden = !shown;
+        consoleFold.hidden = !shown;
         for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', shown);
     }
 

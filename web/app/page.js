@@ -127,7 +127,9 @@ const images = imagesControl(
         part: byId('images'),
         region: byId('made-region'),
         // The page's console too: the images have their own.
-        hiddenWhileShown: [...entriesParts, 'keep-line', 'console-fold', 'outcome', 'download'].map((id) => byId(id)),
+        hiddenWhileShown: [...entriesParts, 'entries-heading', 'keep-line', 'console-fold', 'outcome-line'].map((id) =>
+            byId(id),
+        ),
         filterText: /** @type {HTMLInputElement} */ (byId('filter')),
         kind: /** @type {HTMLSelectElement} */ (byId('archive-kind')),
         fullbright: /** @type {HTMLInputElement} */ (byId('images-fullbright')),
@@ -182,6 +184,7 @@ function rebuildAll(files) {
  * @param {boolean} [edit] the files are to be edited
  */
 function take(files, edit = false) {
+    byId('drop').classList.add('taken');
     const map = files.findLast((file) => isMapFile(file.name));
     const others = files.filter((file) => !isMapFile(file.name));
     const archives = others.filter((file) => !isImageFile(file.name));

@@ -384,11 +384,12 @@ export const pictureFiles = {
 export const images = {
     running: 'Making the textures…',
     /**
-     * @param {number} n
-     * @param {number} refused
+     * @param {number} total the textures of the archive made
+     * @param {number} fromImages those made of images
+     * @param {number} refused the images refused
      */
-    made: (n, refused = 0) =>
-        `Made ${plural(n, 'texture', 'textures')} of images` +
+    made: (total, fromImages, refused = 0) =>
+        `${plural(total, 'texture', 'textures')}, ${fromImages || 'none'} made of images` +
         (refused ? `; ${plural(refused, 'image', 'images')} refused (their rows say why).` : '.'),
     /** @param {number} refused */
     notMade: (refused = 1) =>
@@ -405,6 +406,8 @@ export const images = {
     up: 'Up',
     /** @param {string} name */
     upOf: (name) => `Move ${name} up`,
+    /** @param {string} name */
+    dragOf: (name) => `Drag ${name} to another row's place`,
     down: 'Down',
     /** @param {string} name */
     downOf: (name) => `Move ${name} down`,

@@ -370,9 +370,11 @@ test('during a run nothing below the console moves, and only the outcome speaks,
                 outcome,
                 { childList: true, characterData: true, subtree: true },
             );
+            // Taking the files makes the zone a line, once, before the run.
             const sample = () => {
                 if (document.getElementById('console').dataset.status) return;
-                window.watched.tops.push(document.getElementById('entries').getBoundingClientRect().top);
+                if (document.getElementById('drop').classList.contains('taken'))
+                    window.watched.tops.push(document.getElementById('entries').getBoundingClientRect().top);
                 requestAnimationFrame(sample);
             };
             window.watched.started = performance.now();
@@ -565,7 +567,7 @@ test("the entries' controls in one toolbar at the head of their table, the expla
         });
         await page.waitForSelector('#entries tbody tr');
         const layout = await page.evaluate(() => {
-            const toolbar = document.querySelector('[role="group"].toolbar');
+            const toolbar = document.querySelector('[role="group"].controls.toolbar');
             const controls = ['palette', 'filter', 'show', 'view', 'keep', 'save-pictures'].every((id) =>
                 toolbar.contains(document.getElementById(id)),
             );

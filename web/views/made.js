@@ -2,7 +2,7 @@
 // The archive in hand, shown: a row for each texture of the archive made
 // (its picture as made, its name, which the user can change, its size,
 // where it comes from, the warnings, and buttons that remove it and move
-// it up and down), or where the run refused, a row for each image given,
+// it up and down, and a handle to drag it by), or where the run refused, a row for each image given,
 // with the reason under the name of each image refused.
 import { isImageFile } from '../data/images.js';
 import { visibleName } from '../data/rows.js';
@@ -23,9 +23,13 @@ import { windowedTable } from './table.js';
  */
 
 /**
- * What the rows need: the pictures of the archive made, the larger view,
- * and what renaming, removing and moving a row (by one place) ask.
+ * What the rows need: the pictures of the archive made, those the rows
+ * showed before (by texture) and whether they are still the textures' own
+ * (the rows show an edit the program has yet to make) or stand until
+ * those of the archive made are drawn, the larger view, and what
+ * renaming, removing and moving a row (by so many places) ask.
  * @typedef {{ read: (entry: import('../data/rows.js').Entry) => Promise<Picture | null>,
+ *     shownBefore: Map<string, Element>, stillOwn: boolean,
  *     showLarger: (canvas: HTMLCanvasElement) => void, rename: (row: MadeRow, name: string) => void,
  *     remove: (row: MadeRow) => void, move: (row: MadeRow, by: number) => void,
  *     replace: (row: MadeRow, image: File) => void }} MadeRowsContext
@@ -113,28 +117,54 @@ function replaceField(row, replace) {
     return label;
 }
 
+// What a row dragged carries: its place, which no file dropped carries.
+const draggedRow = 'application/x-tarvelin-place';
+
 /**
- * A PNG image dropped on the row replaces its texture; anything else
- * dropped goes on to the page's own drop.
+ * The handle a row is dragged by to another row's place; the keyboard
+ * has the Up and Down buttons.
+ * @param {MadeRow} row
+ */
+function dragHandle(row) {
+    const handle = element('span', '⠿', 'drag-handle');
+    handle.draggable = true;
+    handle.title = said.dragOf(row.name);
+    handle.setAttribute('aria-hidden', 'true');
+    handle.addEventListener('dragstart', (event) => {
+        event.dataTransfer?.setData(draggedRow, String(row.place));
+        if (event.dataTransfer) event.dataTransfer.effectAllowed = 'move';
+    });
+    return handle;
+}
+
+/**
+ * A row dragged onto the row moves to its place; a PNG image dropped on
+ * it replaces its texture; anything else dropped goes on to the page's
+ * own drop.
  * @param {HTMLTableRowElement} tr
  * @param {MadeRow} row
- * @param {(row: MadeRow, image: File) => void} replace
+ * @param {{ replace: (row: MadeRow, image: File) => void, moveFrom: (place: number, to: MadeRow) => void }} edits
  */
-function takeDrops(tr, row, replace) {
+function takeDrops(tr, row, { replace, moveFrom }) {
     /** @param {DragEvent} event */
     const image = (event) => {
         const files = event.dataTransfer?.files;
         return files?.length === 1 && isImageFile(files[0].name) ? files[0] : null;
     };
-    tr.addEventListener('dragover', () => tr.classList.add('drop-target'));
+    tr.addEventListener('dragover', (event) => {
+        tr.classList.add('drop-target');
+        if (event.dataTransfer?.types.includes(draggedRow)) event.preventDefault();
+    });
     tr.addEventListener('dragleave', () => tr.classList.remove('drop-target'));
     tr.addEventListener('drop', (event) => {
         tr.classList.remove('drop-target');
+        const from = event.dataTransfer?.getData(draggedRow);
         const file = image(event);
-        if (!file) return;
+        if (!from && !file) return;
         event.preventDefault();
         event.stopPropagation();
-        replace(row, file);
+        if (from) moveFrom(Number(from), row);
+        else if (file) replace(row, file);
     });
 }
 
@@ -144,7 +174,18 @@ function takeDrops(tr, row, replace) {
  * @param {MadeRow[]} rows
  * @param {MadeRowsContext} context
  */
-export function showMade(tbody, rows, { read, showLarger, rename, remove, move, replace }) {
+export function showMade(tbody, rows, context) {
+    const { read, shownBefore, stillOwn, showLarger, rename, remove, move, replace } = context;
+    /**
+     * The row at place from moved to the place of row to.
+     * @param {number} from
+     * @param {MadeRow} to
+     */
+    function moveFrom(from, to) {
+        const dragged = rows.find((row) => row.place === from);
+        if (dragged && dragged !== to) move(dragged, to.place - from);
+    }
+
     /** @param {number} i */
     function make(i) {
         const row = rows[i];
@@ -153,7 +194,7 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove, move, 
         tr.dataset.problems = row.problems;
         if (row.place >= 0) {
             tr.dataset.entry = String(row.place);
-            takeDrops(tr, row, replace);
+            takeDrops(tr, row, { replace, moveFrom });
         }
         if (row.refused) tr.classList.add('refused');
         const pictureCell = element('td', '', 'pictures');
@@ -173,15 +214,26 @@ export function showMade(tbody, rows, { read, showLarger, rename, remove, move, 
                 rowButton(said.down, 'move-down', said.downOf(row.name), () => move(row, 1)),
                 replaceField(row, replace),
             );
-        tr.append(element('td', String(i + 1), 'number'), pictureCell, nameCell, element('td', row.size, 'size'));
+        const number = element('td', String(i + 1), 'number');
+        if (row.place >= 0) number.prepend(dragHandle(row));
+        tr.append(number, pictureCell, nameCell, element('td', row.size, 'size'));
         tr.append(element('td', row.from, 'from'), notes, removeCell);
-        const drawn = row.entry
-            ? read(row.entry).then((picture) => picture && pictureButton(picture, row.name, 'picture', showLarger))
-            : row.file
-              ? imagePicture(row.file, row.name, showLarger)
-              : Promise.resolve(null);
+        // The picture the texture showed before stands until its own is drawn.
+        const before = (row.place >= 0 && shownBefore.get(row.name)) || null;
+        shownBefore.delete(row.name);
+        if (before) pictureCell.append(before);
+        const drawn =
+            before && stillOwn
+                ? Promise.resolve(before)
+                : row.entry
+                  ? read(row.entry).then(
+                        (picture) => picture && pictureButton(picture, row.name, 'picture', showLarger),
+                    )
+                  : row.file
+                    ? imagePicture(row.file, row.name, showLarger)
+                    : Promise.resolve(null);
         drawn.then((picture) => {
-            if (picture) pictureCell.append(picture);
+            pictureCell.replaceChildren(...(picture ? [picture] : []));
             tr.dataset.picture = picture ? 'drawn' : 'none';
         });
         return tr;
