@@ -243,6 +243,57 @@ test("an archive's rows renamed, moved, removed and converted, undone and done a
     });
 });
 
+test("a row dragged to another's place moves there; an edit stands in the rows at once, their pictures kept", async () => {
+    const three = {
+        name: 'three.wad',
+        mimeType: 'application/octet-stream',
+        buffer: wadBytes('WAD2', [texture('a', 0), texture('b', 1), texture('c', 2)]),
+    };
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [three]);
+        await until(page, () => !document.getElementById('save-line').hidden);
+        await page.click('#edit-archive');
+        await made(page);
+        await page.dragAndDrop('#made tbody tr:nth-child(1) .drag-handle', '#made tbody tr:nth-child(3)');
+        await made(page);
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row[0]),
+            ['b', 'c', 'a'],
+        );
+        assert.equal(
+            await offeredAndCommanded(page, [three]),
+            'tarvelin-images make three-edited.wad three.wad --move a=3',
+        );
+        // Within the task of the change, while the program makes the archive.
+        const atOnce = await page.evaluate(() => {
+            const input = document.querySelector('#made tbody tr:nth-child(1) input.entry-name');
+            const picture = input.closest('tr').querySelector('.picture-button');
+            input.value = 'bee';
+            input.dispatchEvent(new Event('change', { bubbles: true }));
+            const row = document.querySelector('#made tbody tr:nth-child(1)');
+            return {
+                texture: row.dataset.texture,
+                picture: row.querySelector('.picture-button') === picture,
+                focused: document.activeElement === row.querySelector('input.entry-name'),
+                status: document.getElementById('images-status').textContent,
+                offered: !document.getElementById('edited-download').hidden,
+            };
+        });
+        assert.deepEqual(atOnce, {
+            texture: 'bee',
+            picture: true,
+            focused: true,
+            status: 'Making the textures…',
+            offered: false,
+        });
+        await made(page);
+        assert.equal(
+            await offeredAndCommanded(page, [three]),
+            'tarvelin-images make three-edited.wad three.wad --move a=3 --rename b=bee',
+        );
+    });
+});
+
 test('an archive shown taken in hand from its view, renamed, and its download the command it shows', async () => {
     await onPage(async (page) => {
         await page.setInputFiles('input#source', [base]);

@@ -12,7 +12,7 @@ import path from 'node:path';
 import { after, describe, test } from 'node:test';
 import { pathToFileURL } from 'node:url';
 import { nativeRun, nativeTool, onNewPage, pageFolder, root, until, withBrowser, writeSparse } from './browser.mjs';
-import { pastTheEnd, wadBytes } from './lumps.mjs';
+import { editedTexture, pastTheEnd, wadBytes } from './lumps.mjs';
 
 const sha256 = (bytes) => crypto.createHash('sha256').update(bytes).digest('hex');
 
@@ -579,5 +579,37 @@ test("the entries' controls in one toolbar at the head of their table, the expla
         assert.equal(layout.controls, true);
         assert.equal(layout.folded, true);
         assert.ok(layout.gap < 80, `the table starts ${layout.gap} px below its toolbar`);
+    });
+});
+
+// Where the first screen ends, in the rows of an archive dropped and taken
+// in hand: the first picture in it, the console folded below the rows.
+test('after a drop the first screen at 1,280 x 800 holds the first pictures, the console folded under the rows', async () => {
+    await onNewPage(shared, { width: 1280, height: 800 }, async (page) => {
+        const lumps = Array.from({ length: 40 }, (_, k) => editedTexture(`wall${k}`, k));
+        await page.setInputFiles('input#source', {
+            name: 'walls.wad',
+            mimeType: 'application/octet-stream',
+            buffer: wadBytes('WAD2', lumps),
+        });
+        const firstScreen = (table, fold) =>
+            page.evaluate(
+                ([table, fold]) => {
+                    const picture = document.querySelector(`#${table} tbody tr .picture-button`);
+                    const console = document.getElementById(fold);
+                    return {
+                        pictureInView: picture.getBoundingClientRect().bottom <= innerHeight,
+                        consoleUnder: console.getBoundingClientRect().top > picture.getBoundingClientRect().bottom,
+                        folded: !console.open,
+                    };
+                },
+                [table, fold],
+            );
+        const expected = { pictureInView: true, consoleUnder: true, folded: true };
+        await page.waitForSelector('#entries tbody tr[data-picture="drawn"]');
+        assert.deepEqual(await firstScreen('entries', 'console-fold'), expected);
+        await page.click('#edit-archive');
+        await page.waitForSelector('#made tbody tr[data-picture="drawn"]');
+        assert.deepEqual(await firstScreen('made', 'images-console-fold'), expected);
     });
 });
