@@ -24,7 +24,8 @@ import { failureText } from './session.js';
  * @typedef {{ part: HTMLElement, region: HTMLElement, hiddenWhileShown: HTMLElement[], kind: HTMLSelectElement,
  *     filterText: HTMLInputElement, fullbright: HTMLInputElement, skipRefused: HTMLInputElement, status: HTMLElement,
  *     download: HTMLAnchorElement, close: HTMLButtonElement, consoleBox: HTMLElement,
- *     tbody: HTMLTableSectionElement, larger: HTMLDialogElement }} ImagesElements
+ *     tbody: HTMLTableSectionElement, grid: HTMLElement, viewChoice: HTMLSelectElement,
+ *     larger: HTMLDialogElement }} ImagesElements
  *     part: the archive in hand's section, which holds code#edit-command, button#undo and #redo and
  *     input#add-images
  */
@@ -145,18 +146,50 @@ function movedTo(rows, row, place) {
  * The pictures of the textures' rows rendered, by texture, renamed (an
  * old name and its new) under the new name: the rows made anew show them
  * until their own are drawn, so that a picture does not blink at each edit.
- * @param {HTMLTableSectionElement} tbody
+ * @param {HTMLElement[]} views the table's body and the grid of tiles
  * @param {[string, string] | null} renamed
  * @returns {Map<string, Element>}
  */
-function picturesShown(tbody, renamed) {
+function picturesShown(views, renamed) {
     const shown = new Map();
-    for (const tr of tbody.rows) {
-        const picture = tr.querySelector('td.pictures > .picture-button');
-        const texture = tr.dataset.entry && tr.dataset.texture;
+    for (const tr of views.flatMap((view) => [...view.querySelectorAll('[data-entry]')])) {
+        const picture = tr.querySelector('.pictures > .picture-button');
+        const texture = tr instanceof HTMLElement && tr.dataset.texture;
         if (picture && texture) shown.set(renamed?.[0] === texture ? renamed[1] : texture, picture);
     }
     return shown;
+}
+
+/**
+ * The archive made, offered to download, and the command that makes it.
+ * @param {HTMLAnchorElement} download
+ * @param {HTMLElement} command
+ */
+function offeredArchive(download, command) {
+    /** @type {string | null} */
+    let url = null;
+    return {
+        /**
+         * @param {Blob} output
+         * @param {string} name
+         * @param {string} line the command
+         */
+        offer(output, name, line) {
+            url = URL.createObjectURL(output);
+            download.href = url;
+            download.download = name;
+            download.textContent = downloadText(name, output.size);
+            download.hidden = false;
+            command.textContent = line;
+        },
+        clear() {
+            if (url) URL.revokeObjectURL(url);
+            url = null;
+            download.hidden = true;
+            download.removeAttribute('href');
+            command.textContent = '';
+        },
+    };
 }
 
 /**
@@ -173,12 +206,13 @@ function sayIn(status, text, failed) {
 /**
  * The row's control that holds the focus, if one does: its texture and
  * the control's selector, to focus again in the rows made anew.
- * @param {HTMLTableSectionElement} tbody
+ * @param {HTMLElement[]} views the table's body and the grid of tiles
  * @returns {{ texture: string, control: string } | null}
  */
-function focusedControl(tbody) {
+function focusedControl(views) {
     const focused = document.activeElement;
-    const texture = focused instanceof HTMLElement && tbody.contains(focused) && focused.closest('tr')?.dataset.texture;
+    const shown = focused instanceof HTMLElement && views.some((view) => view.contains(focused));
+    const texture = shown && focused.closest('[data-texture]')?.getAttribute('data-texture');
     return texture ? { texture, control: `${focused.tagName.toLowerCase()}.${focused.className}` } : null;
 }
 
@@ -189,12 +223,13 @@ function focusedControl(tbody) {
  *     chosenPalette: () => { name: string, bytes: Uint8Array } | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
-    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody } = elements;
-    const command = /** @type {HTMLElement} */ (part.querySelector('code#edit-command'));
+    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody, grid } = elements;
+    const views = [tbody, grid];
+    const offered = offeredArchive(download, /** @type {HTMLElement} */ (part.querySelector('code#edit-command')));
     const undoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#undo'));
     const redoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#redo'));
     const consoleFold = /** @type {HTMLDetailsElement} */ (consoleBox.closest('details'));
-    const history = editHistory({ undoButton, redoButton, keys: [part, region] }, make);
+    const history = editHistory({ undoButton, redoButton, keys: [part, region, grid] }, make);
     /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows shown, all of them */
     let lastRows = null;
     /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last archive made */
@@ -205,8 +240,6 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     let latest = 0;
     /** @type {ReturnType<typeof showMade> | null} */
     let table = null;
-    /** @type {string | null} */
-    let url = null;
     /** @type {{ texture: string, control: string } | null} the control to focus once the rows are made anew */
     let focusAfter = null;
 
@@ -214,16 +247,8 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         table?.stop();
         table = null;
         tbody.replaceChildren();
-        clearDownload();
-    }
-
-    // The rows stay while the archive is made anew: the download and the command no longer hold.
-    function clearDownload() {
-        if (url) URL.revokeObjectURL(url);
-        url = null;
-        download.hidden = true;
-        download.removeAttribute('href');
-        command.textContent = '';
+        grid.replaceChildren();
+        offered.clear();
     }
 
     /**
@@ -236,16 +261,18 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      */
     function showRows(all, wad3, edited = null) {
         // An edit says where the focus goes; any other change keeps it where it is.
-        const focus = focusAfter ?? focusedControl(tbody);
+        const focus = focusAfter ?? focusedControl(views);
         focusAfter = null;
         lastRows = { rows: all, wad3 };
         const matches = nameMatcher(elements.filterText.value);
         const rows = matches ? all.filter((row) => matches(row.name)) : all;
-        const shownBefore = picturesShown(tbody, edited?.renamed ?? null);
+        const shownBefore = picturesShown(views, edited?.renamed ?? null);
         table?.stop();
         tbody.replaceChildren();
+        grid.replaceChildren();
+        const asTiles = showView();
         const options = { wad3, palette: chosenPalette()?.bytes ?? quakePalette };
-        table = showMade(tbody, rows, {
+        table = showMade(asTiles ? { grid } : { tbody }, rows, {
             read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
             shownBefore,
             stillOwn: edited !== null,
@@ -283,7 +310,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             const why = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? '';
             const { name } = edits[report.refusedEdit];
             // The focus on the row the refusal stands beside.
-            const focus = focusAfter ?? focusedControl(tbody);
+            const focus = focusAfter ?? focusedControl(views);
             if (focus) focusAfter = { texture: name, control: focus.control };
             showRows(markRefused(lastMade.rows, name, why), lastMade.wad3);
             return say(said.editRefused, true);
@@ -292,12 +319,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             showRows(imageRows(result.images, images, reasons), false);
             return say(said.notMade(Math.max(refused, 1)), true);
         }
-        url = URL.createObjectURL(output);
-        download.href = url;
-        download.download = result.outputName;
-        download.textContent = downloadText(result.outputName, output.size);
-        download.hidden = false;
-        command.textContent = report.command;
+        offered.offer(output, result.outputName, report.command);
         pictures.use(output);
         const refusedRows = imageRows(result.images, images, reasons).filter((row) => row.refused);
         lastMade = { rows: [...refusedRows, ...madeRows(result, images, archives.length)], wad3: isWad3(result.magic) };
@@ -309,7 +331,8 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     /** Makes the archive in hand as it stands now, ending the run going on. */
     function make() {
         const run = ++latest;
-        clearDownload();
+        // The rows stay while the archive is made anew: the download and the command no longer hold.
+        offered.clear();
         const { archives, images, edits, kind: made } = history.now();
         kind.value = made;
         const wad3 = made === 'wad3';
@@ -417,11 +440,23 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
     /** @param {boolean} shown */
     function showPart(shown) {
         part.hidden = !shown;
-        region.hidden = !shown;
+        showView();
         consoleFold.hidden = !shown;
         for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', shown);
     }
 
+    // The rows as a table or as tiles, as chosen, while the part is shown; whether as tiles.
+    function showView() {
+        const asTiles = elements.viewChoice.value === 'grid';
+        region.hidden = part.hidden || asTiles;
+        grid.hidden = part.hidden || !asTiles;
+        return asTiles;
+    }
+    // Another view of the same rows, their pictures kept.
+    elements.viewChoice.addEventListener(
+        'change',
+        () => active && lastRows && showRows(lastRows.rows, lastRows.wad3, { renamed: null }),
+    );
     kind.addEventListener('change', () => history.change({ kind: kind.value === 'wad3' ? 'wad3' : 'wad2' }));
     elements.filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
     fullbright.addEventListener('change', make);

@@ -139,6 +139,8 @@ const images = imagesControl(
         close: /** @type {HTMLButtonElement} */ (byId('images-close')),
         consoleBox: byId('images-console'),
         tbody: /** @type {HTMLTableElement} */ (byId('made')).tBodies[0],
+        grid: byId('made-grid'),
+        viewChoice: /** @type {HTMLSelectElement} */ (byId('made-view')),
         larger: /** @type {HTMLDialogElement} */ (byId('larger')),
     },
     { runner, pictures, chosenPalette: palette.chosen, closed: () => chooser.focus() },

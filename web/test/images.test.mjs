@@ -36,7 +36,9 @@ const onPage = (body, options) => onNewPage(shared, options, body);
 // The run shown has ended, and its rows' pictures are drawn.
 async function made(page) {
     await until(page, () => !/Making/.test(document.getElementById('images-status').textContent));
-    await until(page, () => [...document.querySelectorAll('#made tbody tr')].every((tr) => tr.dataset.picture));
+    await until(page, () =>
+        [...document.querySelectorAll('#made tbody tr, #made-grid .tile')].every((shown) => shown.dataset.picture),
+    );
 }
 
 async function downloadOf(page) {
@@ -62,7 +64,7 @@ async function renameFocused(page, name, key) {
     await page.keyboard.type(name);
     await page.keyboard.press(key);
     await made(page);
-    return page.evaluate(() => document.activeElement?.closest('tr')?.dataset.texture);
+    return page.evaluate(() => document.activeElement?.closest('[data-texture]')?.dataset.texture);
 }
 
 const rowsOf = (page) =>
@@ -294,6 +296,50 @@ test("a row dragged to another's place moves there; an edit stands in the rows a
     });
 });
 
+test("as tiles, each tile renamed, moved, replaced and removed by keyboard alone, the command's bytes", async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base]);
+        await until(page, () => !document.getElementById('save-line').hidden);
+        await page.click('#edit-archive');
+        await made(page);
+        await page.focus('#made-view');
+        await page.selectOption('#made-view', 'grid');
+        await made(page);
+        assert.equal(await page.isVisible('#made'), false);
+        await page.focus('#made-grid [data-entry="1"] input.entry-name');
+        assert.equal(await renameFocused(page, 'sky4', 'Enter'), 'sky4');
+        await page.keyboard.press('Tab');
+        await page.keyboard.press('Tab');
+        // On sky4's "Up": the focus stays on it as the tile moves.
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.deepEqual(
+            await page.evaluate(() => [
+                document.activeElement?.className,
+                document.activeElement?.closest('.tile')?.dataset.entry,
+            ]),
+            ['move-up', '0'],
+        );
+        await page.setInputFiles('#made-grid [data-entry="1"] input.replace-image', added);
+        await made(page);
+        assert.deepEqual(
+            await page.$$eval('#made-grid .tile', (tiles) =>
+                tiles.map((tile) => tile.querySelector('.from').textContent),
+            ),
+            ['base.wad', 'added.png'],
+        );
+        assert.equal(
+            await offeredAndCommanded(page, [base, added]),
+            'tarvelin-images make base-edited.wad base.wad --rename SKY1=sky4 --move sky4=1 --replace wall1=added.png',
+        );
+        await page.focus('#made-grid [data-entry="0"] button.remove-entry');
+        await page.keyboard.press('Enter');
+        await made(page);
+        assert.equal(await page.evaluate(() => document.activeElement?.closest('.tile')?.dataset.texture), 'wall1');
+        assert.match(await offeredAndCommanded(page, [base, added]), / --remove sky4$/);
+    });
+});
+
 test('an archive shown taken in hand from its view, renamed, and its download the command it shows', async () => {
     await onPage(async (page) => {
         await page.setInputFiles('input#source', [base]);
@@ -449,6 +495,9 @@ test("at 390 px nothing scrolls sideways, and the page's own console makes way",
             await page.setInputFiles('input#source', [base, wall, water]);
             await made(page);
             assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
+            await page.selectOption('#made-view', 'grid');
+            await made(page);
+            assert.equal(await page.evaluate(() => document.documentElement.scrollWidth), 390);
             for (const selector of ['#console', '#outcome', '#entries'])
                 assert.equal(await page.isVisible(selector), false, selector);
             await page.click('#images-close');
@@ -466,6 +515,9 @@ for (const scheme of ['light', 'dark'])
                 await made(page);
                 assert.deepEqual(await axeViolations(page), []);
                 await page.click('#made tbody tr:last-child button.remove-entry');
+                await made(page);
+                assert.deepEqual(await axeViolations(page), []);
+                await page.selectOption('#made-view', 'grid');
                 await made(page);
                 assert.deepEqual(await axeViolations(page), []);
             },

@@ -18,7 +18,8 @@ const margin = 6;
 
 /**
  * A windowed grid in box, whose tiles are width x at least height pixels
- * with gap between them: show(order) sets the rows shown, stop() ends it.
+ * with gap between them: show(order) sets the rows shown, reveal(at)
+ * scrolls one into view, stop() ends it.
  * @param {HTMLElement} box
  * @param {TileMaker} tiles
  * @param {{ width: number, height: number, gap: number }} size
@@ -117,6 +118,20 @@ export function windowedGrid(box, tiles, { width, height: least, gap }) {
             box.style.removeProperty('--tile-height');
             box.dataset.count = String(shown.length);
             follow(true);
+        },
+        /**
+         * Scrolls the tile at a place among those shown into view, and
+         * gives its element.
+         * @param {number} at
+         */
+        reveal(at) {
+            if (at < 0 || at >= order.length) return null;
+            if (at < from || at >= to) {
+                const below = Math.floor(at / perLine()) * line;
+                scrollTo(0, box.getBoundingClientRect().top + scrollY + below - innerHeight / 2);
+                follow(true);
+            }
+            return elements.get(at) ?? null;
         },
         /** Lays the tiles out again, as the grid comes into view or changes width. */
         refresh: () => follow(true),

@@ -8,7 +8,12 @@ import { isImageFile } from '../data/images.js';
 import { visibleName } from '../data/rows.js';
 import { images as said } from '../data/texts.js';
 import { pictureButton } from './entry-row.js';
+import { windowedGrid } from './grid.js';
 import { windowedTable } from './table.js';
+
+// The tiles' size, as the style sheet lays them out (.made-grid): wider
+// than an archive's, for the edits under each picture.
+const madeTileSize = { width: 216, height: 270, gap: 8 };
 
 /** @typedef {import('../data/protocol.js').Picture} Picture */
 
@@ -141,7 +146,7 @@ function dragHandle(row) {
  * A row dragged onto the row moves to its place; a PNG image dropped on
  * it replaces its texture; anything else dropped goes on to the page's
  * own drop.
- * @param {HTMLTableRowElement} tr
+ * @param {HTMLElement} tr the row or tile
  * @param {MadeRow} row
  * @param {{ replace: (row: MadeRow, image: File) => void, moveFrom: (place: number, to: MadeRow) => void }} edits
  */
@@ -169,13 +174,81 @@ function takeDrops(tr, row, { replace, moveFrom }) {
 }
 
 /**
- * The rows in tbody.
- * @param {HTMLTableSectionElement} tbody
+ * What a row shows, in a table's cells or a tile's lines: its number (and
+ * the handle it is dragged by), its picture's place, its name (a field
+ * where it can be renamed, with why it is refused), its size, where it
+ * comes from, its notes and its edits.
+ * @param {MadeRow} row
+ * @param {number} i its place among the rows shown
+ * @param {MadeRowsContext & { moveFrom: (place: number, to: MadeRow) => void }} context
+ */
+function partsOf(row, i, { rename, remove, move, replace }) {
+    const number = document.createDocumentFragment();
+    if (row.place >= 0) number.append(dragHandle(row));
+    number.append(String(i + 1));
+    const name = document.createDocumentFragment();
+    if (row.place >= 0) name.append(nameField(row, rename));
+    else name.append(visibleName(row.name));
+    // Why it is refused, under its name: beside it, past the columns a
+    // narrow screen shows, the reason went unseen.
+    if (row.refused) name.append(element('p', row.notes, 'notes failed'));
+    /** @type {HTMLElement[]} */
+    const edits = [];
+    if (row.place >= 0 || row.image >= 0)
+        edits.push(rowButton(said.remove, 'remove-entry', said.removeOf(row.name), () => remove(row)));
+    if (row.place >= 0)
+        edits.push(
+            rowButton(said.up, 'move-up', said.upOf(row.name), () => move(row, -1)),
+            rowButton(said.down, 'move-down', said.downOf(row.name), () => move(row, 1)),
+            replaceField(row, replace),
+        );
+    return { number, name, size: row.size, from: row.from, notes: row.refused ? '' : row.notes, edits };
+}
+
+/**
+ * A row of the table.
+ * @param {ReturnType<typeof partsOf>} parts
+ * @param {HTMLElement} pictures where its picture goes
+ */
+function rowOf({ number, name, size, from, notes, edits }, pictures) {
+    const tr = document.createElement('tr');
+    const cell = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) => {
+        const td = element('td', '', className);
+        td.append(...content);
+        return td;
+    };
+    tr.append(cell('number', number), pictures, cell('name', name), cell('size', size), cell('from', from));
+    tr.append(cell('notes', notes), cell('remove', ...edits));
+    return tr;
+}
+
+/**
+ * A tile: its picture above its name, its lines and its edits.
+ * @param {ReturnType<typeof partsOf>} parts
+ * @param {HTMLElement} pictures where its picture goes
+ */
+function tileOf({ number, name, size, from, notes, edits }, pictures) {
+    const tile = element('figure', '', 'tile');
+    const caption = document.createElement('figcaption');
+    const line = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) => {
+        const span = element('span', '', className);
+        span.append(...content);
+        return span;
+    };
+    caption.append(line('name', number, ' ', name), line('size', size), line('from', from), line('notes', notes));
+    caption.append(line('remove', ...edits));
+    tile.append(pictures, caption);
+    return tile;
+}
+
+/**
+ * The rows in the table's body, or as tiles in a grid.
+ * @param {{ tbody: HTMLTableSectionElement } | { grid: HTMLElement }} where
  * @param {MadeRow[]} rows
  * @param {MadeRowsContext} context
  */
-export function showMade(tbody, rows, context) {
-    const { read, shownBefore, stillOwn, showLarger, rename, remove, move, replace } = context;
+export function showMade(where, rows, context) {
+    const { read, shownBefore, stillOwn, showLarger, move } = context;
     /**
      * The row at place from moved to the place of row to.
      * @param {number} from
@@ -186,42 +259,16 @@ export function showMade(tbody, rows, context) {
         if (dragged && dragged !== to) move(dragged, to.place - from);
     }
 
-    /** @param {number} i */
-    function make(i) {
-        const row = rows[i];
-        const tr = document.createElement('tr');
-        tr.dataset.texture = row.name;
-        tr.dataset.problems = row.problems;
-        if (row.place >= 0) {
-            tr.dataset.entry = String(row.place);
-            takeDrops(tr, row, { replace, moveFrom });
-        }
-        if (row.refused) tr.classList.add('refused');
-        const pictureCell = element('td', '', 'pictures');
-        const nameCell = element('td', '', 'name');
-        if (row.place >= 0) nameCell.append(nameField(row, rename));
-        else nameCell.textContent = visibleName(row.name);
-        // Why it is refused, under its name: beside it, past the columns
-        // a narrow screen shows, the reason went unseen.
-        if (row.refused) nameCell.append(element('p', row.notes, 'notes failed'));
-        const notes = element('td', row.refused ? '' : row.notes, 'notes');
-        const removeCell = element('td', '', 'remove');
-        if (row.place >= 0 || row.image >= 0)
-            removeCell.append(rowButton(said.remove, 'remove-entry', said.removeOf(row.name), () => remove(row)));
-        if (row.place >= 0)
-            removeCell.append(
-                rowButton(said.up, 'move-up', said.upOf(row.name), () => move(row, -1)),
-                rowButton(said.down, 'move-down', said.downOf(row.name), () => move(row, 1)),
-                replaceField(row, replace),
-            );
-        const number = element('td', String(i + 1), 'number');
-        if (row.place >= 0) number.prepend(dragHandle(row));
-        tr.append(number, pictureCell, nameCell, element('td', row.size, 'size'));
-        tr.append(element('td', row.from, 'from'), notes, removeCell);
-        // The picture the texture showed before stands until its own is drawn.
+    /**
+     * The picture the row's texture showed before, until its own is drawn.
+     * @param {MadeRow} row
+     * @param {HTMLElement} shown its element
+     * @param {HTMLElement} pictures where its picture goes
+     */
+    function drawIn(row, shown, pictures) {
         const before = (row.place >= 0 && shownBefore.get(row.name)) || null;
         shownBefore.delete(row.name);
-        if (before) pictureCell.append(before);
+        if (before) pictures.append(before);
         const drawn =
             before && stillOwn
                 ? Promise.resolve(before)
@@ -233,12 +280,34 @@ export function showMade(tbody, rows, context) {
                     ? imagePicture(row.file, row.name, showLarger)
                     : Promise.resolve(null);
         drawn.then((picture) => {
-            pictureCell.replaceChildren(...(picture ? [picture] : []));
-            tr.dataset.picture = picture ? 'drawn' : 'none';
+            pictures.replaceChildren(...(picture ? [picture] : []));
+            shown.dataset.picture = picture ? 'drawn' : 'none';
         });
-        return tr;
     }
-    const table = windowedTable(tbody, { make, removed: () => {} });
-    table.show(rows.map((_, i) => i));
-    return table;
+
+    /**
+     * @template {HTMLElement} E
+     * @param {(parts: ReturnType<typeof partsOf>, pictures: HTMLElement) => E} layOut
+     * @param {string} pictureTag
+     */
+    const maker = (layOut, pictureTag) => (/** @type {number} */ i) => {
+        const row = rows[i];
+        const pictures = element(pictureTag, '', 'pictures');
+        const shown = layOut(partsOf(row, i, { ...context, moveFrom }), pictures);
+        shown.dataset.texture = row.name;
+        shown.dataset.problems = row.problems;
+        if (row.place >= 0) {
+            shown.dataset.entry = String(row.place);
+            takeDrops(shown, row, { replace: context.replace, moveFrom });
+        }
+        if (row.refused) shown.classList.add('refused');
+        drawIn(row, shown, pictures);
+        return shown;
+    };
+    const view =
+        'tbody' in where
+            ? windowedTable(where.tbody, { make: maker(rowOf, 'td'), removed: () => {} })
+            : windowedGrid(where.grid, { make: maker(tileOf, 'div'), removed: () => {} }, madeTileSize);
+    view.show(rows.map((_, i) => i));
+    return view;
 }
