@@ -1,9 +1,10 @@
 // @ts-check
-// The archive in hand, shown: a row for each texture of the archive made
-// (its picture as made, its name, which the user can change, its size,
-// where it comes from, the warnings, and buttons that remove it and move
-// it up and down, and a handle to drag it by), or where the run refused, a row for each image given,
-// with the reason under the name of each image refused.
+// The archive in hand, shown as a table or as tiles: a row for each
+// texture of the archive made (its picture as made, its name, which the
+// user can change, its size, where it comes from, the warnings, buttons
+// that remove it and move it up and down, a handle to drag it by, and the
+// image to make it of instead), or where the run refused, a row for each
+// image given, with the reason under the name of each image refused.
 import { isImageFile } from '../data/images.js';
 import { visibleName } from '../data/rows.js';
 import { images as said } from '../data/texts.js';
@@ -49,6 +50,18 @@ function element(tag, text, className = '') {
     const made = document.createElement(tag);
     made.textContent = text;
     if (className) made.className = className;
+    return made;
+}
+
+/**
+ * An element of class className holding content.
+ * @param {string} tag
+ * @param {string} className
+ * @param {(Node | string)[]} content
+ */
+function holding(tag, className, content) {
+    const made = element(tag, '', className);
+    made.append(...content);
     return made;
 }
 
@@ -180,7 +193,7 @@ function takeDrops(tr, row, { replace, moveFrom }) {
  * comes from, its notes and its edits.
  * @param {MadeRow} row
  * @param {number} i its place among the rows shown
- * @param {MadeRowsContext & { moveFrom: (place: number, to: MadeRow) => void }} context
+ * @param {MadeRowsContext} context
  */
 function partsOf(row, i, { rename, remove, move, replace }) {
     const number = document.createDocumentFragment();
@@ -211,12 +224,9 @@ function partsOf(row, i, { rename, remove, move, replace }) {
  * @param {HTMLElement} pictures where its picture goes
  */
 function rowOf({ number, name, size, from, notes, edits }, pictures) {
+    const cell = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) =>
+        holding('td', className, content);
     const tr = document.createElement('tr');
-    const cell = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) => {
-        const td = element('td', '', className);
-        td.append(...content);
-        return td;
-    };
     tr.append(cell('number', number), pictures, cell('name', name), cell('size', size), cell('from', from));
     tr.append(cell('notes', notes), cell('remove', ...edits));
     return tr;
@@ -230,11 +240,8 @@ function rowOf({ number, name, size, from, notes, edits }, pictures) {
 function tileOf({ number, name, size, from, notes, edits }, pictures) {
     const tile = element('figure', '', 'tile');
     const caption = document.createElement('figcaption');
-    const line = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) => {
-        const span = element('span', '', className);
-        span.append(...content);
-        return span;
-    };
+    const line = (/** @type {string} */ className, /** @type {(Node | string)[]} */ ...content) =>
+        holding('span', className, content);
     caption.append(line('name', number, ' ', name), line('size', size), line('from', from), line('notes', notes));
     caption.append(line('remove', ...edits));
     tile.append(pictures, caption);
@@ -293,7 +300,7 @@ export function showMade(where, rows, context) {
     const maker = (layOut, pictureTag) => (/** @type {number} */ i) => {
         const row = rows[i];
         const pictures = element(pictureTag, '', 'pictures');
-        const shown = layOut(partsOf(row, i, { ...context, moveFrom }), pictures);
+        const shown = layOut(partsOf(row, i, context), pictures);
         shown.dataset.texture = row.name;
         shown.dataset.problems = row.problems;
         if (row.place >= 0) {
