@@ -161,11 +161,13 @@ function picturesShown(views, renamed) {
 }
 
 /**
- * The archive made, offered to download, and the command that makes it.
+ * The archive made, offered to download, and the command that makes it,
+ * its line hidden while there is none.
  * @param {HTMLAnchorElement} download
  * @param {HTMLElement} command
  */
 function offeredArchive(download, command) {
+    const commandLine = /** @type {HTMLElement} */ (command.parentElement);
     /** @type {string | null} */
     let url = null;
     return {
@@ -181,6 +183,7 @@ function offeredArchive(download, command) {
             download.textContent = downloadText(name, output.size);
             download.hidden = false;
             command.textContent = line;
+            commandLine.hidden = false;
         },
         clear() {
             if (url) URL.revokeObjectURL(url);
@@ -188,6 +191,7 @@ function offeredArchive(download, command) {
             download.hidden = true;
             download.removeAttribute('href');
             command.textContent = '';
+            commandLine.hidden = true;
         },
     };
 }

@@ -193,7 +193,8 @@ test('a row renamed and another removed with the keyboard alone, each the comman
         // A name another texture has, letter case aside: refused beside the row, nothing made.
         await page.focus('#made tbody tr:nth-child(2) input.entry-name');
         await renameFocused(page, 'wall1', 'Tab');
-        assert.equal(await page.isVisible('#edited-download'), false);
+        for (const nothingOffered of ['#edited-download', 'code#edit-command'])
+            assert.equal(await page.isVisible(nothingOffered), false, nothingOffered);
         assert.match(await page.textContent('#images-status'), /^Not made: an edit is refused/);
         assert.match(
             await page.textContent('#made tbody tr.refused p.notes'),
