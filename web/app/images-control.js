@@ -197,6 +197,27 @@ function offeredArchive(download, command) {
 }
 
 /**
+ * What the worker is asked to make of the archive in hand: a palette and
+ * fullbright colours are Quake's alone.
+ * @param {import('./edit-history.js').EditState} state
+ * @param {{ fullbright: boolean, skipRefused: boolean, palette: { name: string, bytes: Uint8Array } | null }} options
+ * @returns {import('../data/protocol.js').ImagesAsked}
+ */
+function askedOf({ archives, images, edits, kind }, { fullbright, skipRefused, palette }) {
+    const wad3 = kind === 'wad3';
+    return {
+        archives,
+        images,
+        edits: edits.map(({ option, argument, file }) => ({ option, argument, file })),
+        outputName: imagesOutputName(archives.map((file) => file.name)),
+        wad3,
+        fullbright: !wad3 && fullbright,
+        skipRefused,
+        palette: wad3 ? null : palette,
+    };
+}
+
+/**
  * The outcome said in status, marked where it failed.
  * @param {HTMLElement} status
  * @param {string} text
@@ -337,22 +358,16 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const run = ++latest;
         // The rows stay while the archive is made anew: the download and the command no longer hold.
         offered.clear();
-        const { archives, images, edits, kind: made } = history.now();
-        kind.value = made;
-        const wad3 = made === 'wad3';
-        fullbright.disabled = wad3;
+        const state = history.now();
+        kind.value = state.kind;
+        fullbright.disabled = state.kind === 'wad3';
         say(said.running, false);
         consoleBox.textContent = '';
-        const asked = {
-            archives,
-            images,
-            edits: edits.map(({ option, argument, file }) => ({ option, argument, file })),
-            outputName: imagesOutputName(archives.map((file) => file.name)),
-            wad3,
-            fullbright: !wad3 && fullbright.checked,
+        const asked = askedOf(state, {
+            fullbright: fullbright.checked,
             skipRefused: skipRefused.checked,
-            palette: wad3 ? null : chosenPalette(),
-        };
+            palette: chosenPalette(),
+        });
         const decoder = new TextDecoder();
         runner
             .images(asked, (bytes) => {
