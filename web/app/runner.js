@@ -8,7 +8,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from '../workers/program.js';
 import { kind, unpackRows } from '../data/protocol.js';
-import { bytesOf, editMap, makeTextures, mergeArchives, runTool } from '../workers/run.js';
+import { bytesOf, editMap, imagesGiven, makeTextures, mergeArchives, placedImages, runTool } from '../workers/run.js';
 import { folderName } from './storage.js';
 import { outcome } from '../data/texts.js';
 import { workerClient } from './workers.js';
@@ -101,16 +101,9 @@ async function bspHere({ edit, map, archives }) {
  * Textures made of images on the page's thread, each file read whole.
  * @param {import('../data/protocol.js').ImagesAsked} asked
  */
-async function imagesHere({ archives, images, ...rest }) {
-    /** @param {File[]} given */
-    const sourcesOf = (given) =>
-        Promise.all(given.map(async (file) => ({ name: file.name, source: await wholeFile(file) })));
-    const files = {
-        archives: await sourcesOf(archives),
-        images: await sourcesOf(images),
-        replacing: await sourcesOf(rest.edits.flatMap((edit) => (edit.file ? [edit.file] : []))),
-    };
-    return makeTextures(await loadProgram(createTarvelin), files, rest, () => {});
+async function imagesHere(asked) {
+    const files = await placedImages(imagesGiven(asked), wholeFile);
+    return makeTextures(await loadProgram(createTarvelin), files, asked, () => {});
 }
 
 /**

@@ -147,6 +147,33 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
 }
 
 /**
+ * The Files textures are made of: the archives and the images asked, and
+ * the images of the replacements among the edits, in their order.
+ * @param {import('../data/protocol.js').ImagesAsked} asked
+ */
+export const imagesGiven = ({ archives, images, edits }) => ({
+    archives,
+    images,
+    replacing: edits.flatMap((edit) => (edit.file ? [edit.file] : [])),
+});
+
+/**
+ * The Files of imagesGiven, each under its name, as source gives it (its
+ * bytes, or the File itself), as makeTextures takes them.
+ * @param {ReturnType<typeof imagesGiven>} given
+ * @param {(file: File) => Promise<Blob | Uint8Array>} source
+ */
+export async function placedImages(given, source) {
+    /** @param {File[]} files */
+    const placed = (files) => Promise.all(files.map(async (file) => ({ name: file.name, source: await source(file) })));
+    return {
+        archives: await placed(given.archives),
+        images: await placed(given.images),
+        replacing: await placed(given.replacing),
+    };
+}
+
+/**
  * Textures made of the images asked, with the archives asked, as
  * `tarvelin-images make` makes them: the images in the program's order;
  * none made where two give one name.

@@ -5,7 +5,7 @@ import createTarvelin from '../tarvelin.js';
 import { compareDuplicates, readerOf } from '../data/pictures.js';
 import { checkTextures, loadProgram } from './program.js';
 import { kind, packRows, packedBuffers } from '../data/protocol.js';
-import { bytesOf, editMap, makeTextures, mergeArchives, runTool } from './run.js';
+import { bytesOf, editMap, imagesGiven, makeTextures, mergeArchives, placedImages, runTool } from './run.js';
 
 /** @param {unknown} error */
 const messageOf = (error) => String(/** @type {Error} */ (error)?.message ?? error);
@@ -66,18 +66,12 @@ async function merge({ map, archives, ...rest }, onConsole) {
  * @param {import('../data/protocol.js').ImagesAsked} asked
  * @param {(bytes: Uint8Array) => void} onConsole
  */
-async function makeImages({ archives, images, ...rest }, onConsole) {
-    const replacing = rest.edits.flatMap((edit) => (edit.file ? [edit.file] : []));
-    const whole = [...archives, ...images, ...replacing].reduce((total, file) => total + file.size, 0) <= wholeUpTo;
-    /** @param {File[]} given */
-    const sourcesOf = (given) =>
-        Promise.all(given.map(async (file) => ({ name: file.name, source: whole ? await bytesOf(file) : file })));
-    const files = {
-        archives: await sourcesOf(archives),
-        images: await sourcesOf(images),
-        replacing: await sourcesOf(replacing),
-    };
-    return makeTextures(await loading, files, rest, onConsole);
+async function makeImages(asked, onConsole) {
+    const given = imagesGiven(asked);
+    const all = [...given.archives, ...given.images, ...given.replacing];
+    const whole = all.reduce((total, file) => total + file.size, 0) <= wholeUpTo;
+    const files = await placedImages(given, async (file) => (whole ? bytesOf(file) : file));
+    return makeTextures(await loading, files, asked, onConsole);
 }
 
 /**
