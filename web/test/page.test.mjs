@@ -596,11 +596,11 @@ test('after a drop the first screen at 1,280 x 800 holds the first pictures, the
             page.evaluate(
                 ([table, fold]) => {
                     const picture = document.querySelector(`#${table} tbody tr .picture-button`);
-                    const console = document.getElementById(fold);
+                    const consoleFold = document.getElementById(fold);
                     return {
                         pictureInView: picture.getBoundingClientRect().bottom <= innerHeight,
-                        consoleUnder: console.getBoundingClientRect().top > picture.getBoundingClientRect().bottom,
-                        folded: !console.open,
+                        consoleUnder: consoleFold.getBoundingClientRect().top > picture.getBoundingClientRect().bottom,
+                        folded: !consoleFold.open,
                     };
                 },
                 [table, fold],
