@@ -51,8 +51,9 @@ function showCopies(larger, canvas) {
 }
 
 /**
- * A map's archive written, its pictures to save; none for a plain merge,
- * whose archive draws each texture in its source's palette.
+ * The archive written, to take in hand, and a map's, its pictures to save
+ * too; a plain merge's pictures are not saved, for it draws each texture
+ * in its source's palette.
  * @param {MergeResult} result
  * @param {File | null} map
  * @param {(() => Uint8Array) | null} palette the archive's, which holds none of its own
@@ -60,15 +61,15 @@ function showCopies(larger, canvas) {
  */
 function writtenZipped(result, map, palette) {
     const { output, report } = result;
-    if (!map || !output || !report || !palette) return null;
+    if (!output || !report) return null;
     const wad3 = isWad3(result.magics.find((magic) => magic) ?? '');
     return {
         // A File: the worker's file system mounts files by their names.
         file: new File([output], result.outputName),
         name: result.outputName,
         count: report.textures.length,
-        drawnWith: () => ({ wad3, palette: palette() }),
-        map: mapBaseName(map.name),
+        drawnWith: map && palette ? () => ({ wad3, palette: palette() }) : null,
+        map: map ? mapBaseName(map.name) : '',
     };
 }
 
@@ -150,7 +151,8 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
         head.show(result, map !== null);
         if (map && isCompiled(map.name)) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
         else bsp.hide();
-        // The save line, which stays while a merge is shown, saves a map's archive written.
+        // The save line, which stays while a merge is shown, takes the archive written in hand,
+        // and saves a map's.
         zip.use(writtenZipped(result, map, written));
         showTable(result);
     }

@@ -7,10 +7,11 @@ import { saveAs } from '../views/larger.js';
 
 /**
  * The archive whose pictures the buttons save: its file and name, how many
- * entries it has, how its pictures are drawn, and the map it was written
- * for ('' where none).
+ * entries it has, how its pictures are drawn (null where no one palette
+ * draws them, as in a merge of archives of their own palettes: it can
+ * only be taken in hand), and the map it was written for ('' where none).
  * @typedef {{ file: File, name: string, count: number,
- *     drawnWith: () => import('../data/protocol.js').PictureOptions, map: string }} Zipped
+ *     drawnWith: (() => import('../data/protocol.js').PictureOptions) | null, map: string }} Zipped
  */
 
 /**
@@ -31,18 +32,20 @@ export function picturesZip(saveLine, { files, edit }) {
      * Saves <archive><suffix>.zip of the archive shown, as make asks.
      * @param {HTMLButtonElement} button
      * @param {string} suffix
-     * @param {(asked: Zipped, say: (text: string) => void) => Promise<{ zip: Blob, count: number }>} make
+     * @param {(asked: Zipped, drawn: import('../data/protocol.js').PictureOptions, say: (text: string) => void) =>
+     *     Promise<{ zip: Blob, count: number }>} make
      * @param {(count: number, name: string) => string} saved
      */
     async function save(button, suffix, make, saved) {
         const asked = shown;
-        if (!asked || button.ariaDisabled === 'true') return;
+        const drawn = asked?.drawnWith?.();
+        if (!asked || !drawn || button.ariaDisabled === 'true') return;
         const number = ++zipping;
         const name = `${asked.name.replace(/\.wad$/i, '')}${suffix}.zip`;
         const say = (/** @type {string} */ text) => number === zipping && (saveStatus.textContent = text);
         button.ariaDisabled = 'true';
         try {
-            const { zip, count } = await make(asked, say);
+            const { zip, count } = await make(asked, drawn, say);
             if (number !== zipping || asked !== shown) return;
             if (count === 0) return say(said.none);
             saveAs(zip, name);
@@ -57,8 +60,8 @@ export function picturesZip(saveLine, { files, edit }) {
         save(
             saveButton,
             '-pictures',
-            (asked, say) =>
-                files.zip(asked.file, asked.count, asked.drawnWith(), (done, total) => say(said.zipping(done, total))),
+            (asked, drawn, say) =>
+                files.zip(asked.file, asked.count, drawn, (done, total) => say(said.zipping(done, total))),
             said.zipped,
         ),
     );
@@ -67,7 +70,7 @@ export function picturesZip(saveLine, { files, edit }) {
         save(
             enginesButton,
             '-engines',
-            (asked) => files.engines(asked.file, asked.drawnWith(), asked.map),
+            (asked, drawn) => files.engines(asked.file, drawn, asked.map),
             said.enginesZipped,
         ),
     );
@@ -81,9 +84,11 @@ export function picturesZip(saveLine, { files, edit }) {
         use(archive) {
             shown = archive;
             saveLine.hidden = !archive || archive.count === 0;
+            const drawn = archive?.drawnWith?.();
+            saveButton.hidden = !drawn;
             // Half-Life's engines load no external world textures.
-            enginesButton.hidden = !archive || archive.drawnWith().wad3;
-            if (archive) files.prepare();
+            enginesButton.hidden = !drawn || drawn.wad3;
+            if (drawn) files.prepare();
             else saveStatus.textContent = '';
         },
     };

@@ -6,7 +6,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import { test } from 'node:test';
 import { encode } from 'fast-png';
-import { axeViolations, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
+import { axeViolations, nativeCommand, nativeMap, onNewPage, until, withBrowser } from './browser.mjs';
 import {
     bspBytes,
     editedPixels,
@@ -227,6 +227,33 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
         assert.equal(await page.isVisible('#merge'), false);
         assert.equal(await page.isVisible('#entries'), true);
         await page.waitForSelector('#summary:not([hidden])');
+    });
+});
+
+test("a plain merge's archive taken in hand, its download what the command it shows writes", async () => {
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base, later]);
+        await until(page, () =>
+            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
+        );
+        await page.click('#merge-all');
+        await merged(page);
+        // Its textures drawn each in its own archive's palette: taken in hand, but no pictures saved.
+        for (const [selector, shown] of [
+            ['#edit-archive', true],
+            ['#save-pictures', false],
+            ['#engines-zip', false],
+        ])
+            assert.equal(await page.isVisible(selector), shown, selector);
+        const merge = await downloadOf(page);
+        await page.click('#edit-archive');
+        await page.waitForSelector('a#edited-download:not([hidden])');
+        const command = await page.textContent('code#edit-command');
+        assert.equal(command, 'tarvelin-images make base-merged-edited.wad base-merged.wad');
+        const [download] = await Promise.all([page.waitForEvent('download'), page.click('a#edited-download')]);
+        const run = nativeCommand(command, [{ name: merge.name, buffer: merge.bytes }]);
+        assert.equal(run.status, 0, run.stdout);
+        assert.deepEqual(fs.readFileSync(await download.path()), run.written['base-merged-edited.wad']);
     });
 });
 
