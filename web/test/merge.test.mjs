@@ -38,6 +38,14 @@ async function merged(page) {
     await until(page, () => [...document.querySelectorAll('#merged tbody tr')].every((tr) => tr.dataset.picture));
 }
 
+// The archives given rebuilt as a batch, then merged into one.
+async function mergedBatch(page, archives) {
+    await page.setInputFiles('input#source', archives);
+    await until(page, () => [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'));
+    await page.click('#merge-all');
+    await merged(page);
+}
+
 // The archives listed, and the line of those given and not read, if shown.
 const sourcesOf = (page) =>
     page.evaluate(() => {
@@ -99,10 +107,7 @@ test("a map's counts at the head, its missing textures one line each, their name
     });
     // A plain merge says how many textures, from how many archives, and copies nothing.
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', [base, later]);
-        await until(page, () => document.querySelectorAll('#archives li[data-status="done"]').length === 2);
-        await page.click('#merge-all');
-        await merged(page);
+        await mergedBatch(page, [base, later]);
         assert.equal(await page.textContent('#merge-counts'), '5 textures from 2 archives');
         assert.equal(await page.isVisible('#copy-missing'), false);
     });
@@ -172,12 +177,7 @@ test('a copy taken by hand, with the keyboard alone, is the one the download hol
 
 test('a plain merge of a batch takes every name once, by the rule and the order of its archives', async () => {
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', [base, later]);
-        await until(page, () =>
-            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
-        );
-        await page.click('#merge-all');
-        await merged(page);
+        await mergedBatch(page, [base, later]);
         // The batch's own lines make way for the merge.
         for (const selector of ['#entries', '#keep-scope', '#summary', '#save-pictures'])
             assert.equal(await page.isVisible(selector), false, selector);
@@ -232,12 +232,7 @@ test('a plain merge of a batch takes every name once, by the rule and the order 
 
 test("a plain merge's archive taken in hand, its download what the command it shows writes", async () => {
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', [base, later]);
-        await until(page, () =>
-            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
-        );
-        await page.click('#merge-all');
-        await merged(page);
+        await mergedBatch(page, [base, later]);
         // Its textures drawn each in its own archive's palette: taken in hand, but no pictures saved.
         for (const [selector, shown] of [
             ['#edit-archive', true],
@@ -378,12 +373,7 @@ test('moving an archive keeps the focus on its buttons, and closing a merge goes
 
 test('a copy taken by hand in a plain merge stays taken as the archives move', async () => {
     await onPage(async (page) => {
-        await page.setInputFiles('input#source', four);
-        await until(page, () =>
-            [...document.querySelectorAll('#archives li')].every((li) => li.dataset.status === 'done'),
-        );
-        await page.click('#merge-all');
-        await merged(page);
+        await mergedBatch(page, four);
         await page.check('#merged tr[data-texture="WALL1"] label:nth-child(3) input');
         await until(page, () => document.querySelector('#merged tr[data-ticked="yes"]'));
         await merged(page);
