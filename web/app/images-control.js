@@ -281,17 +281,18 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * last change asked.
      * @param {MadeRow[]} all
      * @param {boolean} wad3
-     * @param {{ renamed: [string, string] | null } | null} [edited] where the rows show an edit the
-     *     program has yet to make: a texture's old name and its new, where it renamed one
+     * @param {{ renamed: [string, string] | null } | null} [same] where the pictures shown are still the
+     *     textures' own (the same rows filtered or shown another way, or an edit the program has yet to
+     *     make): a texture's old name and its new, where an edit renamed one
      */
-    function showRows(all, wad3, edited = null) {
+    function showRows(all, wad3, same = null) {
         // An edit says where the focus goes; any other change keeps it where it is.
         const focus = focusAfter ?? focusedControl(views);
         focusAfter = null;
         lastRows = { rows: all, wad3 };
         const matches = nameMatcher(elements.filterText.value);
         const rows = matches ? all.filter((row) => matches(row.name)) : all;
-        const shownBefore = picturesShown(views, edited?.renamed ?? null);
+        const shownBefore = picturesShown(views, same?.renamed ?? null);
         table?.stop();
         tbody.replaceChildren();
         grid.replaceChildren();
@@ -300,7 +301,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         table = showMade(asTiles ? { grid } : { tbody }, rows, {
             read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
             shownBefore,
-            stillOwn: edited !== null,
+            stillOwn: same !== null,
             showLarger: (canvas) => showLarger(elements.larger, canvas),
             rename,
             remove,
@@ -477,7 +478,10 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         () => active && lastRows && showRows(lastRows.rows, lastRows.wad3, { renamed: null }),
     );
     kind.addEventListener('change', () => history.change({ kind: kind.value === 'wad3' ? 'wad3' : 'wad2' }));
-    elements.filterText.addEventListener('input', () => active && lastRows && showRows(lastRows.rows, lastRows.wad3));
+    elements.filterText.addEventListener(
+        'input',
+        () => active && lastRows && showRows(lastRows.rows, lastRows.wad3, { renamed: null }),
+    );
     fullbright.addEventListener('change', make);
     skipRefused.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));
