@@ -742,16 +742,18 @@ std::string grown(std::string miptex) {
     return miptex;
 }
 const std::string quake_bsp = bsp_bytes(version_bytes(29), worldspawn + '\0', texture_lump({wall_mip}));
-// A compiled map laid out as tarvelin-map writes one again: the header,
-// the empty lumps at its end, then the lumps given in that order, each at a
-// 4-byte boundary. Lumps 1 and 5 hold bytes of their own, 5 before 1 in
-// the file, one of them of a length that is no multiple of four.
+// A compiled map laid out as a compiler writes one: the header, then the
+// lumps in their turn, each at a 4-byte boundary, an empty one at the place
+// its turn came. Lumps 1 and 5 hold bytes of their own, 5 before 1 in the
+// file, one of them of a length that is no multiple of four; lump 3 is
+// empty between the entities and lump 5, lump 4 before the textures, the
+// others after them, where a texture lump that grows moves them.
 std::string laid_bsp(const std::string& version, const std::string& entities, const std::string& textures) {
     std::string header = version.substr(0, 4) + std::string(120, '\0');
-    for (std::uint32_t k = 0; k < 15; ++k) wadtest::put_le32(header, 4 + 8 * k, 124);
     std::string body;
     for (const auto& [k, bytes] : std::vector<std::pair<std::uint32_t, std::string>>{
-             {0, entities}, {5, "lump five"}, {1, "planes!"}, {2, textures}}) {
+             {0, entities}, {3, ""}, {5, "lump five"}, {1, "planes!"}, {4, ""}, {2, textures}, {6, ""}, {7, ""},
+             {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}) {
         while ((body.size()) % 4 != 0) body += '\0';
         wadtest::put_le32(header, 4 + 8 * k, static_cast<std::uint32_t>(124 + body.size()));
         wadtest::put_le32(header, 8 + 8 * k, static_cast<std::uint32_t>(bytes.size()));
@@ -878,23 +880,17 @@ const folder_case map_cases[] = {
     {"replace_in_a_bsp2_map", {"--replace", "q.bsp", "out.bsp", "a.wad"},
      {{"q.bsp", laid_bsp("BSP2", worldspawn, quake_two)}, {"a.wad", replace_archive}},
      replaced_in("BSP2"), 1, {{"out.bsp", laid_bsp("BSP2", worldspawn, replaced_two)}}},
-    // A map of the fixtures' own layout, its empty lumps at offset 0, written
-    // in the tool's.
+    // A map of the fixtures' own layout, its empty lumps at offset 0, which
+    // they keep.
     {"replace_in_a_2psb_map", {"--replace", "q.bsp", "out.bsp", "a.wad"},
      {{"q.bsp", bsp_bytes("2PSB", worldspawn, quake_two)}, {"a.wad", replace_archive}},
      replaced_in("2PSB"), 1, {{"out.bsp", [] {
-         std::string laid = laid_bsp("2PSB", worldspawn, replaced_two);
-         // Without lumps 1 and 5: the entities, then the textures.
-         std::string header = laid.substr(0, 124);
-         for (std::uint32_t k = 0; k < 15; ++k) {
-             wadtest::put_le32(header, 4 + 8 * k, 124);
-             wadtest::put_le32(header, 8 + 8 * k, 0);
-         }
-         wadtest::put_le32(header, 8, static_cast<std::uint32_t>(worldspawn.size()));
+         // The entities, then the textures at a 4-byte boundary.
+         std::string laid = bsp_bytes("2PSB", worldspawn, replaced_two);
          const std::size_t textures_at = 124 + (worldspawn.size() + 3) / 4 * 4;
-         wadtest::put_le32(header, 20, static_cast<std::uint32_t>(textures_at));
-         wadtest::put_le32(header, 24, static_cast<std::uint32_t>(replaced_two.size()));
-         return header + worldspawn + std::string(textures_at - 124 - worldspawn.size(), '\0') + replaced_two;
+         wadtest::put_le32(laid, 20, static_cast<std::uint32_t>(textures_at));
+         laid.insert(124 + worldspawn.size(), textures_at - 124 - worldspawn.size(), '\0');
+         return laid;
      }()}}},
     {"embed_from_the_archives_given", {"--embed", "h.bsp", "out.bsp", "h.wad"},
      {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, hl_two)}, {"h.wad", hl_wad}},
@@ -919,6 +915,14 @@ const folder_case map_cases[] = {
          "Every texture of a Quake map is in it: written unchanged\n"
          "\nFinished: 0 textures embedded in \"out.bsp\"\n",
      0, {{"out.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}}},
+    // Its texture lump off a 4-byte boundary and its empty lumps at 0: kept so.
+    {"embed_in_quakes_map_keeps_every_byte", {"--embed", "q.bsp", "out.bsp"},
+     {{"q.bsp", bsp_bytes(version_bytes(29), worldspawn, quake_two)}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "Every texture of a Quake map is in it: written unchanged\n"
+         "\nFinished: 0 textures embedded in \"out.bsp\"\n",
+     0, {{"out.bsp", bsp_bytes(version_bytes(29), worldspawn, quake_two)}}},
     {"strip_the_map_itself", {"--strip", "h.bsp", "h.bsp"},
      {{"h.bsp", laid_bsp(version_bytes(30), keyed_hl_entities, texture_lump({crate_mip, door_left}))}},
      map_banner + "Compiled map \"h.bsp\" (Half-Life, version 30): 2 textures, 1 in the map, 1 left to archives\n"

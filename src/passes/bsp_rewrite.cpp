@@ -48,6 +48,19 @@ std::vector<std::byte> texture_lump_of(std::span<const lump_texture> textures) {
     return lump;
 }
 
+namespace {
+
+// Where an empty lump goes: it stays at its place among the lumps of
+// bytes, as the compiler put it, moved as the last one before it (last,
+// written to written_last) grew or shrank; one inside that lump stays at
+// its place in it.
+std::uint64_t empty_lump_offset(std::uint64_t offset, const bsp_lump& last, const bsp_lump& written_last) {
+    if (offset >= last.offset + last.length) return offset - (last.offset + last.length) + written_last.offset + written_last.length;
+    return written_last.offset + std::min(offset - last.offset, written_last.length);
+}
+
+}  // namespace
+
 void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::span<const std::byte> lump,
                output_stream& out) {
     for (std::uint32_t k = 0; k < bsp_lump_count; ++k)
@@ -56,12 +69,12 @@ void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::
             e.item = k;
             throw e;
         }
+    // The lumps in their order in the map, an empty one before a lump of
+    // bytes at its offset.
     std::array<std::uint32_t, bsp_lump_count> order{};
     std::iota(order.begin(), order.end(), 0u);
-    // The empty lumps first, at the header's end, where no engine finds
-    // one past the file; then the others in their order in the map.
     const auto place = [&](std::uint32_t k) {
-        return std::pair(bsp.lumps[k].length != 0, bsp.lumps[k].offset);
+        return std::pair(bsp.lumps[k].offset, bsp.lumps[k].length != 0);
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
@@ -69,26 +82,39 @@ void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::
     std::vector<std::byte> header(bsp_header_size);
     write_all(out, header.data(), header.size());
     hunk_copier copier = make_copier(map, out);
+    bsp_lump last{0, bsp_header_size}, written_last = last;
     for (const std::uint32_t k : order) {
-        pad_to_four(out);
-        written[k].offset = position_of(out);
-        if (k == bsp_textures_lump) {
-            write_all(out, lump.data(), lump.size());
-            written[k].length = lump.size();
-        } else {
-            copy_hunk(copier, map, out, bsp.lumps[k].offset, bsp.lumps[k].length);
-            written[k].length = bsp.lumps[k].length;
+        const std::uint64_t length = k == bsp_textures_lump ? lump.size() : bsp.lumps[k].length;
+        if (length == 0) {
+            written[k].offset = empty_lump_offset(bsp.lumps[k].offset, last, written_last);
+            continue;
         }
-        if (written[k].offset + written[k].length > 0xffffffff)
-            throw wad_error(fault::offset_limit, file_role::destination);
+        pad_to_four(out);
+        written[k] = {position_of(out), length};
+        if (written[k].offset + length > 0xffffffff) throw wad_error(fault::offset_limit, file_role::destination);
+        if (k == bsp_textures_lump)
+            write_all(out, lump.data(), lump.size());
+        else
+            copy_hunk(copier, map, out, bsp.lumps[k].offset, length);
+        last = bsp.lumps[k];
+        written_last = written[k];
     }
+    // An empty lump past the last one's bytes stays within the file written.
+    const std::uint64_t end = position_of(out);
     std::copy(bsp.magic.begin(), bsp.magic.end(), header.begin());
     for (std::uint32_t k = 0; k < bsp_lump_count; ++k) {
-        put_le32(header, 4 + 8 * std::size_t{k}, static_cast<std::uint32_t>(written[k].offset));
+        const std::uint64_t offset = std::min(written[k].offset, end);
+        put_le32(header, 4 + 8 * std::size_t{k}, static_cast<std::uint32_t>(offset));
         put_le32(header, 8 + 8 * std::size_t{k}, static_cast<std::uint32_t>(written[k].length));
     }
     seek_to(out, 0);
     write_all(out, header.data(), header.size());
+    flush(out);
+}
+
+void copy_whole(std::FILE* map, std::uint64_t size, output_stream& out) {
+    hunk_copier copier = make_copier(map, out);
+    copy_hunk(copier, map, out, 0, size);
     flush(out);
 }
 

@@ -163,17 +163,19 @@ int edit_bsp(const bsp_request& r, std::vector<fs::path>& read) {
     std::vector<archive_source> archives;
     for (const fs::path& path : read) archives.push_back(read_archive_source(path));
     edit_counts counts;
+    // Quake's maps hold every texture: the map is copied as it is.
+    const bool unchanged = r.edit == bsp_edit::embed && !half_life;
     std::vector<lump_texture> textures;
-    if (r.edit == bsp_edit::embed && !half_life) {
+    if (unchanged)
         print_all_inside();
-        for (const bsp_texture& t : map.bsp.textures)
-            textures.emplace_back(t.missing ? lump_texture{} : lump_texture{bytes_in_map(map, t)});
-    } else {
+    else
         textures = edited_textures(r, map, archives, counts);
-    }
     output_file out(r.destination, output_mode::replace_when_whole);
     try {
-        write_bsp(map.file.get(), map.size, map.bsp, texture_lump_of(textures), out.stream);
+        if (unchanged)
+            copy_whole(map.file.get(), map.size, out.stream);
+        else
+            write_bsp(map.file.get(), map.size, map.bsp, texture_lump_of(textures), out.stream);
         // Closed before the map written takes its place: Windows renames
         // nothing over a file still open, and out may be the map itself.
         close_source(map.file);
