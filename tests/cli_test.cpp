@@ -751,9 +751,21 @@ const std::string quake_bsp = bsp_bytes(version_bytes(29), worldspawn + '\0', te
 std::string laid_bsp(const std::string& version, const std::string& entities, const std::string& textures) {
     std::string header = version.substr(0, 4) + std::string(120, '\0');
     std::string body;
-    for (const auto& [k, bytes] : std::vector<std::pair<std::uint32_t, std::string>>{
-             {0, entities}, {3, ""}, {5, "lump five"}, {1, "planes!"}, {4, ""}, {2, textures}, {6, ""}, {7, ""},
-             {8, ""}, {9, ""}, {10, ""}, {11, ""}, {12, ""}, {13, ""}, {14, ""}}) {
+    for (const auto& [k, bytes] : std::vector<std::pair<std::uint32_t, std::string>>{{0, entities},
+                                                                                     {3, ""},
+                                                                                     {5, "lump five"},
+                                                                                     {1, "planes!"},
+                                                                                     {4, ""},
+                                                                                     {2, textures},
+                                                                                     {6, ""},
+                                                                                     {7, ""},
+                                                                                     {8, ""},
+                                                                                     {9, ""},
+                                                                                     {10, ""},
+                                                                                     {11, ""},
+                                                                                     {12, ""},
+                                                                                     {13, ""},
+                                                                                     {14, ""}}) {
         while ((body.size()) % 4 != 0) body += '\0';
         wadtest::put_le32(header, 4 + 8 * k, static_cast<std::uint32_t>(124 + body.size()));
         wadtest::put_le32(header, 8 + 8 * k, static_cast<std::uint32_t>(bytes.size()));
@@ -967,6 +979,32 @@ const folder_case map_cases[] = {
     {"an_empty_archive", {"m.map", "out.wad", "e.wad"}, {{"m.map", map_text({"wall"}, std::nullopt)}, {"e.wad", ""}},
      map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"e.wad\"\n"
          "Error:  Read from \"e.wad\" failed (File is Empty?)\n", 1, {}},
+    // What is no archive, or no file, given as one: named as what it is, nothing written.
+    {"a_folder_as_the_map", {"maps", "out.wad"}, {{"maps/m.map", map_text({"wall"}, std::nullopt)}},
+     map_banner + "Error:  Map \"maps\" is a folder, not a file\n", 1, {}},
+    {"a_folder_as_an_archive", {"m.map", "out.wad", "wads"}, {{"m.map", map_text({"wall"}, std::nullopt)}, {"wads/a.wad", a_wad}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"wads\"\n"
+         "Error:  Archive \"wads\" is a folder, not a file\n", 1, {}},
+    {"a_text_as_an_archive", {"m.map", "out.wad", "notes.wad"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"notes.wad", "These are my notes on the textures.\n"}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"notes.wad\"\n"
+         "Error:  \"notes.wad\" is not an archive: it begins with neither WAD2 nor WAD3\n", 1, {}},
+    {"a_compiled_map_as_an_archive_beside_one", {"m.map", "out.wad", "a.wad", "q.bsp"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"a.wad", a_wad}, {"q.bsp", quake_bsp}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"a.wad\"\n  2. \"q.bsp\"\n"
+         "Error:  \"q.bsp\" is a compiled map, not an archive\n", 1, {}},
+    {"a_map_as_an_archive", {"m.map", "out.wad", "other.map"},
+     {{"m.map", map_text({"wall"}, std::nullopt)}, {"other.map", "// a map\n" + map_text({"wall"}, std::nullopt)}},
+     map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"other.map\"\n"
+         "Error:  \"other.map\" is a map, not an archive\n", 1, {}},
+    {"replace_from_a_compiled_map", {"--replace", "q.bsp", "out.bsp", "q2.bsp"},
+     {{"q.bsp", laid_bsp(version_bytes(29), worldspawn, quake_two)}, {"q2.bsp", quake_bsp}},
+     map_banner + "Compiled map \"q.bsp\" (Quake, version 29): 2 textures, all in the map\n"
+         "Found in no archive by its compiler, and so without a name in it: 1 texture\n"
+         "Archives given:\n  1. \"q2.bsp\"\n"
+         "Error:  \"q2.bsp\" is a compiled map, not an archive\n", 1, {}},
+    {"a_folder_as_the_compiled_map", {"--embed", "maps", "out.bsp"}, {{"maps/q.bsp", quake_bsp}},
+     map_banner + "Error:  Map \"maps\" is a folder, not a file\n", 1, {}},
     {"destination_is_an_archive", {"m.map", "a.wad", "a.wad"}, {{"m.map", map_text({"wall"}, std::nullopt)}, {"a.wad", a_wad}},
      map_banner + "Map \"m.map\": 1 texture; no wad key, the archives given are read\n  1. \"a.wad\"\n"
          "Error:  Destination WAD \"a.wad\" is the map or one of the archives\n", 1, {}},
@@ -1040,6 +1078,8 @@ wadtest::lump uniform_texture(const std::string& name, std::uint32_t width, std:
             static_cast<std::uint32_t>(miptex.size())};
 }
 const std::string base_wad = packed_wad({{"wall", mip("old wall")}, {"floor", mip("old floor")}});
+// An archive of two entries whose directory lies past its end.
+const std::string past_wad = "WAD2\x02\0\0\0\x00\x01\0\0"s;
 const std::vector<std::uint8_t> quake_bytes = wadtest::quake_palette_bytes();
 const std::string quake_lmp(quake_bytes.begin(), quake_bytes.end());
 const std::string wall_png = png_of(16, 16, quake_colour(5));
@@ -1195,6 +1235,29 @@ const folder_case images_cases[] = {
          "Warning:  *slime is a liquid, which Quake draws from 64 x 64\n"
          "\nFinished: 1 texture made and 0 from archives in \"hl.wad\"\n",
      0, {{"hl.wad", packed_wad({uniform_texture("*slime", 32, 16, 0, "\x0a\x14\x1e")}, "WAD3")}}},
+    // An input that gives no texture is named with why, the others
+    // written; status 1.
+    {"archives_and_a_folder_that_give_nothing", {"make", "out.wad", "base.wad", "past.wad", "none.wad", "nameless.wad", "imgs"},
+     {{"base.wad", base_wad}, {"past.wad", past_wad}, {"none.wad", packed_wad({})},
+      {"nameless.wad", packed_wad({{"", mip("no name")}})}, {"imgs/notes.txt", "not an image"}},
+     images_banner + quake_rules +
+         "Nothing taken from \"past.wad\": its directory runs past its end\n"
+         "Nothing taken from \"none.wad\": its header counts no entries\n"
+         "Nothing taken from \"nameless.wad\": every entry of it is without a name\n"
+         "Nothing taken from \"imgs\": a folder without PNG images\n"
+         "\nFinished: 0 textures made and 2 from archives in \"out.wad\"\n",
+     1, {{"out.wad", base_wad}}},
+    {"for_quakes_engines_an_archive_that_gives_nothing", {"export", "--engines", "past.wad", "out"}, {{"past.wad", past_wad}},
+     images_banner + "Textures of \"past.wad\" for Quake's engines, saved in \"out{sep}textures\":\n"
+         "Nothing taken from \"past.wad\": its directory runs past its end\n"
+         "\nFinished: 0 textures and 0 glows in \"out{sep}textures\"\n", 1, {}},
+    {"for_quakes_engines_a_folder_as_the_archive", {"export", "--engines", "wads", "out"}, {{"wads/a.wad", base_wad}},
+     images_banner + "Error:  \"wads\" is a folder, not a file\n", 1, {}},
+    {"for_quakes_engines_a_compiled_map_as_the_archive", {"export", "--engines", "q.bsp", "out"}, {{"q.bsp", quake_bsp}},
+     images_banner + "Error:  \"q.bsp\" is a compiled map, not an archive\n", 1, {}},
+    {"a_folder_to_replace_a_texture_with", {"make", "out.wad", "base.wad", "--replace", "wall=imgs"},
+     {{"base.wad", base_wad}, {"imgs/wall.png", wall_png}},
+     images_banner + quake_rules + "Error:  \"imgs\" is a folder, not a file\n", 1, {}},
     {"a_size_that_is_no_textures", {"make", "out.wad", "wall.png"}, {{"wall.png", png_of(100, 64, {0, 0, 0})}},
      images_banner + quake_rules +
          "Error:  \"wall.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n" +
@@ -1387,6 +1450,14 @@ const folder_case export_cases[] = {
     {"no_archive", {"export", "gone.wad", "out"}, {}, images_banner + "Error:  Input \"gone.wad\" does not exist\n", 1, {}},
     {"a_file_where_the_folder_goes", {"export", "pictures.wad", "out"}, {{"pictures.wad", pictures_wad}, {"out", "a file"}},
      images_banner + "Error:  \"out\" cannot be created\n", 1, {}},
+    {"an_archive_that_gives_nothing", {"export", "past.wad", "out"}, {{"past.wad", past_wad}},
+     images_banner + "Pictures of \"past.wad\" saved in \"out\":\n"
+         "Nothing taken from \"past.wad\": its directory runs past its end\n"
+         "\nFinished: 0 pictures of 2 entries in \"out\"\n", 1, {}},
+    {"a_text_as_the_archive", {"export", "notes.wad", "out"}, {{"notes.wad", "{\n\"classname\" \"worldspawn\"\n}\n"}},
+     images_banner + "Error:  \"notes.wad\" is a map, not an archive\n", 1, {}},
+    {"a_folder_as_the_archive", {"export", "wads", "out"}, {{"wads/a.wad", pictures_wad}},
+     images_banner + "Error:  \"wads\" is a folder, not a file\n", 1, {}},
     {"no_folder", {"export", "pictures.wad"}, {},
      images_banner + "Error:  export needs the archive and the folder to save its pictures in\n\n" + images_usage, 1, {}},
 };

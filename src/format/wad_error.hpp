@@ -13,6 +13,8 @@ namespace tarvelin {
 
 enum class fault {
     source_missing,           // the source cannot be opened, or is a folder
+    source_folder,            // a folder given where a file is wanted
+    not_an_archive,           // a file given as an archive that begins with neither WAD2 nor WAD3
     same_file,                // source and destination are one file
     destination_uncreatable,  // the destination cannot be created or emptied
     source_empty,             // the source is shorter than its header
@@ -80,6 +82,9 @@ constexpr bool is_image_refusal(fault f) {
     return f >= fault::image_not_png && f <= fault::image_name_repeated;
 }
 
+// What a file given as an archive is instead, from its first bytes.
+enum class file_kind : std::uint8_t { other, compiled_map, map, png };
+
 // The file a message names: the source, the destination, or both (source
 // first) for same_file; the map, for a map's archive.
 enum class file_role { source, destination, both, map };
@@ -111,6 +116,8 @@ struct wad_error : std::exception {
     // other image that gives it.
     std::uint32_t width = 0, height = 0;
     std::filesystem::path other;
+    // For not_an_archive, what the file is.
+    file_kind seen = file_kind::other;
 
     wad_error(fault f, file_role r, std::uint32_t count = 0) : what_failed(f), file(r), entry_count(count) {}
     // Each program words the fault itself; this is for what reaches no program.

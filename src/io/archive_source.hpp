@@ -64,6 +64,22 @@ inline dir_entry entry_of(const archive_source& source, std::uint32_t i) noexcep
     return entry_at(source.table, i);
 }
 
+// What a file of these first bytes is, where it is no archive.
+file_kind kind_of(std::span<const std::byte> head);
+
+// An archive the tools take textures from: read_archive_source, but a
+// folder is refused (source_folder) and so is a file whose first bytes
+// are neither "WAD2" nor "WAD3" (not_an_archive, with what it is).
+archive_source read_texture_archive(const std::filesystem::path& path);
+
+// Why an archive gives no entry to take, where it gives none.
+enum class nothing_taken : std::uint8_t {
+    no_entries,          // its header counts none
+    directory_past_end,  // its directory runs past the end of the file
+    nameless,            // every entry is without a name
+};
+std::optional<nothing_taken> why_nothing_taken(const archive_source& source);
+
 // Entry i's hunk whole, in memory: made, or read as the entry gives it,
 // zeros past the end of the file. Throws wad_error on a failed read, and
 // std::bad_alloc where it cannot be held.

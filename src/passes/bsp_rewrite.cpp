@@ -55,7 +55,8 @@ namespace {
 // written to written_last) grew or shrank; one inside that lump stays at
 // its place in it.
 std::uint64_t empty_lump_offset(std::uint64_t offset, const bsp_lump& last, const bsp_lump& written_last) {
-    if (offset >= last.offset + last.length) return offset - (last.offset + last.length) + written_last.offset + written_last.length;
+    if (offset >= last.offset + last.length)
+        return offset - (last.offset + last.length) + written_last.offset + written_last.length;
     return written_last.offset + std::min(offset - last.offset, written_last.length);
 }
 
@@ -91,7 +92,8 @@ void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::
         }
         pad_to_four(out);
         written[k] = {position_of(out), length};
-        if (written[k].offset + length > 0xffffffff) throw wad_error(fault::offset_limit, file_role::destination);
+        if (written[k].offset + length > 0xffffffff)
+            throw wad_error(fault::offset_limit, file_role::destination);
         if (k == bsp_textures_lump)
             write_all(out, lump.data(), lump.size());
         else

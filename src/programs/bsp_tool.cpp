@@ -26,6 +26,7 @@ struct open_map {
 };
 
 open_map read_map(const fs::path& path) {
+    if (is_folder(path)) fail_on(fault::source_folder, file_role::map, path);
     const bsp_magic magic = magic_of_file(path);
     if (magic.kind == bsp_kind::without_textures)
         throw wad_error(fault::bsp_without_textures, file_role::map);
@@ -161,7 +162,7 @@ int edit_bsp(const bsp_request& r, std::vector<fs::path>& read) {
     for (const fs::path& path : read)
         if (same_file(r.destination, path)) fail_on(fault::same_file, file_role::destination, r.destination);
     std::vector<archive_source> archives;
-    for (const fs::path& path : read) archives.push_back(read_archive_source(path));
+    for (const fs::path& path : read) archives.push_back(read_texture_archive(path));
     edit_counts counts;
     // Quake's maps hold every texture: the map is copied as it is.
     const bool unchanged = r.edit == bsp_edit::embed && !half_life;

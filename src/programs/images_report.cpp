@@ -263,6 +263,19 @@ std::string refusal_text(const wad_error& e) {
     return text.append(words.after);
 }
 
+void print_nothing_taken(const fs::path& input, std::optional<nothing_taken> why) {
+    std::fputs("Nothing taken from ", stdout);
+    print_quoted(input);
+    if (!why)
+        std::fputs(": a folder without PNG images\n", stdout);
+    else if (*why == nothing_taken::no_entries)
+        std::fputs(": its header counts no entries\n", stdout);
+    else if (*why == nothing_taken::directory_past_end)
+        std::fputs(": its directory runs past its end\n", stdout);
+    else
+        std::fputs(": every entry of it is without a name\n", stdout);
+}
+
 void print_nothing_written() {
     std::fputs("Nothing written: --skip-refused makes the archive without the images refused\n", stdout);
 }
@@ -287,6 +300,7 @@ constexpr message images_messages[] = {
      "Error:  \"{path}\" is Half-Life's, whose engines load no external world textures by "
      "default: nothing written\n"},
     {fault::source_missing, "Error:  Input \"{path}\" does not exist\n"},
+    {fault::source_folder, "Error:  \"{path}\" is a folder, not a file\n"},
     {fault::destination_uncreatable, "Error:  \"{path}\" cannot be created\n"},
     {fault::same_file, "Error:  Destination WAD \"{path}\" is one of the inputs\n"},
     {fault::palette_unreadable, "Error:  Palette \"{path}\" is not a palette lump of 768 bytes\n"},

@@ -3,6 +3,7 @@
 // and the message of each failure.
 #pragma once
 
+#include "archive_source.hpp"
 #include "images_tool.hpp"
 #include "merge_choice.hpp"
 #include "wad_error.hpp"
@@ -10,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,10 @@ void print_refused(const wad_error& e, bool skipped);
 std::string refusal_text(const wad_error& e);
 // The line after the refusals where nothing was written.
 void print_nothing_written();
+
+// An input that gave no texture and why: an archive's reason, or none for
+// a folder without PNG images. The run ends with status 1.
+void print_nothing_taken(const std::filesystem::path& input, std::optional<nothing_taken> why);
 
 // The textures made, those of them in place of an archive's copy, those
 // taken from archives, and the images refused.

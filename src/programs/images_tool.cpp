@@ -84,12 +84,14 @@ struct input {
     fs::path path;
     std::vector<image_file> images;  // none for an archive
     archive_source source;
+    bool gave_nothing = false;  // an archive damaged or empty, a folder without images
 };
 
 bool is_archive_magic(const std::array<char, 4>& m) { return m == wad2_magic || m == wad3_magic; }
 
 // The first bytes of the file, enough for a PNG's header or an archive's magic.
 std::string head_of(const fs::path& path) {
+    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
     file_ptr file = open_source(path);
     if (!file || !is_file(path)) fail_on(fault::source_missing, file_role::source, path);
     std::string head(64, '\0');
@@ -258,7 +260,7 @@ archive_source converted_source(archive_source archive, const images_request& r,
 // The input at path; each image of it refused goes into refused instead.
 input input_of(const fs::path& path, const images_request& r, const texture_rules& rules,
                std::vector<wad_error>& refused) {
-    input in{path, {}, {}};
+    input in{path, {}, {}, false};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
             in.images.push_back(image_of(image, head));
@@ -268,7 +270,12 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
         }
     };
     if (is_folder(path)) {
-        for (const fs::path& image : images_in(path)) take(image, head_of(image));
+        const std::vector<fs::path> found = images_in(path);
+        if (found.empty()) {
+            print_nothing_taken(path, std::nullopt);
+            in.gave_nothing = true;
+        }
+        for (const fs::path& image : found) take(image, head_of(image));
         refuse_twins(in.images, refused);
     } else {
         const std::string head = head_of(path);
@@ -276,6 +283,10 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
         std::copy_n(head.begin(), std::min<std::size_t>(4, head.size()), magic.begin());
         if (head.size() >= 4 && is_archive_magic(magic)) {
             in.source = read_archive_source(path);
+            if (const std::optional<nothing_taken> why = why_nothing_taken(in.source)) {
+                print_nothing_taken(path, why);
+                in.gave_nothing = true;
+            }
             if (in.source.header.magic != magic_for(r.wad3))
                 in.source = converted_source(std::move(in.source), r, rules);
             return in;
@@ -463,6 +474,8 @@ int make(const images_request& r, images_report& report) {
         report.failed = refused.front().path;
         return 1;
     }
+    const bool gave_nothing =
+        std::any_of(inputs.begin(), inputs.end(), [](const input& in) { return in.gave_nothing; });
     std::vector<archive_source> sources;
     std::vector<fs::path> paths;
     for (input& in : inputs) {
@@ -497,7 +510,7 @@ int make(const images_request& r, images_report& report) {
     print_cut_short(cut, picks, sources, paths);
     print_problems(checked);
     print_images_finished(report.textures, r.destination, refused.size());
-    return refused.empty() ? 0 : 1;
+    return refused.empty() && !gave_nothing ? 0 : 1;
 }
 
 }  // namespace
@@ -551,16 +564,20 @@ std::string command_line_of(const images_request& r) {
 
 namespace {
 
-void export_pictures(const fs::path& wad, const fs::path& folder) {
-    archive_source source = read_archive_source(wad);
+// Whether the archive gave an entry to take.
+bool export_pictures(const fs::path& wad, const fs::path& folder) {
+    archive_source source = read_texture_archive(wad);
     std::error_code ec;
     fs::create_directories(folder, ec);
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     print_exporting(wad, folder);
+    const std::optional<nothing_taken> why = why_nothing_taken(source);
+    if (why) print_nothing_taken(wad, why);
     const std::vector<std::string> saved =
         save_pictures(source, default_picture_options(source), folder, 0, entry_count(source));
     close_source(source.file);
     print_exported(saved, entry_count(source), folder);
+    return !why;
 }
 
 }  // namespace
@@ -600,8 +617,7 @@ std::vector<std::string> save_pictures(const archive_source& source, const pictu
 int run_images_export(const fs::path& wad, const fs::path& folder) {
     images_banner();
     try {
-        export_pictures(wad, folder);
-        return 0;
+        return export_pictures(wad, folder) ? 0 : 1;
     } catch (const wad_error& e) {
         say_images_failure(e, folder);
     } catch (const std::bad_alloc&) {
@@ -655,7 +671,7 @@ void write_file_whole(const fs::path& path, const std::string& bytes) {
 }
 
 int export_for_engines(const engines_request& r) {
-    const archive_source source = read_archive_source(r.wad);
+    const archive_source source = read_texture_archive(r.wad);
     if (is_wad3(source.header)) fail_on(fault::engines_half_life, file_role::source, r.wad);
     picture_options options = default_picture_options(source);
     if (r.palette) {
@@ -693,6 +709,8 @@ int export_for_engines(const engines_request& r) {
     fs::create_directories(folder, ec);
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     print_engines_heading(r.wad, folder);
+    const std::optional<nothing_taken> why = why_nothing_taken(source);
+    if (why) print_nothing_taken(r.wad, why);
     for (const std::string& name : left_out) print_engines_left_out(name);
     std::size_t written = 0, glows = 0;
     for (const dir_entry& e : textures) {
@@ -717,7 +735,7 @@ int export_for_engines(const engines_request& r) {
         ++glows;
     }
     print_engines_finished(written, glows, folder);
-    return 0;
+    return why ? 1 : 0;
 }
 
 }  // namespace

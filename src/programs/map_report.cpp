@@ -230,9 +230,12 @@ constexpr message map_messages[] = {
 constexpr std::string_view map_otherwise = "Error:  \"{destination}\" could not be written\n";
 
 // A missing file: the map, or an archive.
-constexpr message map_missing[] = {{fault::source_missing, "Error:  Map \"{path}\" does not exist\n"}};
+constexpr message map_missing[] = {
+    {fault::source_missing, "Error:  Map \"{path}\" does not exist\n"},
+    {fault::source_folder, "Error:  Map \"{path}\" is a folder, not a file\n"}};
 constexpr message archive_missing[] = {
-    {fault::source_missing, "Error:  Archive \"{path}\" does not exist\n"}};
+    {fault::source_missing, "Error:  Archive \"{path}\" does not exist\n"},
+    {fault::source_folder, "Error:  Archive \"{path}\" is a folder, not a file\n"}};
 
 message_paths paths_of(const run_paths& p, std::span<const fs::path> archives) {
     return {.map = &p.map,

@@ -34,8 +34,8 @@ void open_archive(open_archives& open, const fs::path& path) {
     const auto k = static_cast<std::uint32_t>(open.paths.size());
     open.paths.push_back(path);
     try {
-        if (!is_file(path)) throw wad_error(fault::source_missing, file_role::source);
-        open.sources.push_back(read_archive_source(path));
+        if (!is_file(path) && !is_folder(path)) throw wad_error(fault::source_missing, file_role::source);
+        open.sources.push_back(read_texture_archive(path));
     } catch (wad_error& e) {
         e.source = k;
         concerns(e, path);
@@ -174,6 +174,7 @@ std::vector<pick> picks_in_order(const std::vector<texture_source>& textures) {
 }
 
 int build(const run_paths& p, const merge_request& r, open_archives& open, merge_report& report) {
+    if (r.map && is_folder(p.map)) fail_on(fault::source_folder, file_role::map, p.map);
     const bsp_magic magic = r.map ? magic_of_file(p.map) : bsp_magic{};
     if (magic.kind == bsp_kind::without_textures) fail_on(fault::bsp_without_textures, file_role::map, p.map);
     const bool compiled = magic.kind == bsp_kind::with_textures;

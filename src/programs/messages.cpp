@@ -24,6 +24,20 @@ void put_path(const std::filesystem::path* path) {
     if (path) platform::print_path(*path);
 }
 
+std::string_view words_of(file_kind kind) {
+    switch (kind) {
+        case file_kind::compiled_map:
+            return "a compiled map, not an archive";
+        case file_kind::map:
+            return "a map, not an archive";
+        case file_kind::png:
+            return "a PNG image, not an archive";
+        case file_kind::other:
+            break;
+    }
+    return "not an archive: it begins with neither WAD2 nor WAD3";
+}
+
 void fill(std::string_view slot, const wad_error& e, const message_paths& paths) {
     if (slot == "path") return put_path(&e.path);
     if (slot == "other") return put_path(&e.other);
@@ -33,6 +47,7 @@ void fill(std::string_view slot, const wad_error& e, const message_paths& paths)
     if (slot == "line") return put(std::to_string(e.line));
     if (slot == "item") return put(std::to_string(e.item));
     if (slot == "need") return put(directory_need(e.entry_count));
+    if (slot == "what") return put(words_of(e.seen));
 }
 
 }  // namespace

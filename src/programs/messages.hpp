@@ -16,7 +16,8 @@ namespace tarvelin {
 // The text's slots, each filled as data: {path} and {other}, the error's
 // files; {map}, {destination} and {first} (the first archive given), the
 // run's; {line} and {item}, the error's numbers; {need}, what a directory
-// of the error's entry count needs. A path goes out as the user typed it,
+// of the error's entry count needs; {what}, what a file that is no archive
+// is. A path goes out as the user typed it,
 // in the quotes the text holds.
 struct message {
     fault what;
@@ -39,6 +40,7 @@ inline constexpr message file_fault_messages[] = {
     {fault::seek, "Error:  Seek in \"{path}\" failed\n"},
     {fault::write, "Error:  Write to \"{path}\" failed\n"},
     {fault::directory_memory, "Error:  Not enough memory for the directory of \"{path}\" ({need})\n"},
+    {fault::not_an_archive, "Error:  \"{path}\" is {what}\n"},
 };
 
 // Memory for the archive a merge writes, as the programs that merge say it.
