@@ -801,6 +801,8 @@ wadtest::lump from_bsp(const std::string& name, const std::string& miptex, std::
 // clang-format off
 const folder_case map_cases[] = {
     {"usage", {}, {}, map_banner + map_usage, 0, {}},
+    {"help", {"--help"}, {}, map_banner + map_usage, 0, {}},
+    {"version", {"--version"}, {}, "tarvelin-map " TARVELIN_VERSION "\n", 0, {}},
     {"key_names_the_archives", {"m.map", "out.wad", "a.wad", "B.WAD", "unused.wad"},
      {{"m.map", keyed_map}, {"a.wad", a_wad}, {"B.WAD", b_wad}, {"unused.wad", a_wad}},
      map_banner + "Map \"m.map\": 4 textures; its wad key names 3 archives\n"
@@ -1178,6 +1180,8 @@ std::string led(std::string text, const std::string& lead) {
 // clang-format off
 const folder_case images_cases[] = {
     {"usage", {}, {}, images_banner + images_usage, 0, {}},
+    {"help", {"--help"}, {}, images_banner + images_usage, 0, {}},
+    {"version", {"--version"}, {}, "tarvelin-images " TARVELIN_VERSION "\n", 0, {}},
     {"for_quakes_engines", {"export", "--engines", "eng.wad", "out"}, {{"eng.wad", engines_wad}},
      images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures\":\n"
          "Left out:  palette, no texture of Quake's\n" + engines_saved +

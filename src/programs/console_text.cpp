@@ -46,6 +46,12 @@ std::string directory_need(std::uint32_t entry_count) {
     return with_thousands(entry_count) + (entry_count == 1 ? " entry, " : " entries, ") + size;
 }
 
+bool asks_help(std::string_view first) { return first == "--help" || first == "-h"; }
+
+bool asks_version(std::string_view first) { return first == "--version"; }
+
+void print_version(const char* program) { std::printf("%s %s\n", program, TARVELIN_VERSION); }
+
 void print_data(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);

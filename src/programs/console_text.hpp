@@ -29,6 +29,14 @@ void print_data(std::string_view text);
 // inside as '\'').
 std::string shell_words(const std::vector<std::string>& words);
 
+// Whether the program's only argument, or its first, asks for its help
+// ("--help", "-h") or its version ("--version").
+bool asks_help(std::string_view first);
+bool asks_version(std::string_view first);
+
+// "<program> <version>" and a line feed, as --version prints it.
+void print_version(const char* program);
+
 // "1 texture", "2 textures".
 std::string counted(std::size_t n, const char* thing);
 

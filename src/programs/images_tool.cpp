@@ -796,7 +796,11 @@ const char* edit_needs(const std::string& option) {
 }  // namespace
 
 int run_images_command_line(const std::vector<fs::path>& args) {
-    if (args.empty()) {
+    if (!args.empty() && asks_version(utf8_of(args[0]))) {
+        print_version("tarvelin-images");
+        return 0;
+    }
+    if (args.empty() || asks_help(utf8_of(args[0]))) {
         images_banner();
         images_usage();
         return 0;

@@ -244,6 +244,15 @@ int run_edit_command_line(bsp_edit edit, const std::vector<fs::path>& args) {
 }  // namespace
 
 int run_map_command_line(const std::vector<fs::path>& args) {
+    if (!args.empty() && asks_version(utf8_of(args[0]))) {
+        print_version("tarvelin-map");
+        return 0;
+    }
+    if (!args.empty() && asks_help(utf8_of(args[0]))) {
+        banner(true);
+        usage();
+        return 0;
+    }
     if (!args.empty())
         if (const std::optional<bsp_edit> edit = edit_named(args[0]))
             return run_edit_command_line(*edit, args);
