@@ -1102,7 +1102,7 @@ const std::string three_refusals =
     "8192\n"
     "{lead}\"imgs{sep}with space.png\" does not name a texture: 1 to 15 printable ASCII characters before "
     ".png, none a "
-    "space or a quote\n";
+    "space or a quote, and no //\n";
 // A texture's hunk under another name: its own name field that name.
 std::string named(std::string miptex, const std::string& name) {
     return miptex.replace(0, name.size(), name);
@@ -1271,7 +1271,7 @@ const folder_case images_cases[] = {
      {{"base.wad", base_wad}, {"sixteen_bytes___.png", wall_png}, {"out.wad", "kept as it was"}},
      images_banner + quake_rules +
          "Error:  \"sixteen_bytes___.png\" does not name a texture: 1 to 15 printable ASCII characters before .png, "
-         "none a space or a quote\n" + nothing_written,
+         "none a space or a quote, and no //\n" + nothing_written,
      1, {}},
     {"not_a_png", {"make", "out.wad", "imgs"}, {{"imgs/a.png", wall_png}, {"imgs/b.png", "GIF89a"}},
      images_banner + quake_rules + "Error:  \"imgs{sep}b.png\" is neither a PNG image nor an archive\n" + nothing_written,
@@ -1371,7 +1371,14 @@ const folder_case images_cases[] = {
     {"a_new_name_no_texture_has", {"make", "out.wad", "base.wad", "--rename", "wall=with space"},
      {{"base.wad", base_wad}},
      edit_refused("--rename \"wall=with space\"",
-                  ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote"), 1, {}},
+                  ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote, "
+                  "and no //"), 1, {}},
+    // A map's text would read "a" and then a comment.
+    {"a_new_name_holding_a_comment", {"make", "out.wad", "base.wad", "--rename", "wall=a//b"},
+     {{"base.wad", base_wad}},
+     edit_refused("--rename \"wall=a//b\"",
+                  ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote, "
+                  "and no //"), 1, {}},
     {"a_new_name_another_texture_has", {"make", "out.wad", "base.wad", "--rename", "wall=FLOOR"},
      {{"base.wad", base_wad}},
      edit_refused("--rename \"wall=FLOOR\"",

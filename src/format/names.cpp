@@ -34,7 +34,8 @@ std::string base_name_of(const std::string& path) {
 }
 
 bool is_map_name(std::string_view name) {
-    return !name.empty() && name.size() < name_size &&
+    // "//" begins a comment in a map's text, which would cut the name there.
+    return !name.empty() && name.size() < name_size && name.find("//") == std::string_view::npos &&
            std::all_of(name.begin(), name.end(), [](char c) { return c > 0x20 && c <= 0x7e && c != '"'; });
 }
 

@@ -36,7 +36,8 @@ std::string name_of(const dir_entry& entry);
 std::string base_name_of(const std::string& path);
 
 // Whether a map's text can hold name as a face's texture: one word of
-// printable ASCII, without a space or a quote, of 1 to 15 bytes.
+// printable ASCII, without a space, a quote or "//" (a comment's start),
+// of 1 to 15 bytes.
 bool is_map_name(std::string_view name);
 
 // A texture's name made a file's name, without its extension, so that

@@ -110,7 +110,7 @@ void print_problems(const std::vector<std::pair<std::string, texture_check>>& ch
         if (check.problems & problem_name)
             say(name.size() >= name_size
                     ? "a name of 16 bytes without its end"
-                    : "a name no map can hold (a space, a quote or a byte not printable ASCII)");
+                    : "a name no map can hold (a space, a quote, // or a byte not printable ASCII)");
         if (check.problems & problem_too_large) say("over 512 pixels a side (Half-Life refuses it)");
         if (check.problems & problem_mips) say("mip levels that disagree with its size");
         if (check.problems & problem_fullbright)

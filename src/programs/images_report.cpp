@@ -235,7 +235,7 @@ refusal_words words_of(const wad_error& e) {
         case fault::image_name:
             return {
                 " does not name a texture: 1 to 15 printable ASCII characters before .png, none a space or "
-                "a quote",
+                "a quote, and no //",
                 nullptr, ""};
         default:
             return {" and ", &e.other, " give one texture name, letter case aside"};
@@ -289,7 +289,7 @@ constexpr message images_messages[] = {
      "Error:  {path} \"{other}\": the archive made holds no texture of that name\nNothing written\n"},
     {fault::edit_name,
      "Error:  {path} \"{other}\": the new name is no texture's: 1 to 15 printable ASCII characters, "
-     "none a space or a quote\nNothing written\n"},
+     "none a space or a quote, and no //\nNothing written\n"},
     {fault::edit_name_taken,
      "Error:  {path} \"{other}\": another texture of the archive made has the new name, "
      "letter case aside\nNothing written\n"},

@@ -446,7 +446,7 @@ export const problemsText = (check) =>
 /** @type {Record<string, string>} */
 const problemCountWords = {
     size: 'with a side not a multiple of 16 (Quake stops with an error)',
-    name: 'with a name no map can hold (16 bytes without its end, a space, a quote or a byte not printable ASCII)',
+    name: 'with a name no map can hold (16 bytes without its end, a space, a quote, // or a byte not printable ASCII)',
     'too-large': 'over 512 pixels a side (Half-Life refuses them)',
     mips: 'whose mip levels disagree with their size',
     fullbright: 'with fullbright pixels (they glow in the dark)',

@@ -68,7 +68,7 @@ test("each texture's problems on its row and in the summary, and the rows that h
             short: '1',
             text:
                 'Problems the engines meet: 1 texture with a side not a multiple of 16 (Quake stops with an error); ' +
-                '1 texture with a name no map can hold (16 bytes without its end, a space, a quote or a byte not printable ASCII); 2 textures whose mip levels disagree with their ' +
+                '1 texture with a name no map can hold (16 bytes without its end, a space, a quote, // or a byte not printable ASCII); 2 textures whose mip levels disagree with their ' +
                 'size; 1 texture with fullbright pixels (they glow in the dark); 1 texture whose hunk is shorter than ' +
                 'the texture.',
         });
