@@ -1331,6 +1331,40 @@ const folder_case images_cases[] = {
          "\nFinished: 0 textures made and 3 from archives in \"out.wad\"\n",
      0, {{"out.wad", packed_wad({uniform_texture("*lava", 16, 16, 9), uniform_texture("{grate", 16, 16, '\xff'),
                                  {"*slime", named(mip("s"), "*slime"), 0x44, 380}})}}},
+    // An edit names a texture, not a spelling: a liquid converted is one
+    // texture as "*" and as "!", either way.
+    {"edits_follow_a_liquid_into_half_lifes_kind",
+     {"make", "--wad3", "out.wad", "q.wad", "--move", "*water=2", "--rename", "*water=*pool"},
+     {{"q.wad", packed_wad({{"*water", named(mip("w"), "*water")}, {"palette", own_palette_lump, 0x40},
+                            {"wall", named(mip("v"), "wall")}})}},
+     images_banner + wad3_rules +
+         "Converted:  \"q.wad\", 2 textures of Quake's made Half-Life's, in its own lump \"palette\"\n"
+         "Left out:  palette of \"q.wad\", no texture of Quake's\n"
+         "Moved:  !water to place 2\n"
+         "Renamed:  !water to !pool\n"
+         "\nFinished: 0 textures made and 2 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({{"wall", with_palette(named(mip("v"), "wall"), own_palette_lump), 0x43, 1152},
+                                 {"!pool", with_palette(named(mip("w"), "!pool"), own_palette_lump), 0x43, 1152}},
+                                "WAD3")}}},
+    {"edits_follow_a_liquid_into_quakes_kind", {"make", "out.wad", "hl.wad", "--rename", "!lava=!magma"},
+     {{"hl.wad", packed_wad({uniform_texture("!lava", 16, 16, 0, quake_9)}, "WAD3")}},
+     images_banner + quake_rules +
+         "Converted:  \"hl.wad\", 1 texture of Half-Life's made Quake's, in Quake's palette\n"
+         "Renamed:  *lava to *magma\n"
+         "\nFinished: 0 textures made and 1 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("*magma", 16, 16, 9)})}}},
+    // A name may hold "=": the longest part before one that names a
+    // texture is the name.
+    {"edits_of_names_that_hold_an_equals_sign",
+     {"make", "out.wad", "eq.wad", "--rename", "a=b=c", "--replace", "x=y=wall.png", "--move", "x=y=1"},
+     {{"eq.wad", packed_wad({{"a", mip("plain a")}, {"a=b", mip("a=b")}, {"x=y", mip("x=y")}})}, {"wall.png", wall_png}},
+     images_banner + quake_rules +
+         "Renamed:  a=b to c\n"
+         "Replaced:  x=y by \"wall.png\"\n"
+         "Moved:  x=y to place 1\n"
+         "\nFinished: 1 texture made (1 in place of an archive's) and 2 from archives in \"out.wad\"\n",
+     0, {{"out.wad", packed_wad({uniform_texture("x=y", 16, 16, 5), {"a", mip("plain a")},
+                                 {"c", mip("a=b").replace(0, 16, "c" + std::string(15, '\0'))}})}}},
     {"a_palette_not_a_palette", {"make", "--palette", "p.lmp", "out.wad", "wall.png"},
      {{"p.lmp", std::string(767, '\0')}, {"wall.png", wall_png}},
      images_banner + "Error:  Palette \"p.lmp\" is not a palette lump of 768 bytes\n", 1, {}},

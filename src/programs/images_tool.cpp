@@ -307,9 +307,14 @@ std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
 void check_destination(const images_request& r) {
     for (const fs::path& path : r.inputs)
         if (same_file(r.destination, path)) fail_on(fault::same_file, file_role::destination, r.destination);
+    // A replacement's image is what follows one of its "=", as a name may
+    // hold one: none of them may be the destination.
     for (const archive_edit& e : r.edits)
-        if (e.what == archive_edit::kind::replace && same_file(r.destination, path_of_utf8(e.to)))
-            fail_on(fault::same_file, file_role::destination, r.destination);
+        for (std::size_t at = e.argument.find('=');
+             e.what == archive_edit::kind::replace && at != std::string::npos;
+             at = e.argument.find('=', at + 1))
+            if (same_file(r.destination, path_of_utf8(std::string_view(e.argument).substr(at + 1))))
+                fail_on(fault::same_file, file_role::destination, r.destination);
     if (r.palette && same_file(r.destination, *r.palette))
         fail_on(fault::same_file, file_role::destination, r.destination);
 }
@@ -335,12 +340,51 @@ const char* option_of(archive_edit::kind what) {
     throw error;
 }
 
-// The place of the texture an edit names, letter case aside.
-std::size_t place_named(const std::vector<texture_source>& textures, const archive_edit& e) {
-    const auto found = std::find_if(textures.begin(), textures.end(),
-                                    [&](const texture_source& t) { return folded_equal{}(t.name, e.name); });
-    if (found == textures.end()) refuse_edit(fault::edit_missing, e);
-    return static_cast<std::size_t>(found - textures.begin());
+// The texture an edit concerns: its place, what its argument gives after
+// the name, and whether the name was the other kind's spelling of it.
+struct edit_target {
+    std::size_t place = 0;
+    std::string to;
+    bool respelled = false;
+};
+
+// The place of the texture named, letter case aside; else of the one it
+// names as the archive's kind spells a liquid ("*" in Quake's, "!" in
+// Half-Life's): a texture converted is one texture under either spelling.
+std::optional<edit_target> texture_named(const std::vector<texture_source>& textures, std::string name,
+                                         bool wad3) {
+    const auto find = [&](const std::string& n) {
+        return std::find_if(textures.begin(), textures.end(),
+                            [&](const texture_source& t) { return folded_equal{}(t.name, n); });
+    };
+    auto found = find(name);
+    bool respelled = false;
+    if (found == textures.end() && !name.empty() && converted_first(name[0], wad3) != name[0]) {
+        name[0] = converted_first(name[0], wad3);
+        found = find(name);
+        respelled = true;
+    }
+    if (found == textures.end()) return std::nullopt;
+    return edit_target{static_cast<std::size_t>(found - textures.begin()), {}, respelled};
+}
+
+// The texture an edit names. A rename's or a replacement's name is the
+// longest part of its argument before an "=" that names a texture, as a
+// name may hold "=" (a move's is before its last, a removal's the whole).
+edit_target target_of(const std::vector<texture_source>& textures, const archive_edit& e, bool wad3) {
+    using enum archive_edit::kind;
+    if (e.what == rename || e.what == replace) {
+        for (std::size_t at = e.argument.rfind('='); at != std::string::npos && at > 0;
+             at = e.argument.rfind('=', at - 1))
+            if (std::optional<edit_target> t = texture_named(textures, e.argument.substr(0, at), wad3)) {
+                t->to = e.argument.substr(at + 1);
+                return *t;
+            }
+    } else if (std::optional<edit_target> t = texture_named(textures, e.name, wad3)) {
+        t->to = e.to;
+        return *t;
+    }
+    refuse_edit(fault::edit_missing, e);
 }
 
 // The place (from 1) a move gives, of textures.size() places.
@@ -390,16 +434,21 @@ void replace_texture(texture_source& texture, made_texture& made, const fs::path
 // a line of its own.
 void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>& made, const archive_edit& e,
                 edit_sources& in) {
-    const std::size_t k = place_named(textures, e);
+    edit_target target = target_of(textures, e, in.rules.wad3);
+    const std::size_t k = target.place;
     switch (e.what) {
-        case archive_edit::kind::rename:
-            if (!is_map_name(e.to)) refuse_edit(fault::edit_name, e);
+        case archive_edit::kind::rename: {
+            std::string& to = target.to;
+            // Named in the other kind's spelling, it is renamed in it too.
+            if (target.respelled && !to.empty()) to[0] = converted_first(to[0], in.rules.wad3);
+            if (!is_map_name(to)) refuse_edit(fault::edit_name, e);
             for (std::size_t other = 0; other < textures.size(); ++other)
-                if (other != k && folded_equal{}(textures[other].name, e.to))
+                if (other != k && folded_equal{}(textures[other].name, to))
                     refuse_edit(fault::edit_name_taken, e);
-            print_renamed(textures[k].name, e.to);
-            textures[k].name = made[k].name = e.to;
+            print_renamed(textures[k].name, to);
+            textures[k].name = made[k].name = to;
             return;
+        }
         case archive_edit::kind::remove:
             print_removed(textures[k].name);
             textures.erase(textures.begin() + static_cast<std::ptrdiff_t>(k));
@@ -413,7 +462,7 @@ void apply_edit(std::vector<texture_source>& textures, std::vector<made_texture>
             return;
         }
         case archive_edit::kind::replace:
-            return replace_texture(textures[k], made[k], path_of_utf8(e.to), in);
+            return replace_texture(textures[k], made[k], path_of_utf8(target.to), in);
     }
 }
 

@@ -20,13 +20,15 @@ namespace tarvelin {
 // An edit of the archive made: the texture named (letter case aside)
 // renamed, removed, moved to a place (from 1), or made of a PNG image in
 // its place and under its name. The argument is the option's as given
-// ("OLD=NEW", "NAME", "NAME=N", "NAME=FILE").
+// ("OLD=NEW", "NAME", "NAME=N", "NAME=FILE"). A name may hold "=": a
+// rename's and a replacement's is told against the archive made, as the
+// longest part before an "=" that names one of its textures.
 struct archive_edit {
     enum class kind { rename, remove, move, replace };
     kind what;
     std::string argument;
-    std::string name;  // the texture it concerns
-    std::string to;    // the new name, the place, or the image's file
+    std::string name;  // the texture it concerns: up to the first "=" (a move's last)
+    std::string to;    // the new name, the place, or the image's file: after it
 };
 
 // The edit an option and its argument give; none where the argument lacks
