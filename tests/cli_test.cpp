@@ -1287,6 +1287,16 @@ const folder_case images_cases[] = {
      images_banner + quake_rules +
          "  wall (16 x 16) from \"wall.png\", in place of the copy in \"base.wad\"\n"
          "Error:  \"wall.png\" is a damaged PNG image, or one cut short\n", 1, {}},
+    // Asked to skip what is refused, an image cut past its header is
+    // refused with the others, and the archive of the rest written.
+    {"cut_short_skipped", {"make", "--skip-refused", "out.wad", "imgs"},
+     {{"imgs/a.png", wall_png}, {"imgs/cut.png", cut_png}, {"imgs/odd.png", png_of(100, 64, {0, 0, 0})}},
+     images_banner + quake_rules +
+         "Refused:  \"imgs{sep}cut.png\" is a damaged PNG image, or one cut short\n"
+         "Refused:  \"imgs{sep}odd.png\" is 100 x 64, not a texture's size: each side a multiple of 16, from 16 to 8192\n"
+         "  a (16 x 16) from \"imgs{sep}a.png\"\n"
+         "\nFinished: 1 texture made and 0 from archives in \"out.wad\"; 2 images refused\n",
+     1, {{"out.wad", packed_wad({uniform_texture("a", 16, 16, 5)})}}},
     {"names_that_differ_in_case_in_one_folder", {"make", "out.wad", "a"},
      {{"a/Wall.png", wall_png}, {"a/wALL.png", wall_png}},
      images_banner + quake_rules + "Error:  \"a{sep}Wall.png\" and \"a{sep}wALL.png\" give one texture name, letter case aside\n" +

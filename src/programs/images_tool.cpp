@@ -85,6 +85,9 @@ struct input {
     std::vector<image_file> images;  // none for an archive
     archive_source source;
     bool gave_nothing = false;  // an archive damaged or empty, a folder without images
+    // An archive of the other kind: each texture's size, as it was read
+    // before its conversion.
+    std::vector<png_size> converted_sizes;
 };
 
 bool is_archive_magic(const std::array<char, 4>& m) { return m == wad2_magic || m == wad3_magic; }
@@ -140,10 +143,19 @@ std::vector<fs::path> images_in(const fs::path& folder) {
     return found;
 }
 
-std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
+png_image decoded_image(const image_file& image) {
     try {
         const std::string bytes = read_whole_file(image.path, file_role::source, fault::hunk_memory);
-        const png_image decoded = decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
+        return decode_png(std::as_bytes(std::span(bytes.data(), bytes.size())));
+    } catch (wad_error& e) {
+        concerns(e, image.path);
+        throw;
+    }
+}
+
+std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
+    const png_image decoded = decoded_image(image);
+    try {
         return make_miptex(decoded, image.name, rules);
     } catch (wad_error& e) {
         concerns(e, image.path);
@@ -210,7 +222,8 @@ std::array<rgb8, 256> palette_to_wad3(const archive_source& archive, const image
 
 // An archive of the other kind than the one made: its textures, each
 // converted as it is written; every other entry left out, named.
-archive_source converted_source(archive_source archive, const images_request& r, const texture_rules& rules) {
+archive_source converted_source(archive_source archive, const images_request& r, const texture_rules& rules,
+                                std::vector<png_size>& sizes) {
     palette_origin origin = r.palette ? palette_origin::given : palette_origin::quake;
     const std::array<rgb8, 256> palette = r.wad3 ? palette_to_wad3(archive, r, rules, origin) : rules.palette;
     const std::uint8_t kind_type = miptex_type(!r.wad3);
@@ -239,6 +252,7 @@ archive_source converted_source(archive_source archive, const images_request& r,
             static_cast<std::uint32_t>(converted_size(h.width, h.height, r.wad3));
         made.data_offset = 0;
         entries.push_back(made);
+        sizes.push_back({h.width, h.height});
         from.push_back(i);
     }
     print_converted(archive.path, entries.size(), r.wad3, origin, r.palette ? &*r.palette : nullptr);
@@ -260,10 +274,14 @@ archive_source converted_source(archive_source archive, const images_request& r,
 // The input at path; each image of it refused goes into refused instead.
 input input_of(const fs::path& path, const images_request& r, const texture_rules& rules,
                std::vector<wad_error>& refused) {
-    input in{path, {}, {}, false};
+    input in{path, {}, {}, false, {}};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
-            in.images.push_back(image_of(image, head));
+            image_file taken = image_of(image, head);
+            // Asked to skip what is refused, an image damaged past its
+            // header is found now, not once the archive is being written.
+            if (r.skip_refused) decoded_image(taken);
+            in.images.push_back(std::move(taken));
         } catch (wad_error& e) {
             if (!is_image_refusal(e.what_failed)) throw;
             refused.push_back(std::move(e));
@@ -288,7 +306,7 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
                 in.gave_nothing = true;
             }
             if (in.source.header.magic != magic_for(r.wad3))
-                in.source = converted_source(std::move(in.source), r, rules);
+                in.source = converted_source(std::move(in.source), r, rules, in.converted_sizes);
             return in;
         }
         take(path, head);
@@ -477,10 +495,29 @@ std::vector<entry_name> entry_names_of(const std::vector<texture_source>& textur
     return names;
 }
 
+// The size of an archive's texture, as its miptex gives it; 0 x 0 for an
+// entry that is no texture of its kind.
+png_size archive_texture_size(const input& in, const archive_source& source, std::uint32_t entry) {
+    if (!in.converted_sizes.empty()) return in.converted_sizes[entry];
+    const dir_entry e = entry_of(source, entry);
+    std::array<std::byte, miptex_header_size> head{};
+    if (e.type != miptex_type(is_wad3(source.header)) || e.compression != 0 || e.stored_size < head.size())
+        return {};
+    try {
+        if (read_at(source.file.get(), e.data_offset, head.data(), head.size()) != head.size()) return {};
+    } catch (wad_error& error) {
+        concerns(error, source.path);
+        throw;
+    }
+    const miptex_header h = decode_miptex_header(head.data());
+    return {h.width, h.height};
+}
+
 // Each texture as the report lists it, and what the console says of those
 // made and of the images not used.
 std::vector<made_texture> report_textures(const std::vector<texture_source>& textures,
-                                          const std::vector<input>& inputs, bool wad3) {
+                                          const std::vector<input>& inputs,
+                                          const std::vector<archive_source>& sources, bool wad3) {
     std::vector<made_texture> made;
     for (const texture_source& t : textures) {
         const input& taken = inputs[t.chosen->source];
@@ -488,7 +525,8 @@ std::vector<made_texture> report_textures(const std::vector<texture_source>& tex
             if (!inputs[other.source].images.empty())
                 print_unused(inputs[other.source].images[other.entry].path, taken.path);
         if (taken.images.empty()) {
-            made.push_back({t.name, t.chosen->source, false, false, 0, 0, 0});
+            const png_size size = archive_texture_size(taken, sources[t.chosen->source], t.chosen->entry);
+            made.push_back({t.name, t.chosen->source, false, false, size.width, size.height, 0});
             continue;
         }
         const image_file& image = taken.images[t.chosen->entry];
@@ -532,7 +570,7 @@ int make(const images_request& r, images_report& report) {
         paths.push_back(in.path);
     }
     std::vector<texture_source> textures = choose_replacing(sources);
-    report.textures = report_textures(textures, inputs, r.wad3);
+    report.textures = report_textures(textures, inputs, sources, r.wad3);
     edit_sources edited{sources, paths, rules};
     for (std::size_t k = 0; k < r.edits.size(); ++k) try {
             apply_edit(textures, report.textures, r.edits[k], edited);

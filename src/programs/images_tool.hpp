@@ -83,7 +83,7 @@ struct made_texture {
     std::size_t input = 0;  // the input it comes from, in the order given
     bool from_image = false;
     bool replaces_archives = false;       // an image in place of an archive's copy
-    std::uint32_t width = 0, height = 0;  // an image's
+    std::uint32_t width = 0, height = 0;  // its size; 0 x 0 for an entry that is no texture
     unsigned warnings = 0;
 };
 // An image refused and why, in the words after its quoted name.

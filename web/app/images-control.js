@@ -97,7 +97,7 @@ function madeRows(result, images, archives) {
             place: k,
             image,
             name: t.name,
-            size: t.fromImage ? `${t.width} x ${t.height}` : '',
+            size: t.width ? `${t.width} x ${t.height}` : '',
             from: image >= 0 ? images[result.images[image].given].name : result.names[t.input],
             notes: warningsOf(t.warnings),
             refused: false,
