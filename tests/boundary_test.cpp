@@ -32,11 +32,14 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
         out.u32("height", 0x0102);
         out.u8("warnings", 4);
     }
+    out.list("empty", 1);
+    out.u32("input", 3);
+    out.u8("why", 1);
     // input 1, fromImage 1, width 16, height 0x102, warnings 4
     const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
     EXPECT_EQ(std::move(out).finish(),
               "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\5\0\0\0b.png\x0a\0\0\0 is no PNG\2\0\0\0"s + "\1\0\0\0a"s +
-                  fields + "\1\0\0\0c"s + fields);
+                  fields + "\1\0\0\0c"s + fields + "\1\0\0\0\3\0\0\0\1"s);
 }
 
 // A listing's entry: its numbers, then its name by a one-byte length.

@@ -72,11 +72,14 @@ file_kind kind_of(std::span<const std::byte> head);
 // are neither "WAD2" nor "WAD3" (not_an_archive, with what it is).
 archive_source read_texture_archive(const std::filesystem::path& path);
 
-// Why an archive gives no entry to take, where it gives none.
+// Why an input gives no entry to take, where it gives none: an archive's
+// reasons, and a folder of images that holds none (which
+// why_nothing_taken never answers).
 enum class nothing_taken : std::uint8_t {
     no_entries,          // its header counts none
     directory_past_end,  // its directory runs past the end of the file
     nameless,            // every entry is without a name
+    no_images,           // a folder without PNG images
 };
 std::optional<nothing_taken> why_nothing_taken(const archive_source& source);
 

@@ -263,17 +263,19 @@ std::string refusal_text(const wad_error& e) {
     return text.append(words.after);
 }
 
-void print_nothing_taken(const fs::path& input, std::optional<nothing_taken> why) {
+void print_nothing_taken(const fs::path& input, nothing_taken why) {
     std::fputs("Nothing taken from ", stdout);
     print_quoted(input);
-    if (!why)
-        std::fputs(": a folder without PNG images\n", stdout);
-    else if (*why == nothing_taken::no_entries)
-        std::fputs(": its header counts no entries\n", stdout);
-    else if (*why == nothing_taken::directory_past_end)
-        std::fputs(": its directory runs past its end\n", stdout);
-    else
-        std::fputs(": every entry of it is without a name\n", stdout);
+    switch (why) {
+        case nothing_taken::no_entries:
+            return (void)std::fputs(": its header counts no entries\n", stdout);
+        case nothing_taken::directory_past_end:
+            return (void)std::fputs(": its directory runs past its end\n", stdout);
+        case nothing_taken::nameless:
+            return (void)std::fputs(": every entry of it is without a name\n", stdout);
+        case nothing_taken::no_images:
+            return (void)std::fputs(": a folder without PNG images\n", stdout);
+    }
 }
 
 void print_nothing_written() {

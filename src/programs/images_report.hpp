@@ -61,9 +61,8 @@ std::string refusal_text(const wad_error& e);
 // The line after the refusals where nothing was written.
 void print_nothing_written();
 
-// An input that gave no texture and why: an archive's reason, or none for
-// a folder without PNG images. The run ends with status 1.
-void print_nothing_taken(const std::filesystem::path& input, std::optional<nothing_taken> why);
+// An input that gave no texture, and why. The run ends with status 1.
+void print_nothing_taken(const std::filesystem::path& input, nothing_taken why);
 
 // The textures made, those of them in place of an archive's copy, those
 // taken from archives, and the images refused.

@@ -84,7 +84,7 @@ struct input {
     fs::path path;
     std::vector<image_file> images;  // none for an archive
     archive_source source;
-    bool gave_nothing = false;  // an archive damaged or empty, a folder without images
+    std::optional<nothing_taken> gave_nothing;  // an archive damaged or empty, a folder without images
     // An archive of the other kind: each texture's size, as it was read
     // before its conversion.
     std::vector<png_size> converted_sizes;
@@ -274,7 +274,7 @@ archive_source converted_source(archive_source archive, const images_request& r,
 // The input at path; each image of it refused goes into refused instead.
 input input_of(const fs::path& path, const images_request& r, const texture_rules& rules,
                std::vector<wad_error>& refused) {
-    input in{path, {}, {}, false, {}};
+    input in{path, {}, {}, std::nullopt, {}};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
             image_file taken = image_of(image, head);
@@ -290,8 +290,8 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
     if (is_folder(path)) {
         const std::vector<fs::path> found = images_in(path);
         if (found.empty()) {
-            print_nothing_taken(path, std::nullopt);
-            in.gave_nothing = true;
+            print_nothing_taken(path, nothing_taken::no_images);
+            in.gave_nothing = nothing_taken::no_images;
         }
         for (const fs::path& image : found) take(image, head_of(image));
         refuse_twins(in.images, refused);
@@ -301,10 +301,8 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
         std::copy_n(head.begin(), std::min<std::size_t>(4, head.size()), magic.begin());
         if (head.size() >= 4 && is_archive_magic(magic)) {
             in.source = read_archive_source(path);
-            if (const std::optional<nothing_taken> why = why_nothing_taken(in.source)) {
-                print_nothing_taken(path, why);
-                in.gave_nothing = true;
-            }
+            in.gave_nothing = why_nothing_taken(in.source);
+            if (in.gave_nothing) print_nothing_taken(path, *in.gave_nothing);
             if (in.source.header.magic != magic_for(r.wad3))
                 in.source = converted_source(std::move(in.source), r, rules, in.converted_sizes);
             return in;
@@ -561,8 +559,8 @@ int make(const images_request& r, images_report& report) {
         report.failed = refused.front().path;
         return 1;
     }
-    const bool gave_nothing =
-        std::any_of(inputs.begin(), inputs.end(), [](const input& in) { return in.gave_nothing; });
+    for (std::size_t k = 0; k < inputs.size(); ++k)
+        if (inputs[k].gave_nothing) report.empty.push_back({k, *inputs[k].gave_nothing});
     std::vector<archive_source> sources;
     std::vector<fs::path> paths;
     for (input& in : inputs) {
@@ -597,7 +595,7 @@ int make(const images_request& r, images_report& report) {
     print_cut_short(cut, picks, sources, paths);
     print_problems(checked);
     print_images_finished(report.textures, r.destination, refused.size());
-    return refused.empty() && !gave_nothing ? 0 : 1;
+    return refused.empty() && report.empty.empty() ? 0 : 1;
 }
 
 }  // namespace
@@ -622,6 +620,7 @@ images_report run_images_make(const images_request& request) {
     } catch (const wad_error& e) {
         report.textures.clear();
         report.refused.clear();
+        report.empty.clear();
         report.failed = e.path;
         // The edit refused names no file.
         if (report.refused_edit) report.failed.clear();
@@ -659,7 +658,7 @@ bool export_pictures(const fs::path& wad, const fs::path& folder) {
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     print_exporting(wad, folder);
     const std::optional<nothing_taken> why = why_nothing_taken(source);
-    if (why) print_nothing_taken(wad, why);
+    if (why) print_nothing_taken(wad, *why);
     const std::vector<std::string> saved =
         save_pictures(source, default_picture_options(source), folder, 0, entry_count(source));
     close_source(source.file);
@@ -797,7 +796,7 @@ int export_for_engines(const engines_request& r) {
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     print_engines_heading(r.wad, folder);
     const std::optional<nothing_taken> why = why_nothing_taken(source);
-    if (why) print_nothing_taken(r.wad, why);
+    if (why) print_nothing_taken(r.wad, *why);
     for (const std::string& name : left_out) print_engines_left_out(name);
     std::size_t written = 0, glows = 0;
     for (const dir_entry& e : textures) {

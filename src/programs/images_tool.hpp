@@ -91,8 +91,14 @@ struct refused_image {
     std::filesystem::path path;
     std::string why;
 };
+// An input that gave no texture, from 0 in the order given, and why.
+struct empty_input {
+    std::size_t input = 0;
+    nothing_taken why = nothing_taken::no_entries;
+};
 struct images_report {
     int status = 1;
+    std::vector<empty_input> empty;      // each input that gave no texture, in their order
     std::vector<refused_image> refused;  // each image refused, in the order met
     std::vector<made_texture>
         textures;                  // in the archive's order; none where the run failed before its choice

@@ -242,83 +242,117 @@ function focusedControl(views) {
 }
 
 /**
+ * The rows of the archive in hand, as a table or as tiles (as chosen),
+ * filtered, each with its row's controls, and the focus kept on the
+ * control that held it, or put where an edit asked.
+ * @param {ImagesElements} elements
+ * @param {{ pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
+ *     chosenPalette: () => { name: string, bytes: Uint8Array } | null,
+ *     edits: Pick<import('../views/made.js').MadeRowsContext, 'rename' | 'remove' | 'move' | 'replace'> }} needs
+ */
+function rowsShown(elements, { pictures, chosenPalette, edits }) {
+    const { part, region, close, tbody, grid } = elements;
+    const views = [tbody, grid];
+    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows shown, all of them */
+    let lastRows = null;
+    /** @type {ReturnType<typeof showMade> | null} */
+    let table = null;
+    /** @type {{ texture: string, control: string } | null} the control to focus once the rows are made anew */
+    let focusAfter = null;
+
+    // The rows as a table or as tiles, as chosen, while the part is shown; whether as tiles.
+    function showView() {
+        const asTiles = elements.viewChoice.value === 'grid';
+        region.hidden = part.hidden || asTiles;
+        grid.hidden = part.hidden || !asTiles;
+        return asTiles;
+    }
+
+    return {
+        /** The rows shown, all of them, and whether they are Half-Life's. */
+        get last() {
+            return lastRows;
+        },
+        /** @param {{ texture: string, control: string } | null} focus the control to focus in the rows made anew */
+        focusNext(focus) {
+            focusAfter = focus;
+        },
+        /** Where the focus goes in the rows made anew: where an edit asked, else where it is. */
+        focused: () => focusAfter ?? focusedControl(views),
+        showView,
+        clear() {
+            table?.stop();
+            table = null;
+            tbody.replaceChildren();
+            grid.replaceChildren();
+        },
+        /**
+         * The rows whose name holds the filter's words, the focus where the
+         * last change asked.
+         * @param {MadeRow[]} all
+         * @param {boolean} wad3
+         * @param {{ renamed: [string, string] | null } | null} [same] where the pictures shown are still the
+         *     textures' own (the same rows filtered or shown another way, or an edit the program has yet to
+         *     make): a texture's old name and its new, where an edit renamed one
+         */
+        show(all, wad3, same = null) {
+            // An edit says where the focus goes; any other change keeps it where it is.
+            const focus = focusAfter ?? focusedControl(views);
+            focusAfter = null;
+            lastRows = { rows: all, wad3 };
+            const matches = nameMatcher(elements.filterText.value);
+            const rows = matches ? all.filter((row) => matches(row.name)) : all;
+            const shownBefore = picturesShown(views, same?.renamed ?? null);
+            table?.stop();
+            tbody.replaceChildren();
+            grid.replaceChildren();
+            const asTiles = showView();
+            const options = { wad3, palette: chosenPalette()?.bytes ?? quakePalette };
+            table = showMade(asTiles ? { grid } : { tbody }, rows, {
+                read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
+                shownBefore,
+                stillOwn: same !== null,
+                showLarger: (canvas) => showLarger(elements.larger, canvas),
+                ...edits,
+            });
+            if (!focus) return;
+            const { texture, control } = focus;
+            // The row may have moved out of the rows rendered.
+            const row = table.reveal(
+                Math.max(
+                    0,
+                    rows.findIndex((r) => r.name === texture),
+                ),
+            );
+            /** @type {HTMLElement} */ (row?.querySelector(control) ?? close).focus();
+        },
+        /** The same rows shown another way, or filtered, their pictures kept. */
+        reshow() {
+            if (lastRows) this.show(lastRows.rows, lastRows.wad3, { renamed: null });
+        },
+    };
+}
+
+/**
  * @param {ImagesElements} elements
  * @param {{ runner: ReturnType<typeof import('./runner.js').toolRunner>,
  *     pictures: ReturnType<typeof import('./picture-source.js').pictureSource>,
  *     chosenPalette: () => { name: string, bytes: Uint8Array } | null, closed: () => void }} needs
  */
 export function imagesControl(elements, { runner, pictures, chosenPalette, closed }) {
-    const { part, region, kind, fullbright, skipRefused, status, download, close, consoleBox, tbody, grid } = elements;
-    const views = [tbody, grid];
+    const { part, kind, fullbright, skipRefused, status, download, close, consoleBox } = elements;
     const offered = offeredArchive(download, /** @type {HTMLElement} */ (part.querySelector('code#edit-command')));
     const undoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#undo'));
     const redoButton = /** @type {HTMLButtonElement} */ (part.querySelector('button#redo'));
     const consoleFold = /** @type {HTMLDetailsElement} */ (consoleBox.closest('details'));
-    const history = editHistory({ undoButton, redoButton, keys: [part, region, grid] }, make);
-    /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows shown, all of them */
-    let lastRows = null;
+    const history = editHistory({ undoButton, redoButton, keys: [part, elements.region, elements.grid] }, make);
+    const shown = rowsShown(elements, { pictures, chosenPalette, edits: { rename, remove, move, replace } });
     /** @type {{ rows: MadeRow[], wad3: boolean } | null} the rows of the last archive made */
     let lastMade = null;
     /** @type {NamedImage[]} the images of the rows shown, in the program's order */
     let lastImages = [];
     let active = false;
     let latest = 0;
-    /** @type {ReturnType<typeof showMade> | null} */
-    let table = null;
-    /** @type {{ texture: string, control: string } | null} the control to focus once the rows are made anew */
-    let focusAfter = null;
-
-    function clearShown() {
-        table?.stop();
-        table = null;
-        tbody.replaceChildren();
-        grid.replaceChildren();
-        offered.clear();
-    }
-
-    /**
-     * The rows whose name holds the filter's words, the focus where the
-     * last change asked.
-     * @param {MadeRow[]} all
-     * @param {boolean} wad3
-     * @param {{ renamed: [string, string] | null } | null} [same] where the pictures shown are still the
-     *     textures' own (the same rows filtered or shown another way, or an edit the program has yet to
-     *     make): a texture's old name and its new, where an edit renamed one
-     */
-    function showRows(all, wad3, same = null) {
-        // An edit says where the focus goes; any other change keeps it where it is.
-        const focus = focusAfter ?? focusedControl(views);
-        focusAfter = null;
-        lastRows = { rows: all, wad3 };
-        const matches = nameMatcher(elements.filterText.value);
-        const rows = matches ? all.filter((row) => matches(row.name)) : all;
-        const shownBefore = picturesShown(views, same?.renamed ?? null);
-        table?.stop();
-        tbody.replaceChildren();
-        grid.replaceChildren();
-        const asTiles = showView();
-        const options = { wad3, palette: chosenPalette()?.bytes ?? quakePalette };
-        table = showMade(asTiles ? { grid } : { tbody }, rows, {
-            read: (entry) => pictures.read([entry], options).then(([picture]) => picture),
-            shownBefore,
-            stillOwn: same !== null,
-            showLarger: (canvas) => showLarger(elements.larger, canvas),
-            rename,
-            remove,
-            move,
-            replace,
-        });
-        if (!focus) return;
-        const { texture, control } = focus;
-        // The row may have moved out of the rows rendered.
-        const row = table.reveal(
-            Math.max(
-                0,
-                rows.findIndex((r) => r.name === texture),
-            ),
-        );
-        /** @type {HTMLElement} */ (row?.querySelector(control) ?? close).focus();
-    }
 
     const say = (/** @type {string} */ text, /** @type {boolean} */ failed) => sayIn(status, text, failed);
 
@@ -336,22 +370,25 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             const why = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? '';
             const { name } = edits[report.refusedEdit];
             // The focus on the row the refusal stands beside.
-            const focus = focusAfter ?? focusedControl(views);
-            if (focus) focusAfter = { texture: name, control: focus.control };
-            showRows(markRefused(lastMade.rows, name, why), lastMade.wad3);
+            const focus = shown.focused();
+            if (focus) shown.focusNext({ texture: name, control: focus.control });
+            shown.show(markRefused(lastMade.rows, name, why), lastMade.wad3);
             return say(said.editRefused, true);
         }
         if (!output || !report || !result.listing) {
-            showRows(imageRows(result.images, images, reasons), false);
+            shown.show(imageRows(result.images, images, reasons), false);
             return say(said.notMade(Math.max(refused, 1)), true);
         }
         offered.offer(output, result.outputName, report.command);
         pictures.use(output);
         const refusedRows = imageRows(result.images, images, reasons).filter((row) => row.refused);
         lastMade = { rows: [...refusedRows, ...madeRows(result, images, archives.length)], wad3: isWad3(result.magic) };
-        showRows(lastMade.rows, lastMade.wad3);
-        const { textures } = report;
-        say(said.made(textures.length, textures.filter((t) => t.fromImage).length, refused), refused > 0);
+        shown.show(lastMade.rows, lastMade.wad3);
+        const { textures, empty } = report;
+        const made = said.made(textures.length, textures.filter((t) => t.fromImage).length, refused);
+        // Beside the archive made, each input that gave it nothing, and why.
+        const nothing = empty.map(({ input, why }) => said.nothingTaken(result.names[input], why));
+        say([made, ...nothing].join(' '), refused > 0 || empty.length > 0);
     }
 
     /** Makes the archive in hand as it stands now, ending the run going on. */
@@ -386,34 +423,39 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * says how.
      * @param {import('./edit-history.js').Edit} edit
      * @param {{ texture: string, control: string } | null} focus
-     * @param {{ rows: (rows: MadeRow[]) => MadeRow[], renamed?: [string, string] } | null} [shown]
+     * @param {{ rows: (rows: MadeRow[]) => MadeRow[], renamed?: [string, string] } | null} [after]
      */
-    function edit(edit, focus, shown = null) {
-        focusAfter = focus;
-        if (shown && lastRows)
-            showRows(shownAfter(lastRows.rows, shown.rows), lastRows.wad3, { renamed: shown.renamed ?? null });
+    function edit(edit, focus, after = null) {
+        shown.focusNext(focus);
+        const last = shown.last;
+        if (after && last) shown.show(shownAfter(last.rows, after.rows), last.wad3, { renamed: after.renamed ?? null });
         history.change({ edits: [...history.now().edits, edit] });
     }
 
-    const rename = (/** @type {MadeRow} */ row, /** @type {string} */ name) =>
+    /**
+     * @param {MadeRow} row
+     * @param {string} name
+     */
+    function rename(row, name) {
         edit(
             { option: '--rename', argument: `${row.name}=${name}`, name: row.name },
             { texture: name, control: 'input.entry-name' },
             { rows: (rows) => rows.map((r) => (r === row ? { ...r, name } : r)), renamed: [row.name, name] },
         );
+    }
 
     /**
      * The row's image no longer given, or its archive's texture removed.
      * @param {MadeRow} row
      */
     function remove(row) {
-        const shown = lastRows?.rows ?? [];
-        const at = shown.indexOf(row);
-        const next = shown[at + 1] ?? shown[at - 1];
+        const rows = shown.last?.rows ?? [];
+        const at = rows.indexOf(row);
+        const next = rows[at + 1] ?? rows[at - 1];
         const focus = next ? { texture: next.name, control: 'button.remove-entry' } : null;
         if (row.image >= 0) {
             const given = lastImages[row.image]?.given;
-            focusAfter = focus;
+            shown.focusNext(focus);
             return history.change({ images: history.now().images.filter((_, k) => k !== given) });
         }
         edit({ option: '--remove', argument: row.name, name: row.name }, focus, {
@@ -421,12 +463,17 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         });
     }
 
-    // The row's texture made of the image file instead, in its place and under its name.
-    const replace = (/** @type {MadeRow} */ row, /** @type {File} */ file) =>
+    /**
+     * The row's texture made of the image file instead, in its place and under its name.
+     * @param {MadeRow} row
+     * @param {File} file
+     */
+    function replace(row, file) {
         edit(
             { option: '--replace', argument: row.name, name: row.name, file },
             { texture: row.name, control: 'input.replace-image' },
         );
+    }
 
     /**
      * The row's texture so many places up (by less than 0) or down.
@@ -450,38 +497,26 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         if (!active) return;
         active = false;
         ++latest;
-        clearShown();
+        shown.clear();
+        offered.clear();
         showPart(false);
         history.clear();
         lastMade = null;
         if (byUser) closed();
     }
 
-    /** @param {boolean} shown */
-    function showPart(shown) {
-        part.hidden = !shown;
-        showView();
-        consoleFold.hidden = !shown;
-        for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', shown);
+    /** @param {boolean} isShown */
+    function showPart(isShown) {
+        part.hidden = !isShown;
+        shown.showView();
+        consoleFold.hidden = !isShown;
+        for (const other of elements.hiddenWhileShown) other.toggleAttribute('data-under-images', isShown);
     }
 
-    // The rows as a table or as tiles, as chosen, while the part is shown; whether as tiles.
-    function showView() {
-        const asTiles = elements.viewChoice.value === 'grid';
-        region.hidden = part.hidden || asTiles;
-        grid.hidden = part.hidden || !asTiles;
-        return asTiles;
-    }
-    // Another view of the same rows, their pictures kept.
-    elements.viewChoice.addEventListener(
-        'change',
-        () => active && lastRows && showRows(lastRows.rows, lastRows.wad3, { renamed: null }),
-    );
+    // Another view of the same rows, or the rows filtered, their pictures kept.
+    elements.viewChoice.addEventListener('change', () => active && shown.reshow());
     kind.addEventListener('change', () => history.change({ kind: kind.value === 'wad3' ? 'wad3' : 'wad2' }));
-    elements.filterText.addEventListener(
-        'input',
-        () => active && lastRows && showRows(lastRows.rows, lastRows.wad3, { renamed: null }),
-    );
+    elements.filterText.addEventListener('input', () => active && shown.reshow());
     fullbright.addEventListener('change', make);
     skipRefused.addEventListener('change', make);
     close.addEventListener('click', () => leave(true));

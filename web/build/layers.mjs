@@ -2,8 +2,10 @@
 //
 // The page's layers, checked: each folder of web/ imports only the folders
 // its rule names, types named in comments included, and the folders whose
-// code has no document use none of its globals. Prints every import or
-// use that breaks a rule, and exits with 1 if there is one.
+// code has no document use none of its globals; and no function holds
+// more than 80 lines of its own (those of the functions inside it aside).
+// Prints every import, use or function that breaks a rule, and exits with
+// 1 if there is one.
 import fs from 'node:fs';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -67,6 +69,43 @@ function namesUsed(source) {
     return used;
 }
 
+// A function longer than this does more than one thing: split it.
+export const ownLinesMax = 80;
+
+const isFunction = (node) =>
+    ts.isFunctionDeclaration(node) ||
+    ts.isFunctionExpression(node) ||
+    ts.isArrowFunction(node) ||
+    ts.isMethodDeclaration(node) ||
+    ts.isGetAccessor(node) ||
+    ts.isSetAccessor(node);
+
+/** Each function of a module with more lines of its own than ownLinesMax: its name and line, and the count. */
+function longFunctions(source) {
+    const line = (position) => source.getLineAndCharacterOfPosition(position).line;
+    const span = (node) => line(node.getEnd()) - line(node.getStart()) + 1;
+    const long = [];
+    const visit = (node) => {
+        if (isFunction(node)) {
+            let inner = 0;
+            // forEachChild stops at a callback's first truthy answer: these answer nothing.
+            const count = (child) => {
+                if (isFunction(child)) inner += span(child);
+                else ts.forEachChild(child, count);
+            };
+            ts.forEachChild(node, count);
+            const own = span(node) - inner;
+            const name =
+                node.name?.getText(source) ??
+                (ts.isVariableDeclaration(node.parent) ? node.parent.name.getText(source) : 'a function');
+            if (own > ownLinesMax) long.push({ name, line: line(node.getStart()) + 1, own });
+        }
+        ts.forEachChild(node, visit);
+    };
+    visit(source);
+    return long;
+}
+
 /** The specifiers a module imports: its import declarations, import() calls and the types its comments import. */
 function importsOf(text) {
     const specifiers = [];
@@ -95,6 +134,8 @@ export function layerFaults(web) {
             for (const { name: used, line } of namesUsed(source))
                 if (rules[layer].without.includes(used))
                     faults.push(`${key}:${line} uses ${used}, which ${layer}/ has not`);
+            for (const { name: long, line, own } of longFunctions(source))
+                faults.push(`${key}:${line} ${long} has ${own} lines of its own, more than ${ownLinesMax}`);
         }
     }
     return faults;

@@ -15,7 +15,7 @@ export const reports = Object.freeze({
     run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s'], ['keptCopies', 'u32s']],
     checks: [['checks', 'columns', [['problems', 'u8'], ['width', 'u32'], ['height', 'u32'], ['fullbright', 'u32']]]],
     merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['key', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]]],
-    images: [['failed', 'text'], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['path', 'text'], ['why', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]]],
+    images: [['failed', 'text'], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['path', 'text'], ['why', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]], ['empty', 'list', [['input', 'u32'], ['why', 'u8']]]],
     imageNames: [['images', 'list', [['given', 'u32'], ['texture', 'text'], ['file', 'text'], ['refused', 'text']]]],
     indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes']]]],
 });
@@ -27,4 +27,5 @@ export const tables = Object.freeze({
     problems: Object.freeze({ 'size': 1, 'name': 2, 'too-large': 4, 'mips': 8, 'fullbright': 16, 'short': 32 }),
     sentinels: Object.freeze({ 'none': 4294967295, 'theMap': 4294967294, 'notTexture': 255 }),
     keepRules: Object.freeze({ 'first': 0, 'compilers': 1, 'chosen': 2 }),
+    nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
 });

@@ -18,19 +18,25 @@ export const imagesOutputName = (archives) => (archives.length ? suffixed(archiv
 
 /**
  * A texture of the archive made: its name, the input it comes from (in
- * the program's order), whether an image made it, an image's size, and
- * its warnings; an image refused, the file's name as given and why.
+ * the program's order), whether an image made it, its size (0 x 0 for an
+ * entry that is no texture), and its warnings; an image refused, the
+ * file's name as given and why; an input that gave no texture, its place
+ * in the program's order and why (a code of nothingTaken).
  * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
  *     warnings: number }} MadeTexture
  * @typedef {{ path: string, why: string }} RefusedImage
+ * @typedef {{ input: number, why: number }} EmptyInput
  * The report: the file a failure names, the edit refused (none: the
  * boundary's none), the command line that makes the same archive.
  * @typedef {{ failed: string, refusedEdit: number, command: string, refused: RefusedImage[],
- *     textures: MadeTexture[] }} ImagesReport
+ *     textures: MadeTexture[], empty: EmptyInput[] }} ImagesReport
  */
 
 /** The warnings' flags, as the program writes them. */
 export const warning = tables.warnings;
+
+/** Why an input gave no texture, as the program writes it. */
+export const nothingTaken = tables.nothingTaken;
 
 /**
  * The report that tarvelin_images writes, read as it is declared.

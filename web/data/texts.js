@@ -1,9 +1,11 @@
 // @ts-check
 // The page's own words, in one place: what a row says became of its
 // entry, the summary, the outcome of a run and the palette's status.
+import { tables } from './boundary.js';
 import { visibleName } from './rows.js';
 
 /** @typedef {import('./rows.js').Row} Row */
+const nothingTakenCodes = tables.nothingTaken;
 /** @typedef {import('./protocol.js').Header} Header */
 
 /**
@@ -395,6 +397,20 @@ export const images = {
     notMade: (refused = 1) =>
         `Not made: ${refused === 1 ? 'an image is' : `${refused} images are`} refused (${refused === 1 ? 'its row says' : 'their rows say'} why).`,
     editRefused: 'Not made: an edit is refused (its row says why); undo it, or edit again.',
+    /**
+     * An input that gave no texture, and why (a code of the program's nothingTaken).
+     * @param {string} name
+     * @param {number} why
+     */
+    nothingTaken: (name, why) =>
+        `Nothing taken from ${name}: ${
+            {
+                [nothingTakenCodes.noEntries]: 'its header counts no entries',
+                [nothingTakenCodes.directoryPastEnd]: 'its directory runs past its end',
+                [nothingTakenCodes.nameless]: 'every entry of it is without a name',
+                [nothingTakenCodes.noImages]: 'a folder without PNG images',
+            }[why]
+        }.`,
     /**
      * @param {string} name
      * @param {string} from

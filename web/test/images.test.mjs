@@ -115,7 +115,7 @@ test('with an archive, by each rule chosen with the keyboard, base-edited.wad as
         assert.deepEqual((await downloadOf(page)).bytes, plain.written['base-edited.wad']);
         assert.deepEqual(await rowsOf(page), [
             ['WALL1', '16 x 16', 'WALL1.png', ''],
-            ['SKY1', '', 'base.wad', ''],
+            ['SKY1', '16 x 16', 'base.wad', ''],
             ['added', '32 x 16', 'added.png', ''],
         ]);
         await page.focus('#images-fullbright');
@@ -246,6 +246,68 @@ test("an archive's rows renamed, moved, removed and converted, undone and done a
     });
 });
 
+test("an edit follows its liquid into Half-Life's kind and back, and reaches a name holding =", async () => {
+    const liquids = {
+        name: 'liquids.wad',
+        mimeType: 'application/octet-stream',
+        buffer: wadBytes('WAD2', [texture('*lava', 0), texture('a=b', 1), texture('wall', 2)]),
+    };
+    const files = [liquids, added];
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', files);
+        await made(page);
+        await page.click('#made tbody tr:nth-child(1) button.move-down');
+        await made(page);
+        await page.fill('#made tbody tr:nth-child(1) input.entry-name', 'c');
+        await page.keyboard.press('Enter');
+        await made(page);
+        await page.click('#made tbody tr:nth-child(3) button.remove-entry');
+        await made(page);
+        await page.selectOption('#archive-kind', 'wad3');
+        await made(page);
+        assert.doesNotMatch(await page.textContent('#images-status'), /Not made/);
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row[0]),
+            ['c', '!lava', 'added'],
+        );
+        assert.equal(
+            await offeredAndCommanded(page, files),
+            "tarvelin-images make --wad3 liquids-edited.wad liquids.wad added.png --move '*lava=2' --rename a=b=c --remove wall",
+        );
+        // And back: the edits of Half-Life's spelling reach Quake's.
+        await page.click('#made tbody tr:nth-child(2) button.move-up');
+        await made(page);
+        await page.selectOption('#archive-kind', 'wad2');
+        await made(page);
+        assert.deepEqual(
+            (await rowsOf(page)).map((row) => row[0]),
+            ['*lava', 'c', 'added'],
+        );
+        assert.match(await offeredAndCommanded(page, files), / --move '!lava=1'$/);
+    });
+});
+
+test('an archive that gives nothing is named beside the archive made, with why', async () => {
+    const past = {
+        name: 'past.wad',
+        mimeType: 'application/octet-stream',
+        buffer: Buffer.from('WAD2\x02\0\0\0\x00\x01\0\0', 'latin1'),
+    };
+    await onPage(async (page) => {
+        await page.setInputFiles('input#source', [base, past, added]);
+        await made(page);
+        const expected = native([], 'base-edited.wad', [base, past], [added]);
+        assert.equal(expected.status, 1);
+        assert.equal(await page.textContent('#images-console'), expected.stdout);
+        assert.deepEqual((await downloadOf(page)).bytes, expected.written['base-edited.wad']);
+        assert.equal(
+            await page.textContent('#images-status'),
+            '3 textures, 1 made of images. Nothing taken from past.wad: its directory runs past its end.',
+        );
+        assert.equal(await page.getAttribute('#images-status', 'class'), 'failed');
+    });
+});
+
 test("a row dragged to another's place moves there; an edit stands in the rows at once, their pictures kept", async () => {
     const three = {
         name: 'three.wad',
@@ -361,7 +423,7 @@ test('an archive shown taken in hand from its view, renamed, and its download th
         assert.deepEqual(
             (await rowsOf(page)).map((row) => row.slice(0, 3)),
             [
-                ['brick', '', 'base.wad'],
+                ['brick', '16 x 16', 'base.wad'],
                 ['SKY1', '32 x 16', 'added.png'],
             ],
         );
@@ -488,6 +550,27 @@ test('many images: the table is windowed, and every row can be scrolled to', asy
         await until(page, () => document.querySelector('#made tbody tr[aria-rowindex="61"]') !== null);
         assert.equal(await page.getAttribute('#made tbody tr[aria-rowindex="61"]', 'data-texture'), 't59');
     });
+});
+
+test("at 390 px every row's name, edits and reason stand within the screen, the table scrolled by no one", async () => {
+    await onPage(
+        async (page) => {
+            await page.setInputFiles('input#source', [base, wall, image('odd.png', 100, 64, 3)]);
+            await made(page);
+            const region = await page.$eval('#made-region', (r) => [r.scrollWidth, r.clientWidth]);
+            assert.ok(region[0] <= region[1], `the table is ${region[0]} px wide in ${region[1]}`);
+            const outside = await page.$$eval(
+                '#made tbody tr input, #made tbody tr button, #made tbody tr p.notes, #made tbody tr canvas',
+                (shown) =>
+                    shown
+                        .map((e) => [e.className || e.tagName, e.getBoundingClientRect()])
+                        .filter(([, box]) => box.left < 0 || box.right > 390)
+                        .map(([what, box]) => `${what} at ${Math.round(box.left)} to ${Math.round(box.right)}`),
+            );
+            assert.deepEqual(outside, []);
+        },
+        { width: 390, height: 844 },
+    );
 });
 
 test("at 390 px nothing scrolls sideways, and the page's own console makes way", async () => {

@@ -12,7 +12,11 @@ test('the page keeps its layers', () => {
     assert.deepEqual(layerFaults(path.join(root, 'web')), []);
 });
 
-test('an import up the layers, or a document where there is none, is a fault', () => {
+// A function of n lines of its own, holding one of m lines.
+const functionOf = (n, m) =>
+    `export function outer() {\n${'    let a = 1;\n'.repeat(n - 2 - m)}    const inner = () => {\n${'        a += 1;\n'.repeat(m - 2)}    };\n}\n`;
+
+test('an import up the layers, a document where there is none, or a function too long, is a fault', () => {
     const cases = [
         // [module, its text, the fault found, or none]
         ['data/a.js', "import { b } from './b.js';", null],
@@ -33,6 +37,9 @@ test('an import up the layers, or a document where there is none, is a fault', (
         ['app/a.js', "import { run } from '../workers/run.js';", 'app/a.js imports workers/run.js'],
         ['app/runner.js', "import { runTool } from '../workers/run.js';", null],
         ['app/a.js', "const m = await import('../elsewhere/x.js');", 'app/a.js imports elsewhere/x.js'],
+        // The lines of the functions inside are theirs, not the outer one's.
+        ['app/a.js', functionOf(80 + 30, 30), null],
+        ['views/a.js', functionOf(81 + 30, 30), 'views/a.js:1 outer has 81 lines of its own, more than 80'],
     ];
     for (const [module, text, fault] of cases) {
         const web = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvelin-layers-'));

@@ -102,6 +102,7 @@ inline constexpr field merge_report_fields[] = {
 
 // tarvelin_images: what textures made of images made.
 inline constexpr field refused_fields[] = {{"path", text}, {"why", text}};
+inline constexpr field empty_input_fields[] = {{"input", u32}, {"why", u8}};
 inline constexpr field made_fields[] = {{"name", text}, {"input", u32},  {"fromImage", u8},
                                         {"width", u32}, {"height", u32}, {"warnings", u8}};
 inline constexpr field images_report_fields[] = {
@@ -110,6 +111,8 @@ inline constexpr field images_report_fields[] = {
     {"command", text},     // the command line that makes the same, as a POSIX shell reads it
     {"refused", list, refused_fields},
     {"textures", list, made_fields},
+    {"empty", list,
+     empty_input_fields},  // each input that gave no texture: its place, and why (nothingTaken)
 };
 
 // tarvelin_image_names: the images the page gives, in the order the
@@ -153,6 +156,11 @@ inline constexpr code fates[] = {{"copied", static_cast<std::uint8_t>(entry_fate
 inline constexpr code reasons[] = {{"used", static_cast<std::uint32_t>(texture_reason::used)},
                                    {"skip", static_cast<std::uint32_t>(texture_reason::skip)},
                                    {"frame", static_cast<std::uint32_t>(texture_reason::frame)}};
+inline constexpr code nothing_taken_codes[] = {
+    {"noEntries", static_cast<std::uint8_t>(nothing_taken::no_entries)},
+    {"directoryPastEnd", static_cast<std::uint8_t>(nothing_taken::directory_past_end)},
+    {"nameless", static_cast<std::uint8_t>(nothing_taken::nameless)},
+    {"noImages", static_cast<std::uint8_t>(nothing_taken::no_images)}};
 inline constexpr code warnings[] = {{"over512", over_512}, {"sky", sky_size}, {"liquid", liquid_size}};
 // The names data-problems holds: the program's own table of them.
 inline constexpr auto problems = [] {
@@ -172,8 +180,13 @@ struct table_declaration {
     std::span<const code> codes;
 };
 inline constexpr table_declaration tables[] = {
-    {"fates", fates},       {"reasons", reasons},     {"warnings", warnings},
-    {"problems", problems}, {"sentinels", sentinels}, {"keepRules", keep_rules},
+    {"fates", fates},
+    {"reasons", reasons},
+    {"warnings", warnings},
+    {"problems", problems},
+    {"sentinels", sentinels},
+    {"keepRules", keep_rules},
+    {"nothingTaken", nothing_taken_codes},
 };
 
 }  // namespace tarvelin::web

@@ -52,6 +52,11 @@ std::string report_bytes(const images_report& report, const std::string& command
         out.u32("height", t.height);
         out.u8("warnings", static_cast<std::uint8_t>(t.warnings));
     }
+    out.list("empty", report.empty.size());
+    for (const empty_input& e : report.empty) {
+        out.u32("input", static_cast<std::uint32_t>(e.input));
+        out.u8("why", static_cast<std::uint8_t>(e.why));
+    }
     return std::move(out).finish();
 }
 
