@@ -1378,6 +1378,11 @@ const folder_case images_cases[] = {
     {"a_palette_not_a_palette", {"make", "--palette", "p.lmp", "out.wad", "wall.png"},
      {{"p.lmp", std::string(767, '\0')}, {"wall.png", wall_png}},
      images_banner + "Error:  Palette \"p.lmp\" is not a palette lump of 768 bytes\n", 1, {}},
+    {"a_compiled_map_and_a_map_as_inputs", {"make", "out.wad", "base.wad", "q.bsp", "m.map"},
+     {{"base.wad", base_wad}, {"q.bsp", quake_bsp}, {"m.map", "{\n\"classname\" \"worldspawn\"\n}\n"}},
+     images_banner + quake_rules +
+         "Error:  \"q.bsp\" is a compiled map, neither a PNG image nor an archive\n"
+         "Error:  \"m.map\" is a map, neither a PNG image nor an archive\n" + nothing_written, 1, {}},
     {"an_input_missing", {"make", "out.wad", "gone.png"}, {},
      images_banner + quake_rules + "Error:  Input \"gone.png\" does not exist\n", 1, {}},
     {"the_destination_an_input", {"make", "base.wad", "base.wad", "wall.png"},

@@ -224,7 +224,11 @@ struct refusal_words {
 refusal_words words_of(const wad_error& e) {
     switch (e.what_failed) {
         case fault::image_not_png:
-            return {" is neither a PNG image nor an archive", nullptr, ""};
+            return {e.seen == file_kind::compiled_map
+                        ? " is a compiled map, neither a PNG image nor an archive"
+                    : e.seen == file_kind::map ? " is a map, neither a PNG image nor an archive"
+                                               : " is neither a PNG image nor an archive",
+                    nullptr, ""};
         case fault::image_damaged:
             return {" is a damaged PNG image, or one cut short", nullptr, ""};
         case fault::image_too_large:

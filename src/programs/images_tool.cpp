@@ -122,6 +122,9 @@ image_file image_named(const fs::path& path, const std::string& head, std::strin
         return {path, std::move(name), size};
     } catch (wad_error& e) {
         concerns(e, path);
+        // What it is, where its first bytes tell.
+        if (e.what_failed == fault::image_not_png)
+            e.seen = kind_of(std::as_bytes(std::span(head.data(), head.size())));
         throw;
     }
 }
