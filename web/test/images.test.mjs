@@ -200,6 +200,15 @@ test('a row renamed and another removed with the keyboard alone, each the comman
             await page.textContent('#made tbody tr.refused p.notes'),
             /^Error: {2}--rename "brick=wall1": another texture/,
         );
+        // A name a map's text would cut at its comment: refused in the program's words.
+        await page.click('#undo');
+        await made(page);
+        await page.focus('#made tbody tr:nth-child(2) input.entry-name');
+        await renameFocused(page, 'a//b', 'Tab');
+        assert.match(
+            await page.textContent('#made tbody tr.refused p.notes'),
+            /^Error: {2}--rename "brick=a\/\/b": the new name is no texture's: .*, and no \/\/$/,
+        );
     });
 });
 
