@@ -3,6 +3,7 @@
 #include "support/repack_cases.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
+#include "tarvelin.hpp"
 
 #include <gtest/gtest.h>
 

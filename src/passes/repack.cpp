@@ -3,20 +3,12 @@
 #include "archive_writer.hpp"
 #include "name_index.hpp"
 #include "names.hpp"
-#include "platform.hpp"
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace tarvelin {
-
-void console_progress::started(const archive_source&) { std::fputs("Processing:\n", console); }
-
-void console_progress::judged(std::uint32_t, entry_fate fate) {
-    std::fputc(static_cast<char>(fate), console);
-    platform::flush_progress(console);
-}
 
 std::vector<std::uint32_t> kept_copies(const archive_source& archive, std::span<const entry_fate> fates) {
     std::unordered_map<std::string, std::uint32_t> by_name, by_folded;

@@ -8,7 +8,6 @@
 #include "stream.hpp"
 
 #include <cstdint>
-#include <cstdio>
 #include <optional>
 #include <span>
 
@@ -47,17 +46,6 @@ struct repack_observer {
     virtual void judged(std::uint32_t i, entry_fate fate) = 0;
     // Entry i's hunk is in, listed as listed.
     virtual void copied(std::uint32_t i, const dir_entry& listed) = 0;
-};
-
-// The console's observer: "Processing:\n" and one progress character per
-// source entry ("$" invalid, "#" dropped as a duplicate or not listed, "."
-// copied), each flushed at once.
-struct console_progress : repack_observer {
-    explicit console_progress(std::FILE* to) : console(to) {}
-    void started(const archive_source& source) override;
-    void judged(std::uint32_t i, entry_fate fate) override;
-    void copied(std::uint32_t, const dir_entry&) override {}
-    std::FILE* console;
 };
 
 // The source is open, its header read (read_source_header); the

@@ -5,6 +5,7 @@
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "messages.hpp"
+#include "platform.hpp"
 #include "repack.hpp"
 #include "stream.hpp"
 
@@ -14,6 +15,13 @@
 namespace tarvelin {
 
 namespace fs = std::filesystem;
+
+void console_progress::started(const archive_source&) { std::fputs("Processing:\n", console); }
+
+void console_progress::judged(std::uint32_t, entry_fate fate) {
+    std::fputc(static_cast<char>(fate), console);
+    platform::flush_progress(console);
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "repack.hpp"
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -18,6 +19,17 @@ namespace tarvelin {
 struct run_outcome {
     int status;
     std::optional<std::uint32_t> stopped_at;
+};
+
+// The console's observer of the pass: "Processing:\n" and one progress
+// character per source entry ("$" invalid, "#" dropped as a duplicate or
+// not listed, "." copied), each flushed at once.
+struct console_progress : repack_observer {
+    explicit console_progress(std::FILE* to) : console(to) {}
+    void started(const archive_source& source) override;
+    void judged(std::uint32_t i, entry_fate fate) override;
+    void copied(std::uint32_t, const dir_entry&) override {}
+    std::FILE* console;
 };
 
 // One run of `tarvelin <inwad> <outwad>` with args as its arguments: the

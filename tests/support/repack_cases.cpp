@@ -2,6 +2,7 @@
 
 #include "archive_io.hpp"
 #include "repack.hpp"
+#include "tarvelin.hpp"
 #include "temp_stream.hpp"
 #include "wad_bytes.hpp"
 
