@@ -33,6 +33,12 @@ std::string base_name_of(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+char converted_first(char first, bool to_wad3) noexcept {
+    if (to_wad3 && first == '*') return '!';
+    if (!to_wad3 && first == '!') return '*';
+    return first;
+}
+
 bool is_map_name(std::string_view name) {
     // "//" begins a comment in a map's text, which would cut the name there.
     return !name.empty() && name.size() < name_size && name.find("//") == std::string_view::npos &&

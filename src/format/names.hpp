@@ -35,6 +35,11 @@ std::string name_of(const dir_entry& entry);
 // or a POSIX one writes it, on every system.
 std::string base_name_of(const std::string& path);
 
+// A name's first byte as the kind made (Half-Life's where to_wad3, else
+// Quake's) spells a liquid: Quake's "*", Half-Life's "!"; any other byte
+// as it is.
+char converted_first(char first, bool to_wad3) noexcept;
+
 // Whether a map's text can hold name as a face's texture: one word of
 // printable ASCII, without a space, a quote or "//" (a comment's start),
 // of 1 to 15 bytes.

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <new>
 #include <system_error>
 
@@ -16,12 +15,9 @@ namespace tarvelin {
 
 namespace {
 
-constexpr std::uint32_t entities_lump = 0, textures_lump = bsp_textures_lump;
-constexpr std::size_t header_bytes = bsp_header_size;
 // No lump holds a side past this: a width or height beyond it is a size
 // that overflows, not a texture.
 constexpr std::uint32_t side_max = 1u << 20;
-constexpr std::uint32_t missing_offset = 0xffffffff;
 
 using lump = bsp_lump;
 
@@ -42,9 +38,8 @@ std::vector<std::byte> read_bytes(std::FILE* file, std::uint64_t at, std::uint64
     return bytes;
 }
 
-lump lump_of(std::span<const std::byte> header, std::uint32_t k, std::uint64_t file_size) {
-    const std::byte* record = header.data() + 4 + 8 * std::size_t{k};
-    const lump l{load_le32(record), load_le32(record + 4)};
+lump lump_of(std::span<const std::byte, bsp_header_size> header, std::uint32_t k, std::uint64_t file_size) {
+    const lump l = decode_lump(header, k);
     if (l.offset + l.length > file_size) fail(fault::bsp_lump_past_end, k);
     return l;
 }
@@ -88,7 +83,7 @@ bool levels_inside(const miptex_header& h, std::uint64_t size, bsp_format format
 }
 
 bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uint32_t offset) {
-    if (offset == missing_offset) {
+    if (offset == bsp_missing_texture) {
         bsp_texture lost;
         lost.missing = true;
         return lost;
@@ -125,35 +120,18 @@ std::vector<bsp_texture> textures_of(std::FILE* file, const lump& l, bsp_format 
     return textures;
 }
 
-bool is(std::span<const std::byte, 4> first, const char* magic) {
-    return std::memcmp(first.data(), magic, 4) == 0;
-}
-
 }  // namespace
 
-bsp_magic magic_of(std::span<const std::byte, 4> first) {
-    if (is(first, "BSP2")) return {bsp_kind::with_textures, bsp_format::bsp2};
-    if (is(first, "2PSB")) return {bsp_kind::with_textures, bsp_format::bsp2_rmq};
-    const std::uint32_t version = load_le32(first.data());
-    if (version == 29) return {bsp_kind::with_textures, bsp_format::quake};
-    if (version == 30) return {bsp_kind::with_textures, bsp_format::half_life};
-    for (const char* other : {"IBSP", "VBSP", "RBSP", "FBSP"})
-        if (is(first, other)) return {bsp_kind::without_textures, bsp_format::quake};
-    return {};
-}
-
 bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
-    if (size < header_bytes) fail(fault::source_empty);
-    const std::vector<std::byte> header = read_bytes(file, 0, header_bytes);
-    const lump entities = lump_of(header, entities_lump, size);
-    const lump textures = lump_of(header, textures_lump, size);
+    if (size < bsp_header_size) fail(fault::source_empty);
+    const std::vector<std::byte> bytes = read_bytes(file, 0, bsp_header_size);
+    const std::span<const std::byte, bsp_header_size> header(bytes.data(), bsp_header_size);
+    const lump entities = lump_of(header, bsp_entities_lump, size);
+    const lump textures = lump_of(header, bsp_textures_lump, size);
     bsp_summary summary;
     summary.format = format;
     std::copy_n(header.begin(), 4, summary.magic.begin());
-    for (std::uint32_t k = 0; k < bsp_lump_count; ++k) {
-        const std::byte* record = header.data() + 4 + 8 * std::size_t{k};
-        summary.lumps[k] = {load_le32(record), load_le32(record + 4)};
-    }
+    for (std::uint32_t k = 0; k < bsp_lump_count; ++k) summary.lumps[k] = decode_lump(header, k);
     summary.entities = entities_of(file, entities);
     summary.textures = textures_of(file, textures, format);
     return summary;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "archive_source.hpp"
+#include "bsp_layout.hpp"
 #include "map_reader.hpp"
 
 #include <array>
@@ -20,35 +21,12 @@
 
 namespace tarvelin {
 
-// Quake's (version 29), the two extended formats for large maps (BSP2 and
-// 2PSB), and Half-Life's (version 30), which may leave a texture's pixels
-// to the archives.
-enum class bsp_format { quake, bsp2, bsp2_rmq, half_life };
-
-// What the first four bytes of a file make it: a compiled map of one of
-// those formats; one of a format that keeps no textures inside (Quake
-// II's IBSP, others); or no compiled map at all.
-enum class bsp_kind { with_textures, without_textures, not_compiled };
-struct bsp_magic {
-    bsp_kind kind = bsp_kind::not_compiled;
-    bsp_format format = bsp_format::quake;
-};
-bsp_magic magic_of(std::span<const std::byte, 4> first);
-
 struct bsp_texture {
     std::string name;          // the miptex's own name; empty where the map lacks the texture
     std::uint64_t offset = 0;  // where its miptex lies in the file
     std::uint32_t size = 0;    // its bytes as the lump holds them, up to the next miptex or the lump's end
     bool in_map = false;       // its pixels are in the map; else in the archives, or missing
     bool missing = false;      // the compiler found it in no archive (offset -1): no miptex at all
-};
-
-// The header: the first four bytes (the version or magic), then each of
-// fifteen lumps' offset and length, little-endian; the textures are lump 2.
-inline constexpr std::uint32_t bsp_lump_count = 15, bsp_textures_lump = 2;
-inline constexpr std::size_t bsp_header_size = 4 + bsp_lump_count * 8;
-struct bsp_lump {
-    std::uint64_t offset = 0, length = 0;
 };
 
 struct bsp_summary {

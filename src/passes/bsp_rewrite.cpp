@@ -13,8 +13,6 @@ namespace tarvelin {
 
 namespace {
 
-constexpr std::uint32_t missing_offset = 0xffffffff;
-
 std::size_t padded(std::size_t n) { return (n + 3) / 4 * 4; }
 
 void put_le32(std::vector<std::byte>& bytes, std::size_t at, std::uint32_t value) {
@@ -38,7 +36,7 @@ std::vector<std::byte> texture_lump_of(std::span<const lump_texture> textures) {
     std::size_t at = padded(head);
     for (std::size_t k = 0; k < textures.size(); ++k) {
         if (!textures[k]) {
-            put_le32(lump, 4 + 4 * k, missing_offset);
+            put_le32(lump, 4 + 4 * k, bsp_missing_texture);
             continue;
         }
         put_le32(lump, 4 + 4 * k, static_cast<std::uint32_t>(at));
@@ -80,7 +78,7 @@ void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::
     std::stable_sort(order.begin(), order.end(),
                      [&](std::uint32_t a, std::uint32_t b) { return place(a) < place(b); });
     std::array<bsp_lump, bsp_lump_count> written{};
-    std::vector<std::byte> header(bsp_header_size);
+    std::array<std::byte, bsp_header_size> header{};
     write_all(out, header.data(), header.size());
     hunk_copier copier = make_copier(map, out);
     bsp_lump last{0, bsp_header_size}, written_last = last;
@@ -106,8 +104,7 @@ void write_bsp(std::FILE* map, std::uint64_t size, const bsp_summary& bsp, std::
     std::copy(bsp.magic.begin(), bsp.magic.end(), header.begin());
     for (std::uint32_t k = 0; k < bsp_lump_count; ++k) {
         const std::uint64_t offset = std::min(written[k].offset, end);
-        put_le32(header, 4 + 8 * std::size_t{k}, static_cast<std::uint32_t>(offset));
-        put_le32(header, 8 + 8 * std::size_t{k}, static_cast<std::uint32_t>(written[k].length));
+        encode_lump(header, k, {offset, written[k].length});
     }
     seek_to(out, 0);
     write_all(out, header.data(), header.size());

@@ -1,18 +1,13 @@
 #include "texture_convert.hpp"
 
 #include "miptex.hpp"
+#include "names.hpp"
 #include "texture_maker.hpp"
 
 #include <algorithm>
 #include <cstring>
 
 namespace tarvelin {
-
-char converted_first(char first, bool to_wad3) noexcept {
-    if (to_wad3 && first == '*') return '!';
-    if (!to_wad3 && first == '!') return '*';
-    return first;
-}
 
 entry_name converted_name(const entry_name& name, bool to_wad3) noexcept {
     entry_name converted = name;

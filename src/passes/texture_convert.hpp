@@ -16,8 +16,7 @@
 
 namespace tarvelin {
 
-// A name's first byte as the other kind spells it: "*" and "!" swapped.
-char converted_first(char first, bool to_wad3) noexcept;
+// The name as the other kind spells it (converted_first).
 entry_name converted_name(const entry_name& name, bool to_wad3) noexcept;
 
 // Quake's miptex as Half-Life's: the header (its name's first byte as
