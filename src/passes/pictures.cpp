@@ -1,5 +1,6 @@
 #include "pictures.hpp"
 
+#include "lump_types.hpp"
 #include "miptex.hpp"
 #include "names.hpp"
 #include "quake_palette.hpp"
@@ -115,8 +116,8 @@ bool is_conchars(const dir_entry& entry) {
 std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
     for (std::uint32_t i = 0; i < entry_count(source); ++i) {
         const dir_entry e = entry_of(source, i);
-        if (folded(name_of(e)) == "palette" && e.type == 0x40 && e.stored_size == palette_bytes &&
-            e.compression == 0) {
+        if (folded(name_of(e)) == "palette" && e.type == palette_lump_type &&
+            e.stored_size == palette_bytes && e.compression == 0) {
             const std::vector<std::uint8_t> bytes = read_hunk(source, e, 0, palette_bytes);
             std::array<std::uint8_t, 768> palette{};
             std::copy(bytes.begin(), bytes.end(), palette.begin());
@@ -142,9 +143,18 @@ std::optional<indexed_picture> read_picture(const archive_source& source, const 
                                256,
                                0};
     }
-    if (entry.type == miptex_type(options.wad3)) return miptex(source, entry, options);
-    if (entry.type == 0x42) return qpic(source, entry, options);
-    if (entry.type == 0x40 && entry.stored_size == palette_bytes) return swatch(source, entry);
+    const lump_type* type = lump_type_of(entry.type, options.wad3);
+    switch (type ? type->picture : lump_picture::none) {
+        case lump_picture::miptex:
+            return miptex(source, entry, options);
+        case lump_picture::qpic:
+            return qpic(source, entry, options);
+        case lump_picture::swatch:
+            if (entry.stored_size == palette_bytes) return swatch(source, entry);
+            break;
+        case lump_picture::none:
+            break;
+    }
     return std::nullopt;
 }
 

@@ -28,4 +28,7 @@ export const tables = Object.freeze({
     sentinels: Object.freeze({ 'none': 4294967295, 'theMap': 4294967294, 'notTexture': 255 }),
     keepRules: Object.freeze({ 'first': 0, 'compilers': 1, 'chosen': 2 }),
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
+    wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
+    wad3Types: Object.freeze({ 'picture': 66, 'texture': 67, 'font': 70 }),
+    fullbright: Object.freeze({ 'first': 224, 'last': 254 }),
 });

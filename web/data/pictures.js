@@ -22,11 +22,10 @@ import { readReport } from './report.js';
 /** @param {string} magic */
 export const isWad3 = (magic) => magic === 'WAD3';
 
-/** @type {Record<'wad2' | 'wad3', Record<number, string>>} */
-const types = {
-    wad2: { 0x40: 'palette', 0x42: 'picture', 0x44: 'texture' },
-    wad3: { 0x42: 'picture', 0x43: 'texture', 0x46: 'font' },
-};
+/** @param {Readonly<Record<string, number>>} named */
+const byType = (named) => Object.fromEntries(Object.entries(named).map(([name, type]) => [type, name]));
+/** The names each kind gives its entry types, by type: the program's table. */
+const types = { wad2: byType(tables.wad2Types), wad3: byType(tables.wad3Types) };
 
 // "0x44 texture", or the number alone for a type the format does not name.
 /**
@@ -111,14 +110,16 @@ function paint({ width, height, indices, colours, count, transparent }) {
 const fullbrightMark = [255, 0, 255];
 
 /**
- * Each pixel of a Quake picture whose index is a fullbright one (224 to
- * 254, which glow in the dark) drawn in the mark's colour.
+ * Each pixel of a Quake picture whose index is a fullbright one (the
+ * program's range, 224 to 254, which glow in the dark) drawn in the mark's
+ * colour.
  * @param {Indexed} indexed
  * @param {Picture} picture
  */
 function markFullbright({ indices }, { rgba }) {
+    const { first, last } = tables.fullbright;
     for (let i = 0; i < indices.length; ++i)
-        if (indices[i] >= 224 && indices[i] <= 254) rgba.set(fullbrightMark, i * 4);
+        if (indices[i] >= first && indices[i] <= last) rgba.set(fullbrightMark, i * 4);
 }
 
 /**

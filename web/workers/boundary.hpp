@@ -9,10 +9,13 @@
 #pragma once
 
 #include "images_tool.hpp"
+#include "lump_types.hpp"
 #include "merge_choice.hpp"
+#include "miptex.hpp"
 #include "repack.hpp"
 #include "texture_checks.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -162,6 +165,21 @@ inline constexpr code nothing_taken_codes[] = {
     {"nameless", static_cast<std::uint8_t>(nothing_taken::nameless)},
     {"noImages", static_cast<std::uint8_t>(nothing_taken::no_images)}};
 inline constexpr code warnings[] = {{"over512", over_512}, {"sky", sky_size}, {"liquid", liquid_size}};
+// The entry types each archive kind names, by name: the program's own
+// table of them (lump_types.hpp).
+template <bool wad3>
+inline constexpr auto named_types = [] {
+    constexpr std::size_t count = static_cast<std::size_t>(
+        std::count_if(std::begin(lump_types), std::end(lump_types),
+                      [](const lump_type& t) { return t.wad3 == wad3 && !t.name.empty(); }));
+    std::array<code, count> codes{};
+    std::size_t k = 0;
+    for (const lump_type& t : lump_types)
+        if (t.wad3 == wad3 && !t.name.empty()) codes[k++] = {t.name, t.type};
+    return codes;
+}();
+// Quake's fullbright entries, which glow in the dark: the first and the last.
+inline constexpr code fullbright_codes[] = {{"first", first_fullbright}, {"last", last_fullbright}};
 // The names data-problems holds: the program's own table of them.
 inline constexpr auto problems = [] {
     std::array<code, std::size(problem_table)> codes{};
@@ -187,6 +205,9 @@ inline constexpr table_declaration tables[] = {
     {"sentinels", sentinels},
     {"keepRules", keep_rules},
     {"nothingTaken", nothing_taken_codes},
+    {"wad2Types", named_types<false>},
+    {"wad3Types", named_types<true>},
+    {"fullbright", fullbright_codes},
 };
 
 }  // namespace tarvelin::web
