@@ -27,6 +27,20 @@ constexpr std::uint8_t miptex_type(bool wad3) noexcept { return wad3 ? miptex_ty
 // write it) and the RGB triples; the tools pad it with two zeros more.
 constexpr std::size_t wad3_palette_count_size = 2, wad3_palette_size = 768, wad3_palette_padding = 2;
 constexpr std::size_t wad3_palette_block = wad3_palette_count_size + wad3_palette_size;
+// The block's count, from its first two bytes (std::byte or std::uint8_t).
+template <typename Byte>
+constexpr std::uint32_t palette_count_of(const Byte* block) noexcept {
+    return static_cast<std::uint32_t>(block[0]) | static_cast<std::uint32_t>(block[1]) << 8;
+}
+// The bytes a block of count colours takes: its count and its triples.
+constexpr std::uint64_t palette_block_size(std::uint32_t count) noexcept {
+    return wad3_palette_count_size + 3 * std::uint64_t{count};
+}
+// The count, 256 as the tools write it, into the block's first two bytes.
+constexpr void encode_palette_count(std::byte* block, std::uint32_t count) noexcept {
+    block[0] = static_cast<std::byte>(count & 0xff);
+    block[1] = static_cast<std::byte>(count >> 8 & 0xff);
+}
 
 // Quake's fullbright entries, which glow in the dark; the last entry is a
 // fence's transparent one.

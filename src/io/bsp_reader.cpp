@@ -77,9 +77,7 @@ bool levels_inside(const miptex_header& h, std::uint64_t size, bsp_format format
     const std::uint64_t end = palette_block_offset(h);
     if (end + wad3_palette_count_size > size) return false;
     const std::vector<std::byte> count = read_bytes(file, at + end, wad3_palette_count_size);
-    const std::uint64_t colours =
-        std::to_integer<std::uint64_t>(count[0]) | std::to_integer<std::uint64_t>(count[1]) << 8;
-    return end + wad3_palette_count_size + 3 * colours <= size;
+    return end + palette_block_size(palette_count_of(count.data())) <= size;
 }
 
 bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uint32_t offset) {

@@ -42,11 +42,12 @@ struct own_palette {
 // count of at most 256, then that many RGB triples, all inside the hunk.
 std::optional<own_palette> own_palette_at(const archive_source& source, const dir_entry& entry,
                                           std::uint64_t offset) {
-    if (!inside(offset, 2, entry.stored_size)) return std::nullopt;
-    const std::vector<std::uint8_t> count_bytes = read_hunk(source, entry, offset, 2);
-    const std::uint32_t count = count_bytes[0] | std::uint32_t{count_bytes[1]} << 8;
-    if (count > 256 || !inside(offset + 2, std::uint64_t{count} * 3, entry.stored_size)) return std::nullopt;
-    return own_palette{read_hunk(source, entry, offset + 2, std::size_t{count} * 3), count};
+    if (!inside(offset, wad3_palette_count_size, entry.stored_size)) return std::nullopt;
+    const std::uint32_t count =
+        palette_count_of(read_hunk(source, entry, offset, wad3_palette_count_size).data());
+    if (count > 256 || !inside(offset, palette_block_size(count), entry.stored_size)) return std::nullopt;
+    return own_palette{read_hunk(source, entry, offset + wad3_palette_count_size, std::size_t{count} * 3),
+                       count};
 }
 
 std::vector<std::uint8_t> colours_of(const picture_options& options) {

@@ -129,8 +129,7 @@ void write_header(std::byte* out, std::string_view name, std::uint32_t width, st
 
 void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept {
     std::byte* block = hunk.data() + hunk.size() - wad3_palette_block - wad3_palette_padding;
-    block[0] = std::byte{0};  // 256, little-endian
-    block[1] = std::byte{1};
+    encode_palette_count(block, 256);
     for (std::size_t i = 0; i < 256; ++i) {
         block[2 + 3 * i] = static_cast<std::byte>(palette[i].r);
         block[3 + 3 * i] = static_cast<std::byte>(palette[i].g);
