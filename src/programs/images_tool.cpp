@@ -496,29 +496,24 @@ std::vector<entry_name> entry_names_of(const std::vector<texture_source>& textur
     return names;
 }
 
-// The size of an archive's texture, as its miptex gives it; 0 x 0 for an
-// entry that is no texture of its kind.
-png_size archive_texture_size(const input& in, const archive_source& source, std::uint32_t entry) {
-    if (!in.converted_sizes.empty()) return in.converted_sizes[entry];
-    const dir_entry e = entry_of(source, entry);
-    std::array<std::byte, miptex_header_size> head{};
-    if (e.type != miptex_type(is_wad3(source.header)) || e.compression != 0 || e.stored_size < head.size())
-        return {};
-    try {
-        if (read_at(source.file.get(), e.data_offset, head.data(), head.size()) != head.size()) return {};
-    } catch (wad_error& error) {
-        concerns(error, source.path);
-        throw;
+// The textures of the archives given, as the checks read them: each its
+// size, by its name in the archive made (one texture a name).
+void take_sizes(std::vector<made_texture>& made,
+                const std::vector<std::pair<std::string, texture_check>>& checked) {
+    std::unordered_map<std::string_view, const texture_check*> by_name;
+    for (const auto& [name, check] : checked) by_name.emplace(name, &check);
+    for (made_texture& t : made) {
+        const auto found = by_name.find(t.name);
+        if (t.from_image || found == by_name.end()) continue;
+        t.width = found->second->width;
+        t.height = found->second->height;
     }
-    const miptex_header h = decode_miptex_header(head.data());
-    return {h.width, h.height};
 }
 
 // Each texture as the report lists it, and what the console says of those
 // made and of the images not used.
 std::vector<made_texture> report_textures(const std::vector<texture_source>& textures,
-                                          const std::vector<input>& inputs,
-                                          const std::vector<archive_source>& sources, bool wad3) {
+                                          const std::vector<input>& inputs, bool wad3) {
     std::vector<made_texture> made;
     for (const texture_source& t : textures) {
         const input& taken = inputs[t.chosen->source];
@@ -526,7 +521,9 @@ std::vector<made_texture> report_textures(const std::vector<texture_source>& tex
             if (!inputs[other.source].images.empty())
                 print_unused(inputs[other.source].images[other.entry].path, taken.path);
         if (taken.images.empty()) {
-            const png_size size = archive_texture_size(taken, sources[t.chosen->source], t.chosen->entry);
+            // A converted texture's size as it was read; the others' come with their checks.
+            const png_size size =
+                taken.converted_sizes.empty() ? png_size{} : taken.converted_sizes[t.chosen->entry];
             made.push_back({t.name, t.chosen->source, false, false, size.width, size.height, 0});
             continue;
         }
@@ -571,7 +568,7 @@ int make(const images_request& r, images_report& report) {
         paths.push_back(in.path);
     }
     std::vector<texture_source> textures = choose_replacing(sources);
-    report.textures = report_textures(textures, inputs, sources, r.wad3);
+    report.textures = report_textures(textures, inputs, r.wad3);
     edit_sources edited{sources, paths, rules};
     for (std::size_t k = 0; k < r.edits.size(); ++k) try {
             apply_edit(textures, report.textures, r.edits[k], edited);
@@ -585,6 +582,7 @@ int make(const images_request& r, images_report& report) {
     // The archives' textures taken, checked while they are open; those
     // made of images are checked as they are made (sizes, names, warnings).
     const auto checked = check_picks(sources, picks, names);
+    take_sizes(report.textures, checked);
     output_file destination(r.destination, output_mode::replace_when_whole);
     const std::vector<std::size_t> cut = run_merge(sources, picks, destination.stream, names);
     for (archive_source& s : sources)
