@@ -1,6 +1,7 @@
 #include "bsp_reader.hpp"
 
 #include "archive_io.hpp"
+#include "file_view.hpp"
 #include "miptex.hpp"
 #include "stream.hpp"
 #include "wad_error.hpp"
@@ -27,16 +28,22 @@ using lump = bsp_lump;
     throw e;
 }
 
-std::vector<std::byte> read_bytes(std::FILE* file, std::uint64_t at, std::uint64_t length) {
-    std::vector<std::byte> bytes;
+// length bytes of the view from offset, where it holds them. The file was
+// seen to hold the view: one cut short since is a failed read.
+std::optional<std::vector<std::byte>> bytes_in(const file_view& view, std::uint64_t offset,
+                                               std::uint64_t length) {
     try {
-        bytes.resize(static_cast<std::size_t>(length));
+        return read_in<std::byte>(view, offset, length, true);
     } catch (const std::bad_alloc&) {
         fail(fault::map_memory);
+    } catch (wad_error& e) {
+        e.file = file_role::map;
+        throw;
     }
-    if (read_at(file, at, bytes.data(), bytes.size()) != bytes.size()) fail(fault::read);
-    return bytes;
 }
+
+// The whole view.
+std::vector<std::byte> bytes_of(const file_view& view) { return *bytes_in(view, 0, view.size); }
 
 lump lump_of(std::span<const std::byte, bsp_header_size> header, std::uint32_t k, std::uint64_t file_size) {
     const lump l = decode_lump(header, k);
@@ -44,10 +51,12 @@ lump lump_of(std::span<const std::byte, bsp_header_size> header, std::uint32_t k
     return l;
 }
 
+file_view view_of(std::FILE* file, const lump& l) { return {file, l.offset, l.length}; }
+
 // The worldspawn's wad key, read as a map's entities are: up to the end of
 // the text, which a zero may mark.
-map_summary entities_of(std::FILE* file, const lump& l) {
-    const std::vector<std::byte> bytes = read_bytes(file, l.offset, l.length);
+map_summary entities_of(const file_view& lump) {
+    const std::vector<std::byte> bytes = bytes_of(lump);
     const auto end = std::find(bytes.begin(), bytes.end(), std::byte{0});
     std::string text(static_cast<std::size_t>(end - bytes.begin()), '\0');
     std::transform(bytes.begin(), end, text.begin(), [](std::byte b) { return static_cast<char>(b); });
@@ -70,50 +79,52 @@ void size_by_next(std::vector<bsp_texture>& textures, std::uint64_t lump_length)
 
 // Whether the miptex's levels (and for Half-Life its palette block after
 // them) lie inside its bytes.
-bool levels_inside(const miptex_header& h, std::uint64_t size, bsp_format format, std::FILE* file,
-                   std::uint64_t at) {
-    if (h.width > side_max || h.height > side_max || !levels_readable(h, size)) return false;
+bool levels_inside(const miptex_header& h, const file_view& texture, bsp_format format) {
+    if (h.width > side_max || h.height > side_max || !levels_readable(h, texture.size)) return false;
     if (format != bsp_format::half_life) return true;
     const std::uint64_t end = palette_block_offset(h);
-    if (end + wad3_palette_count_size > size) return false;
-    const std::vector<std::byte> count = read_bytes(file, at + end, wad3_palette_count_size);
-    return end + palette_block_size(palette_count_of(count.data())) <= size;
+    const auto count = bytes_in(texture, end, wad3_palette_count_size);
+    return count && holds(texture, end, palette_block_size(palette_count_of(count->data())));
 }
 
-bsp_texture texture_at(std::FILE* file, const lump& l, std::uint32_t k, std::uint32_t offset) {
+// Texture k at offset in the lump, and its header where it has one.
+std::pair<bsp_texture, miptex_header> texture_at(const file_view& lump, std::uint32_t k,
+                                                 std::uint32_t offset) {
+    bsp_texture t;
     if (offset == bsp_missing_texture) {
-        bsp_texture lost;
-        lost.missing = true;
-        return lost;
+        t.missing = true;
+        return {t, {}};
     }
-    if (std::uint64_t{offset} + miptex_header_size > l.length) fail(fault::bsp_texture_past_lump, k);
-    const miptex_header header =
-        decode_miptex_header(read_bytes(file, l.offset + offset, miptex_header_size).data());
+    const auto bytes = bytes_in(lump, offset, miptex_header_size);
+    if (!bytes) fail(fault::bsp_texture_past_lump, k);
+    const miptex_header header = decode_miptex_header(bytes->data());
     const auto end = std::find(header.name.begin(), header.name.end(), '\0');
     if (end == header.name.end()) fail(fault::bsp_name_unended, k);
-    bsp_texture t;
     t.name.assign(header.name.begin(), end);
-    t.offset = l.offset + offset;
+    t.offset = lump.start + offset;
     t.in_map = !left_to_archives(header);
-    return t;
+    return {t, header};
 }
 
-std::vector<bsp_texture> textures_of(std::FILE* file, const lump& l, bsp_format format) {
-    if (l.length == 0) return {};
-    if (l.length < 4) fail(fault::bsp_count_past_lump);
-    const std::uint32_t count = load_le32(read_bytes(file, l.offset, 4).data());
-    if (4 + 4 * std::uint64_t{count} > l.length) fail(fault::bsp_count_past_lump);
-    const std::vector<std::byte> offsets = read_bytes(file, l.offset + 4, 4 * std::uint64_t{count});
+std::vector<bsp_texture> textures_of(const file_view& lump, bsp_format format) {
+    if (lump.size == 0) return {};
+    const auto count_bytes = bytes_in(lump, 0, 4);
+    if (!count_bytes) fail(fault::bsp_count_past_lump);
+    const std::uint32_t count = load_le32(count_bytes->data());
+    const auto offsets = bytes_in(lump, 4, 4 * std::uint64_t{count});
+    if (!offsets) fail(fault::bsp_count_past_lump);
     std::vector<bsp_texture> textures;
-    for (std::uint32_t k = 0; k < count; ++k)
-        textures.push_back(texture_at(file, l, k, load_le32(&offsets[4 * k])));
-    size_by_next(textures, l.length + l.offset);
+    std::vector<miptex_header> headers;
     for (std::uint32_t k = 0; k < count; ++k) {
-        bsp_texture& t = textures[k];
-        if (!t.in_map) continue;
-        const miptex_header header =
-            decode_miptex_header(read_bytes(file, t.offset, miptex_header_size).data());
-        if (!levels_inside(header, t.size, format, file, t.offset)) fail(fault::bsp_texture_past_lump, k);
+        auto [t, header] = texture_at(lump, k, load_le32(&(*offsets)[4 * std::size_t{k}]));
+        textures.push_back(std::move(t));
+        headers.push_back(header);
+    }
+    size_by_next(textures, lump.start + lump.size);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const bsp_texture& t = textures[k];
+        if (t.in_map && !levels_inside(headers[k], {lump.file, t.offset, t.size}, format))
+            fail(fault::bsp_texture_past_lump, k);
     }
     return textures;
 }
@@ -122,7 +133,7 @@ std::vector<bsp_texture> textures_of(std::FILE* file, const lump& l, bsp_format 
 
 bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     if (size < bsp_header_size) fail(fault::source_empty);
-    const std::vector<std::byte> bytes = read_bytes(file, 0, bsp_header_size);
+    const std::vector<std::byte> bytes = bytes_of({file, 0, bsp_header_size});
     const std::span<const std::byte, bsp_header_size> header(bytes.data(), bsp_header_size);
     const lump entities = lump_of(header, bsp_entities_lump, size);
     const lump textures = lump_of(header, bsp_textures_lump, size);
@@ -130,13 +141,13 @@ bsp_summary read_bsp(std::FILE* file, std::uint64_t size, bsp_format format) {
     summary.format = format;
     std::copy_n(header.begin(), 4, summary.magic.begin());
     for (std::uint32_t k = 0; k < bsp_lump_count; ++k) summary.lumps[k] = decode_lump(header, k);
-    summary.entities = entities_of(file, entities);
-    summary.textures = textures_of(file, textures, format);
+    summary.entities = entities_of(view_of(file, entities));
+    summary.textures = textures_of(view_of(file, textures), format);
     return summary;
 }
 
 std::vector<std::byte> texture_bytes(std::FILE* file, const bsp_texture& texture) {
-    return read_bytes(file, texture.offset, std::max<std::uint64_t>(texture.size, miptex_header_size));
+    return bytes_of({file, texture.offset, std::max<std::uint64_t>(texture.size, miptex_header_size)});
 }
 
 bsp_magic magic_of_file(const std::filesystem::path& path) {

@@ -1,5 +1,6 @@
 #include "pictures.hpp"
 
+#include "file_view.hpp"
 #include "lump_types.hpp"
 #include "miptex.hpp"
 #include "names.hpp"
@@ -14,20 +15,21 @@ namespace {
 
 constexpr std::uint32_t palette_bytes = 768;
 
-// length bytes of the entry's hunk from start, zeros past the file's end.
-std::vector<std::uint8_t> read_hunk(const archive_source& source, const dir_entry& entry, std::uint64_t start,
-                                    std::size_t length) {
-    std::vector<std::uint8_t> bytes(length, 0);
-    read_at(source.file.get(), entry.data_offset + start, bytes.data(), length);
-    return bytes;
+// The entry's hunk, as its pictures are read from it: zeros past the file's end.
+file_view hunk_of_entry(const archive_source& source, const dir_entry& entry) {
+    return {source.file.get(), entry.data_offset, entry.stored_size};
+}
+
+// length bytes of the hunk from offset, where it holds them.
+std::optional<std::vector<std::uint8_t>> bytes_of(const file_view& hunk, std::uint64_t offset,
+                                                  std::uint64_t length) {
+    return read_in<std::uint8_t>(hunk, offset, length);
 }
 
 std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
     return b[at] | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
            std::uint32_t{b[at + 3]} << 24;
 }
-
-bool inside(std::uint64_t start, std::uint64_t length, std::uint64_t size) { return start + length <= size; }
 
 bool fits(std::uint32_t width, std::uint32_t height) {
     return width >= 1 && height >= 1 && width <= picture_side_limit && height <= picture_side_limit;
@@ -40,14 +42,15 @@ struct own_palette {
 
 // A Half-Life picture's own palette at offset within the hunk: a 16-bit
 // count of at most 256, then that many RGB triples, all inside the hunk.
-std::optional<own_palette> own_palette_at(const archive_source& source, const dir_entry& entry,
-                                          std::uint64_t offset) {
-    if (!inside(offset, wad3_palette_count_size, entry.stored_size)) return std::nullopt;
-    const std::uint32_t count =
-        palette_count_of(read_hunk(source, entry, offset, wad3_palette_count_size).data());
-    if (count > 256 || !inside(offset, palette_block_size(count), entry.stored_size)) return std::nullopt;
-    return own_palette{read_hunk(source, entry, offset + wad3_palette_count_size, std::size_t{count} * 3),
-                       count};
+std::optional<own_palette> own_palette_at(const file_view& hunk, std::uint64_t offset) {
+    const auto count_bytes = bytes_of(hunk, offset, wad3_palette_count_size);
+    if (!count_bytes) return std::nullopt;
+    const std::uint32_t count = palette_count_of(count_bytes->data());
+    if (count > 256) return std::nullopt;
+    auto colours =
+        bytes_of(hunk, offset + wad3_palette_count_size, palette_block_size(count) - wad3_palette_count_size);
+    if (!colours) return std::nullopt;
+    return own_palette{std::move(*colours), count};
 }
 
 std::vector<std::uint8_t> colours_of(const picture_options& options) {
@@ -56,50 +59,52 @@ std::vector<std::uint8_t> colours_of(const picture_options& options) {
 
 // Level 0 alone is drawn: a texture whose smaller levels are amiss is
 // drawn all the same (the checks mark it).
-std::optional<indexed_picture> miptex(const archive_source& source, const dir_entry& entry,
+std::optional<indexed_picture> miptex(const file_view& hunk, const dir_entry& entry,
                                       const picture_options& options) {
-    if (entry.stored_size < miptex_header_size) return std::nullopt;
-    std::array<std::byte, miptex_header_size> bytes{};
-    read_at(source.file.get(), entry.data_offset, bytes.data(), bytes.size());
-    const miptex_header header = decode_miptex_header(bytes.data());
+    const auto bytes = read_in<std::byte>(hunk, 0, miptex_header_size);
+    if (!bytes) return std::nullopt;
+    const miptex_header header = decode_miptex_header(bytes->data());
     if (!fits(header.width, header.height) || !level_readable(header, 0, entry.stored_size))
         return std::nullopt;
     indexed_picture picture{header.width, header.height,
                             {},           colours_of(options),
                             256,          is_fence(name_of(entry)) ? transparent_index : -1};
     if (options.wad3) {
-        const auto own = own_palette_at(source, entry, palette_block_offset(header));
+        const auto own = own_palette_at(hunk, palette_block_offset(header));
         if (!own) return std::nullopt;
         picture.colours = own->colours;
         picture.count = own->count;
     }
-    picture.indices = read_hunk(source, entry, header.offsets[0],
-                                static_cast<std::size_t>(level_size(header.width, header.height, 0)));
+    auto indices = bytes_of(hunk, header.offsets[0], level_size(header.width, header.height, 0));
+    if (!indices) return std::nullopt;
+    picture.indices = std::move(*indices);
     return picture;
 }
 
-std::optional<indexed_picture> qpic(const archive_source& source, const dir_entry& entry,
-                                    const picture_options& options) {
-    if (entry.stored_size < 8) return std::nullopt;
-    const std::vector<std::uint8_t> header = read_hunk(source, entry, 0, 8);
-    const std::uint32_t width = le32(header, 0), height = le32(header, 4);
+std::optional<indexed_picture> qpic(const file_view& hunk, const picture_options& options) {
+    const auto header = bytes_of(hunk, 0, 8);
+    if (!header) return std::nullopt;
+    const std::uint32_t width = le32(*header, 0), height = le32(*header, 4);
     const std::uint64_t pixels = std::uint64_t{width} * height;
-    if (!fits(width, height) || !inside(8, pixels, entry.stored_size)) return std::nullopt;
-    indexed_picture picture{width, height, {}, colours_of(options), 256, options.wad3 ? -1 : 255};
+    if (!fits(width, height)) return std::nullopt;
+    auto indices = bytes_of(hunk, 8, pixels);
+    if (!indices) return std::nullopt;
+    indexed_picture picture{
+        width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : 255};
     if (options.wad3) {
-        const auto own = own_palette_at(source, entry, 8 + pixels);
+        const auto own = own_palette_at(hunk, 8 + pixels);
         if (!own) return std::nullopt;
         picture.colours = own->colours;
         picture.count = own->count;
     }
-    picture.indices = read_hunk(source, entry, 8, static_cast<std::size_t>(pixels));
     return picture;
 }
 
 // A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i div 16.
-indexed_picture swatch(const archive_source& source, const dir_entry& entry) {
-    indexed_picture picture{
-        16, 16, std::vector<std::uint8_t>(256), read_hunk(source, entry, 0, palette_bytes), 256, -1};
+std::optional<indexed_picture> swatch(const file_view& hunk) {
+    if (hunk.size != palette_bytes) return std::nullopt;
+    indexed_picture picture{16,  16, std::vector<std::uint8_t>(256), *bytes_of(hunk, 0, palette_bytes),
+                            256, -1};
     for (std::size_t i = 0; i < 256; ++i) picture.indices[i] = static_cast<std::uint8_t>(i);
     return picture;
 }
@@ -119,7 +124,7 @@ std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
         const dir_entry e = entry_of(source, i);
         if (folded(name_of(e)) == "palette" && e.type == palette_lump_type &&
             e.stored_size == palette_bytes && e.compression == 0) {
-            const std::vector<std::uint8_t> bytes = read_hunk(source, e, 0, palette_bytes);
+            const std::vector<std::uint8_t> bytes = *bytes_of(hunk_of_entry(source, e), 0, palette_bytes);
             std::array<std::uint8_t, 768> palette{};
             std::copy(bytes.begin(), bytes.end(), palette.begin());
             return palette;
@@ -136,23 +141,18 @@ picture_options default_picture_options(const archive_source& source) {
 std::optional<indexed_picture> read_picture(const archive_source& source, const dir_entry& entry,
                                             const picture_options& options) {
     if (entry.compression != 0) return std::nullopt;
-    if (!options.wad3 && is_conchars(entry)) {
-        return indexed_picture{conchars_side,
-                               conchars_side,
-                               read_hunk(source, entry, 0, std::size_t{conchars_side} * conchars_side),
-                               colours_of(options),
-                               256,
-                               0};
-    }
+    const file_view hunk = hunk_of_entry(source, entry);
+    if (!options.wad3 && is_conchars(entry))
+        return indexed_picture{conchars_side,       conchars_side, *bytes_of(hunk, 0, hunk.size),
+                               colours_of(options), 256,           0};
     const lump_type* type = lump_type_of(entry.type, options.wad3);
     switch (type ? type->picture : lump_picture::none) {
         case lump_picture::miptex:
-            return miptex(source, entry, options);
+            return miptex(hunk, entry, options);
         case lump_picture::qpic:
-            return qpic(source, entry, options);
+            return qpic(hunk, options);
         case lump_picture::swatch:
-            if (entry.stored_size == palette_bytes) return swatch(source, entry);
-            break;
+            return swatch(hunk);
         case lump_picture::none:
             break;
     }
