@@ -4,6 +4,8 @@
 
 namespace tarvelin {
 
+qpic_header decode_qpic_header(const std::byte* p) noexcept { return {load_le32(p), load_le32(p + 4)}; }
+
 miptex_header decode_miptex_header(const std::byte* p) noexcept {
     miptex_header h{};
     std::transform(p + miptex_field::name, p + miptex_field::name + name_size, h.name.begin(),

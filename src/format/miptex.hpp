@@ -70,6 +70,16 @@ static_assert(miptex_field::name + name_size == miptex_field::width &&
 miptex_header decode_miptex_header(const std::byte* p) noexcept;
 void encode_miptex_header(const miptex_header& h, std::byte* p) noexcept;
 
+// A picture (qpic): its width and height, little-endian, then its
+// width x height indices; in Half-Life's archives its palette block after
+// them, as a texture's after its levels.
+struct qpic_header {
+    std::uint32_t width;
+    std::uint32_t height;
+};
+constexpr std::size_t qpic_header_size = 8;
+qpic_header decode_qpic_header(const std::byte* p) noexcept;
+
 // The bytes of level k (0 the full size) of a texture of width x height.
 constexpr std::uint64_t level_size(std::uint32_t width, std::uint32_t height, unsigned k) noexcept {
     return std::uint64_t{width >> k} * (height >> k);

@@ -26,11 +26,6 @@ std::optional<std::vector<std::uint8_t>> bytes_of(const file_view& hunk, std::ui
     return read_in<std::uint8_t>(hunk, offset, length);
 }
 
-std::uint32_t le32(const std::vector<std::uint8_t>& b, std::size_t at) {
-    return b[at] | std::uint32_t{b[at + 1]} << 8 | std::uint32_t{b[at + 2]} << 16 |
-           std::uint32_t{b[at + 3]} << 24;
-}
-
 bool fits(std::uint32_t width, std::uint32_t height) {
     return width >= 1 && height >= 1 && width <= picture_side_limit && height <= picture_side_limit;
 }
@@ -82,17 +77,17 @@ std::optional<indexed_picture> miptex(const file_view& hunk, const dir_entry& en
 }
 
 std::optional<indexed_picture> qpic(const file_view& hunk, const picture_options& options) {
-    const auto header = bytes_of(hunk, 0, 8);
-    if (!header) return std::nullopt;
-    const std::uint32_t width = le32(*header, 0), height = le32(*header, 4);
+    const auto bytes = read_in<std::byte>(hunk, 0, qpic_header_size);
+    if (!bytes) return std::nullopt;
+    const auto [width, height] = decode_qpic_header(bytes->data());
     const std::uint64_t pixels = std::uint64_t{width} * height;
     if (!fits(width, height)) return std::nullopt;
-    auto indices = bytes_of(hunk, 8, pixels);
+    auto indices = bytes_of(hunk, qpic_header_size, pixels);
     if (!indices) return std::nullopt;
     indexed_picture picture{
         width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : 255};
     if (options.wad3) {
-        const auto own = own_palette_at(hunk, 8 + pixels);
+        const auto own = own_palette_at(hunk, qpic_header_size + pixels);
         if (!own) return std::nullopt;
         picture.colours = own->colours;
         picture.count = own->count;
