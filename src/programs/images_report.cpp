@@ -1,6 +1,7 @@
 #include "images_report.hpp"
 
 #include "console_text.hpp"
+#include "engine_textures.hpp"
 #include "file_checks.hpp"
 #include "messages.hpp"
 #include "names.hpp"

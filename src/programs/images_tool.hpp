@@ -131,11 +131,6 @@ struct engines_request {
 };
 int run_images_engines(const engines_request& request);
 
-// The file name Quake's engines look a texture up by: lower case (as
-// DarkPlaces lowers every name), a leading "*" as "#", and a byte a file
-// name cannot hold as "%" and two hex digits, as export writes it.
-std::string engine_file_name(std::string_view name);
-
 // The pictures of entries first to first + count - 1 of the archive,
 // drawn with options, saved as PNGs in folder (which exists) under the
 // names every entry's picture takes; returns the names saved, in order.
