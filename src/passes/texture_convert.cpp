@@ -1,11 +1,13 @@
 #include "texture_convert.hpp"
 
+#include "file_view.hpp"
 #include "miptex.hpp"
 #include "names.hpp"
 #include "texture_maker.hpp"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace tarvelin {
 
@@ -94,6 +96,54 @@ std::optional<std::vector<std::byte>> wad2_texture_of(std::span<const std::byte>
     std::string_view name(h->name.data(), strnlen(h->name.data(), h->name.size()));
     if (is_fence(name)) index_of[transparent_index] = transparent_index;
     return relaid(miptex, *h, false, index_of);
+}
+
+converted_archive convert_archive(archive_source archive, bool to_wad3, std::span<const rgb8, 256> palette,
+                                  bool fullbright) {
+    const std::uint8_t kind_type = miptex_type(!to_wad3);
+    converted_archive converted;
+    std::vector<dir_entry> entries;
+    std::vector<std::uint32_t> from;
+    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
+        const dir_entry e = entry_of(archive, i);
+        std::optional<std::vector<std::byte>> head;
+        if (e.type == kind_type && e.compression == 0) try {
+                head = read_in<std::byte>({archive.file.get(), e.data_offset, e.stored_size}, 0,
+                                          miptex_header_size);
+            } catch (wad_error& error) {
+                concerns(error, archive.path);
+                throw;
+            }
+        const std::optional<miptex_header> h =
+            head ? std::optional(decode_miptex_header(head->data())) : std::nullopt;
+        if (!h || !convertible(*h, e.stored_size, to_wad3)) {
+            if (!is_invalid(e)) converted.left_out.push_back(name_of(e));
+            continue;
+        }
+        dir_entry made = with_canonical_name(e);
+        made.name = converted_name(made.name, to_wad3);
+        made.type = miptex_type(to_wad3);
+        made.stored_size = made.full_size =
+            static_cast<std::uint32_t>(converted_size(h->width, h->height, to_wad3));
+        made.data_offset = 0;
+        entries.push_back(made);
+        converted.sizes.push_back({h->width, h->height});
+        from.push_back(i);
+    }
+    const std::filesystem::path path = archive.path;
+    auto held = std::make_shared<archive_source>(std::move(archive));
+    std::array<rgb8, 256> colours{};
+    std::copy(palette.begin(), palette.end(), colours.begin());
+    converted.source = made_source(
+        path, magic_for(to_wad3), entries, [held, from, colours, to_wad3, fullbright](std::uint32_t k) {
+            const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
+            auto texture =
+                to_wad3 ? wad3_texture_of(hunk, colours) : wad2_texture_of(hunk, colours, fullbright);
+            // Read as it was listed, it converts; a file changed since reads otherwise.
+            if (!texture) throw wad_error(fault::read, file_role::source);
+            return std::move(*texture);
+        });
+    return converted;
 }
 
 }  // namespace tarvelin

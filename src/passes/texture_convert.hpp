@@ -4,6 +4,7 @@
 // changes: Quake's liquids start "*", Half-Life's "!".
 #pragma once
 
+#include "archive_source.hpp"
 #include "colour.hpp"
 #include "miptex.hpp"
 #include "wad_layout.hpp"
@@ -12,6 +13,7 @@
 #include <cstddef>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace tarvelin {
@@ -41,5 +43,17 @@ std::uint64_t converted_size(std::uint32_t width, std::uint32_t height, bool to_
 // other kind, converts: its levels readable, Half-Life's palette block in
 // the hunk, and what it makes no larger than an entry can list.
 bool convertible(const miptex_header& h, std::uint64_t size, bool to_wad3) noexcept;
+
+// An archive of the other kind, as the kind made (Half-Life's where
+// to_wad3) lists it: each texture that converts under its name as that
+// kind spells it, converted in palette as it is written; every other entry
+// left out. The archive is held until the last texture is made.
+struct converted_archive {
+    archive_source source;
+    std::vector<std::string> left_out;                // each entry left out that has a name, in their order
+    std::vector<std::array<std::uint32_t, 2>> sizes;  // each texture's width and height, in its order
+};
+converted_archive convert_archive(archive_source archive, bool to_wad3, std::span<const rgb8, 256> palette,
+                                  bool fullbright);
 
 }  // namespace tarvelin

@@ -229,49 +229,12 @@ archive_source converted_source(archive_source archive, const images_request& r,
                                 std::vector<png_size>& sizes) {
     palette_origin origin = r.palette ? palette_origin::given : palette_origin::quake;
     const std::array<rgb8, 256> palette = r.wad3 ? palette_to_wad3(archive, r, rules, origin) : rules.palette;
-    const std::uint8_t kind_type = miptex_type(!r.wad3);
-    std::vector<dir_entry> entries;
-    std::vector<std::uint32_t> from;
-    std::vector<std::string> left_out;
-    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
-        const dir_entry e = entry_of(archive, i);
-        std::array<std::byte, miptex_header_size> head{};
-        if (e.type == kind_type && e.compression == 0 && e.stored_size >= head.size()) try {
-                read_at(archive.file.get(), e.data_offset, head.data(), head.size());
-            } catch (wad_error& error) {
-                concerns(error, archive.path);
-                throw;
-            }
-        const miptex_header h = decode_miptex_header(head.data());
-        if (e.type != kind_type || e.compression != 0 || e.stored_size < head.size() ||
-            !convertible(h, e.stored_size, r.wad3)) {
-            if (!is_invalid(e)) left_out.push_back(name_of(e));
-            continue;
-        }
-        dir_entry made = with_canonical_name(e);
-        made.name = converted_name(made.name, r.wad3);
-        made.type = miptex_type(r.wad3);
-        made.stored_size = made.full_size =
-            static_cast<std::uint32_t>(converted_size(h.width, h.height, r.wad3));
-        made.data_offset = 0;
-        entries.push_back(made);
-        sizes.push_back({h.width, h.height});
-        from.push_back(i);
-    }
-    print_converted(archive.path, entries.size(), r.wad3, origin, r.palette ? &*r.palette : nullptr);
-    for (const std::string& name : left_out) print_left_out(name, archive.path, r.wad3);
-    const fs::path path = archive.path;
-    const std::array<char, 4> magic = magic_for(r.wad3);
-    auto held = std::make_shared<archive_source>(std::move(archive));
-    return made_source(path, magic, entries,
-                       [held, from, palette, wad3 = r.wad3, fullbright = rules.fullbright](std::uint32_t k) {
-                           const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
-                           auto converted = wad3 ? wad3_texture_of(hunk, palette)
-                                                 : wad2_texture_of(hunk, palette, fullbright);
-                           // Read as it was listed, it converts; a file changed since reads otherwise.
-                           if (!converted) throw wad_error(fault::read, file_role::source);
-                           return std::move(*converted);
-                       });
+    converted_archive converted = convert_archive(std::move(archive), r.wad3, palette, rules.fullbright);
+    const fs::path& path = converted.source.path;
+    print_converted(path, entry_count(converted.source), r.wad3, origin, r.palette ? &*r.palette : nullptr);
+    for (const std::string& name : converted.left_out) print_left_out(name, path, r.wad3);
+    for (const auto& [width, height] : converted.sizes) sizes.push_back({width, height});
+    return std::move(converted.source);
 }
 
 // The input at path; each image of it refused goes into refused instead.
