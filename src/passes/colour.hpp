@@ -18,6 +18,27 @@ struct rgb8 {
     friend bool operator==(const rgb8&, const rgb8&) = default;
 };
 
+// A palette's 256 colours from its 768 bytes of RGB triples (a palette
+// lump, Half-Life's palette block after its count), any byte type; and
+// back to bytes.
+template <typename Bytes>
+std::array<rgb8, 256> palette_colours(const Bytes& bytes) {
+    std::array<rgb8, 256> palette{};
+    for (std::size_t i = 0; i < 256; ++i)
+        palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
+                      static_cast<std::uint8_t>(bytes[3 * i + 2])};
+    return palette;
+}
+inline std::array<std::uint8_t, 768> palette_bytes(const std::array<rgb8, 256>& colours) {
+    std::array<std::uint8_t, 768> bytes{};
+    for (std::size_t i = 0; i < 256; ++i) {
+        bytes[3 * i] = colours[i].r;
+        bytes[3 * i + 1] = colours[i].g;
+        bytes[3 * i + 2] = colours[i].b;
+    }
+    return bytes;
+}
+
 struct linear_rgb {
     double r = 0, g = 0, b = 0;
 };

@@ -79,11 +79,7 @@ std::optional<std::vector<std::byte>> wad2_texture_of(std::span<const std::byte>
     const std::optional<miptex_header> h = readable_header(miptex, false);
     if (!h) return std::nullopt;
     const std::uint64_t block = palette_block_offset(*h);
-    std::array<rgb8, 256> own{};
-    const std::byte* colours = miptex.data() + block + wad3_palette_count_size;
-    for (std::size_t i = 0; i < 256; ++i)
-        own[i] = {static_cast<std::uint8_t>(colours[3 * i]), static_cast<std::uint8_t>(colours[3 * i + 1]),
-                  static_cast<std::uint8_t>(colours[3 * i + 2])};
+    const std::array<rgb8, 256> own = palette_colours(miptex.data() + block + wad3_palette_count_size);
     // Its own palette the target's: the indices as they are, so that a
     // texture taken to Half-Life's and back is the one it was.
     if (std::equal(own.begin(), own.end(), palette.begin())) return relaid(miptex, *h, false, same_indices());

@@ -201,16 +201,6 @@ void refuse_twins(std::vector<image_file>& images, std::vector<wad_error>& refus
     std::erase_if(images, [&](const image_file&) { return out[k++]; });
 }
 
-// 256 RGB triples from 768 bytes.
-template <typename Bytes>
-std::array<rgb8, 256> palette_from(const Bytes& bytes) {
-    std::array<rgb8, 256> palette{};
-    for (std::size_t i = 0; i < 256; ++i)
-        palette[i] = {static_cast<std::uint8_t>(bytes[3 * i]), static_cast<std::uint8_t>(bytes[3 * i + 1]),
-                      static_cast<std::uint8_t>(bytes[3 * i + 2])};
-    return palette;
-}
-
 // The palette Quake's textures of archive take to Half-Life's: the one
 // given, else the archive's own, as its pictures are drawn by default
 // (archive_palette), which is Quake's where it has none.
@@ -218,8 +208,8 @@ std::array<rgb8, 256> palette_to_wad3(const archive_source& archive, const image
                                       const texture_rules& rules, palette_origin& origin) {
     origin = r.palette ? palette_origin::given : palette_origin::quake;
     if (r.palette) return rules.palette;
-    const std::array<rgb8, 256> own = palette_from(archive_palette(archive));
-    if (own != palette_from(quake_palette)) origin = palette_origin::own_lump;
+    const std::array<rgb8, 256> own = palette_colours(archive_palette(archive));
+    if (own != palette_colours(quake_palette)) origin = palette_origin::own_lump;
     return own;
 }
 
@@ -280,10 +270,10 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
 }
 
 std::array<rgb8, 256> palette_of(const std::optional<fs::path>& path) {
-    if (!path) return palette_from(quake_palette);
+    if (!path) return palette_colours(quake_palette);
     const std::string bytes = read_whole_file(*path, file_role::source, fault::map_memory);
     if (bytes.size() != 768) fail_on(fault::palette_unreadable, file_role::source, *path);
-    return palette_from(bytes);
+    return palette_colours(bytes);
 }
 
 void check_destination(const images_request& r) {
@@ -688,14 +678,7 @@ int export_for_engines(const engines_request& r) {
     const archive_source source = read_texture_archive(r.wad);
     if (is_wad3(source.header)) fail_on(fault::engines_half_life, file_role::source, r.wad);
     picture_options options = default_picture_options(source);
-    if (r.palette) {
-        const std::array<rgb8, 256> given = palette_of(r.palette);
-        for (std::size_t i = 0; i < 256; ++i) {
-            options.palette[3 * i] = given[i].r;
-            options.palette[3 * i + 1] = given[i].g;
-            options.palette[3 * i + 2] = given[i].b;
-        }
-    }
+    if (r.palette) options.palette = palette_bytes(palette_of(r.palette));
     // Every name's file first, so that two of one file refuse the run
     // before anything is written; then each texture made and written in
     // turn, one held at a time.
