@@ -14,6 +14,21 @@ namespace tarvelin {
 // 768 bytes drawn as a swatch of its 256 colours, or none.
 enum class lump_picture : std::uint8_t { none, miptex, qpic, swatch };
 
+// Each kind of picture's name, as the page's tables name it.
+constexpr std::string_view picture_name(lump_picture picture) noexcept {
+    switch (picture) {
+        case lump_picture::miptex:
+            return "miptex";
+        case lump_picture::qpic:
+            return "qpic";
+        case lump_picture::swatch:
+            return "swatch";
+        case lump_picture::none:
+            break;
+    }
+    return "";
+}
+
 struct lump_type {
     std::uint8_t type;
     bool wad3;              // Half-Life's archive kind, else Quake's

@@ -30,5 +30,7 @@ export const tables = Object.freeze({
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
     wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
     wad3Types: Object.freeze({ 'picture': 66, 'texture': 67, 'font': 70 }),
+    wad2Pictures: Object.freeze({ 'swatch': 64, 'qpic': 66, 'miptex': 68 }),
+    wad3Pictures: Object.freeze({ 'swatch': 64, 'qpic': 66, 'miptex': 67 }),
     fullbright: Object.freeze({ 'first': 224, 'last': 254 }),
 });

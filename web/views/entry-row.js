@@ -1,6 +1,7 @@
 // @ts-check
 // What goes in a row of the table: an entry's number, pictures, name, type,
 // size and result.
+import { tables } from '../data/boundary.js';
 import { compilersCopy } from '../data/choice.js';
 import { typeName } from '../data/pictures.js';
 import { visibleName } from '../data/rows.js';
@@ -16,7 +17,9 @@ import { keepLabel, keepText, label, number, problemsText, resultText, textureSi
  */
 /** @typedef {import('../data/protocol.js').Picture} Picture */
 
-const pictureTypes = new Set([0x40, 0x42, 0x43, 0x44]);
+// The types the program draws a picture of, in either kind of archive.
+/** @type {Set<number>} */
+const pictureTypes = new Set([...Object.values(tables.wad2Pictures), ...Object.values(tables.wad3Pictures)]);
 
 /**
  * Whether a row's entry may hold a picture the page can draw.

@@ -178,6 +178,19 @@ inline constexpr auto named_types = [] {
         if (t.wad3 == wad3 && !t.name.empty()) codes[k++] = {t.name, t.type};
     return codes;
 }();
+// The entry types each archive kind draws a picture of, by the picture's
+// kind (one type each).
+template <bool wad3>
+inline constexpr auto picture_types = [] {
+    constexpr std::size_t count = static_cast<std::size_t>(
+        std::count_if(std::begin(lump_types), std::end(lump_types),
+                      [](const lump_type& t) { return t.wad3 == wad3 && t.picture != lump_picture::none; }));
+    std::array<code, count> codes{};
+    std::size_t k = 0;
+    for (const lump_type& t : lump_types)
+        if (t.wad3 == wad3 && t.picture != lump_picture::none) codes[k++] = {picture_name(t.picture), t.type};
+    return codes;
+}();
 // Quake's fullbright entries, which glow in the dark: the first and the last.
 inline constexpr code fullbright_codes[] = {{"first", first_fullbright}, {"last", last_fullbright}};
 // The names data-problems holds: the program's own table of them.
@@ -207,6 +220,8 @@ inline constexpr table_declaration tables[] = {
     {"nothingTaken", nothing_taken_codes},
     {"wad2Types", named_types<false>},
     {"wad3Types", named_types<true>},
+    {"wad2Pictures", picture_types<false>},
+    {"wad3Pictures", picture_types<true>},
     {"fullbright", fullbright_codes},
 };
 
