@@ -19,6 +19,11 @@ using entry_name = std::array<char, name_size>;
 // The magic of Quake's archives and of Half-Life's.
 constexpr std::array<char, 4> wad2_magic{'W', 'A', 'D', '2'}, wad3_magic{'W', 'A', 'D', '3'};
 constexpr std::array<char, 4> magic_for(bool wad3) noexcept { return wad3 ? wad3_magic : wad2_magic; }
+// Whether four bytes are the magic of an archive the tools take textures
+// from: Quake's or Half-Life's.
+constexpr bool is_archive_magic(const std::array<char, 4>& m) noexcept {
+    return m == wad2_magic || m == wad3_magic;
+}
 
 struct wad_header {
     std::array<char, 4> magic;  // "WAD2" when well formed; carried whatever it holds

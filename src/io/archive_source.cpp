@@ -101,7 +101,7 @@ archive_source read_texture_archive(const std::filesystem::path& path) {
     const std::array<char, 4> magic{static_cast<char>(head[0]), static_cast<char>(head[1]),
                                     static_cast<char>(head[2]), static_cast<char>(head[3])};
     // Shorter than a magic, it is an archive cut short, as the header's read says.
-    if (got >= 4 && magic != wad2_magic && magic != wad3_magic) {
+    if (got >= 4 && !is_archive_magic(magic)) {
         wad_error e(fault::not_an_archive, file_role::source);
         e.path = path;
         e.seen = kind_of(std::span(head).first(got));

@@ -90,8 +90,6 @@ struct input {
     std::vector<png_size> converted_sizes;
 };
 
-bool is_archive_magic(const std::array<char, 4>& m) { return m == wad2_magic || m == wad3_magic; }
-
 // The first bytes of the file, enough for a PNG's header or an archive's magic.
 std::string head_of(const fs::path& path) {
     if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
