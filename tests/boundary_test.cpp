@@ -1,8 +1,10 @@
 // The page's boundary: a report written as its declaration lays it out,
-// byte for byte, and every write out of its place refused; each table's
+// byte for byte, and every write out of its place refused; a request read
+// as the page lays it out, and one of other fields refused; each table's
 // names and codes one to one.
 #include "boundary.hpp"
 #include "report_writer.hpp"
+#include "request_reader.hpp"
 
 #include <gtest/gtest.h>
 
@@ -84,6 +86,52 @@ TEST(Boundary, WritesOutOfTheirPlaceAreRefused) {
     merge.u32s("read", {});
     merge.list("named", 1);
     EXPECT_THROW(merge.u8("namesKnown", 1), std::logic_error);  // before the list's item
+}
+
+// As the page's encoder writes a merge: the map, the destination, two
+// archives, the rule, a tick, the report.
+const std::string merge_request_bytes =
+    "\0\0\0\0\1\0\0\0o\2\0\0\0\1\0\0\0a\2\0\0\0bc\1"s + "\1\0\0\0\1\0\0\0\7\0\0\0\1\0\0\0r"s;
+
+request_reader merge_reader(const std::string& bytes) {
+    return {merge_request_fields, reinterpret_cast<const std::uint8_t*>(bytes.data()),
+            static_cast<std::uint32_t>(bytes.size())};
+}
+
+TEST(Boundary, RequestsAreReadAsDeclared) {
+    request_reader in = merge_reader(merge_request_bytes);
+    EXPECT_EQ(in.text("map"), "");
+    EXPECT_EQ(in.text("destination"), "o");
+    const std::vector<std::filesystem::path> archives = read_paths(in, "archives");
+    EXPECT_EQ(archives, (std::vector<std::filesystem::path>{"a", "bc"}));
+    EXPECT_EQ(in.u8("rule"), 1);
+    ASSERT_EQ(in.list("ticked"), 1u);
+    EXPECT_EQ(in.u32("source"), 1u);
+    EXPECT_EQ(in.u32("entry"), 7u);
+    EXPECT_EQ(in.text("report"), "r");
+    EXPECT_NO_THROW(in.finish());
+}
+
+TEST(Boundary, RequestsOfOtherFieldsAreRefused) {
+    const auto refused = [](const std::string& bytes, auto read) {
+        request_reader in = merge_reader(bytes);
+        EXPECT_THROW(read(in), std::logic_error);
+    };
+    refused(merge_request_bytes, [](request_reader& in) { in.u32("map"); });  // of another kind
+    // Cut short: a text's length past the bytes.
+    refused("\x10\0\0\0o"s, [](request_reader& in) { in.text("map"); });
+    // Bytes over once every field is read, and fields left unread.
+    const auto read_all = [](request_reader& in) {
+        in.text("map");
+        in.text("destination");
+        read_paths(in, "archives");
+        in.u8("rule");
+        for (std::size_t k = in.list("ticked"); k > 0; --k) in.u32("source"), in.u32("entry");
+        in.text("report");
+        in.finish();
+    };
+    refused(merge_request_bytes + "x", read_all);
+    refused(merge_request_bytes, [](request_reader& in) { in.finish(); });
 }
 
 TEST(Boundary, TablesAreOneToOne) {

@@ -564,6 +564,11 @@ std::optional<archive_edit> edit_of(std::string_view option, const std::string& 
     return archive_edit{what, argument, argument.substr(0, at), argument.substr(at + 1)};
 }
 
+archive_edit edit_from(archive_edit::kind what, const std::string& name, const std::string& to) {
+    if (what == archive_edit::kind::remove) return {what, name, name, ""};
+    return {what, name + "=" + to, name, to};
+}
+
 images_report run_images_make(const images_request& request) {
     images_banner();
     images_report report;

@@ -36,6 +36,11 @@ struct archive_edit {
 // its last).
 std::optional<archive_edit> edit_of(std::string_view option, const std::string& argument);
 
+// The edit of kind what of the texture named name, to its new name, its
+// place or its image's file: as its option with the argument "NAME=TO"
+// ("NAME" for a removal) gives it, a name holding "=" and all.
+archive_edit edit_from(archive_edit::kind what, const std::string& name, const std::string& to);
+
 struct images_request {
     std::filesystem::path destination;
     // PNG images, folders of them (their .png files in the byte order of

@@ -208,7 +208,7 @@ function askedOf({ archives, images, edits, kind }, { fullbright, skipRefused, p
     return {
         archives,
         images,
-        edits: edits.map(({ option, argument, file }) => ({ option, argument, file })),
+        edits: edits.map(({ kind, name, to, file }) => ({ kind, name, to, file })),
         outputName: imagesOutputName(archives.map((file) => file.name)),
         wad3,
         fullbright: !wad3 && fullbright,
@@ -438,7 +438,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      */
     function rename(row, name) {
         edit(
-            { option: '--rename', argument: `${row.name}=${name}`, name: row.name },
+            { kind: 'rename', name: row.name, to: name },
             { texture: name, control: 'input.entry-name' },
             { rows: (rows) => rows.map((r) => (r === row ? { ...r, name } : r)), renamed: [row.name, name] },
         );
@@ -458,7 +458,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
             shown.focusNext(focus);
             return history.change({ images: history.now().images.filter((_, k) => k !== given) });
         }
-        edit({ option: '--remove', argument: row.name, name: row.name }, focus, {
+        edit({ kind: 'remove', name: row.name, to: '' }, focus, {
             rows: (rows) => rows.filter((r) => r !== row),
         });
     }
@@ -469,10 +469,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
      * @param {File} file
      */
     function replace(row, file) {
-        edit(
-            { option: '--replace', argument: row.name, name: row.name, file },
-            { texture: row.name, control: 'input.replace-image' },
-        );
+        edit({ kind: 'replace', name: row.name, to: '', file }, { texture: row.name, control: 'input.replace-image' });
     }
 
     /**
@@ -486,7 +483,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         if (place < 0 || place >= count) return;
         const control = by < 0 ? 'button.move-up' : 'button.move-down';
         edit(
-            { option: '--move', argument: `${row.name}=${place + 1}`, name: row.name },
+            { kind: 'move', name: row.name, to: String(place + 1) },
             { texture: row.name, control },
             { rows: (rows) => movedTo(rows, row, place) },
         );

@@ -1,6 +1,6 @@
 // make_boundary <module.js>: writes the page's side of its boundary with
-// the program, a JavaScript module of every report and table that
-// web/workers/boundary.hpp declares, for web/data/boundary.js.
+// the program, a JavaScript module of every request, report and table
+// that web/workers/boundary.hpp declares, for web/data/boundary.js.
 #include "boundary.hpp"
 
 #include <fstream>
@@ -47,6 +47,14 @@ std::string fields_of(std::span<const field> fields) {
     return out + "]";
 }
 
+void print_declarations(std::ostream& out, std::string_view what, std::span<const report_declaration> all) {
+    out << "/** @type {Readonly<Record<string, Fields>>} */\n"
+           "export const "
+        << what << " = Object.freeze({\n";
+    for (const report_declaration& r : all) out << "    " << r.name << ": " << fields_of(r.fields) << ",\n";
+    out << "});\n\n";
+}
+
 std::string codes_of(std::span<const code> codes) {
     std::string out = "{ ";
     for (const code& c : codes) {
@@ -65,20 +73,18 @@ int main(int argc, char** argv) {
     }
     std::ofstream out(argv[1], std::ios::binary);
     out << "// @ts-check\n"
-           "// The page's side of its boundary with the program: each report the\n"
-           "// program's exports write, its fields in their order ([name, kind] or\n"
-           "// [name, kind, items]), and the codes they carry, by name. Written by\n"
+           "// The page's side of its boundary with the program: each request the\n"
+           "// page makes of the program's exports and each report they write, its\n"
+           "// fields in their order ([name, kind] or [name, kind, items]), and the\n"
+           "// codes they carry, by name. Written by\n"
            "// web/build/make_boundary.cpp from web/workers/boundary.hpp, where each\n"
            "// is declared, and checked by a test: regenerate it, do not edit it\n"
            "// (./build/make_boundary web/data/boundary.js).\n\n"
            "/** @typedef {[string, string] | [string, string, Fields]} Field */\n"
-           "/** @typedef {Field[]} Fields */\n\n"
-           "/** @type {Readonly<Record<string, Fields>>} */\n"
-           "export const reports = Object.freeze({\n";
-    for (const report_declaration& r : reports)
-        out << "    " << r.name << ": " << fields_of(r.fields) << ",\n";
-    out << "});\n\n"
-           "export const tables = Object.freeze({\n";
+           "/** @typedef {Field[]} Fields */\n\n";
+    print_declarations(out, "requests", requests);
+    print_declarations(out, "reports", reports);
+    out << "export const tables = Object.freeze({\n";
     for (const table_declaration& t : tables)
         out << "    " << t.name << ": Object.freeze(" << codes_of(t.codes) << "),\n";
     out << "});\n";

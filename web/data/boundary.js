@@ -1,13 +1,29 @@
 // @ts-check
-// The page's side of its boundary with the program: each report the
-// program's exports write, its fields in their order ([name, kind] or
-// [name, kind, items]), and the codes they carry, by name. Written by
+// The page's side of its boundary with the program: each request the
+// page makes of the program's exports and each report they write, its
+// fields in their order ([name, kind] or [name, kind, items]), and the
+// codes they carry, by name. Written by
 // web/build/make_boundary.cpp from web/workers/boundary.hpp, where each
 // is declared, and checked by a test: regenerate it, do not edit it
 // (./build/make_boundary web/data/boundary.js).
 
 /** @typedef {[string, string] | [string, string, Fields]} Field */
 /** @typedef {Field[]} Fields */
+
+/** @type {Readonly<Record<string, Fields>>} */
+export const requests = Object.freeze({
+    list: [['archive', 'text'], ['compiledOnly', 'u8'], ['report', 'text']],
+    run: [['source', 'text'], ['destination', 'text'], ['rule', 'u8'], ['kept', 'u32s'], ['report', 'text']],
+    judged: [],
+    checks: [['source', 'text'], ['report', 'text']],
+    merge: [['map', 'text'], ['destination', 'text'], ['archives', 'list', [['path', 'text']]], ['rule', 'u8'], ['ticked', 'list', [['source', 'u32'], ['entry', 'u32']]], ['report', 'text']],
+    bsp: [['edit', 'u8'], ['map', 'text'], ['destination', 'text'], ['archives', 'list', [['path', 'text']]]],
+    images: [['destination', 'text'], ['wad3', 'u8'], ['fullbright', 'u8'], ['skipRefused', 'u8'], ['palette', 'text'], ['inputs', 'list', [['path', 'text']]], ['edits', 'list', [['kind', 'u8'], ['name', 'text'], ['to', 'text']]], ['report', 'text']],
+    image_names: [['files', 'list', [['path', 'text']]], ['report', 'text']],
+    pictures: [['source', 'text'], ['folder', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
+    indexed: [['source', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['entries', 'list', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['report', 'text']],
+    engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
+});
 
 /** @type {Readonly<Record<string, Fields>>} */
 export const reports = Object.freeze({
@@ -18,6 +34,7 @@ export const reports = Object.freeze({
     images: [['failed', 'text'], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['path', 'text'], ['why', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]], ['empty', 'list', [['input', 'u32'], ['why', 'u8']]]],
     imageNames: [['images', 'list', [['given', 'u32'], ['texture', 'text'], ['file', 'text'], ['refused', 'text']]]],
     indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes']]]],
+    saved: [['saved', 'list', [['name', 'text']]]],
 });
 
 export const tables = Object.freeze({
@@ -27,6 +44,8 @@ export const tables = Object.freeze({
     problems: Object.freeze({ 'size': 1, 'name': 2, 'too-large': 4, 'mips': 8, 'fullbright': 16, 'short': 32 }),
     sentinels: Object.freeze({ 'none': 4294967295, 'theMap': 4294967294, 'notTexture': 255 }),
     keepRules: Object.freeze({ 'first': 0, 'compilers': 1, 'chosen': 2 }),
+    bspEdits: Object.freeze({ 'replace': 0, 'embed': 1, 'strip': 2 }),
+    editKinds: Object.freeze({ 'rename': 0, 'remove': 1, 'move': 2, 'replace': 3 }),
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
     wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
     wad3Types: Object.freeze({ 'picture': 66, 'texture': 67, 'font': 70 }),

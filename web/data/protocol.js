@@ -121,11 +121,9 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
- * The edits of a compiled map, in the order the program numbers them.
+ * The edits of a compiled map: the keys of tables.bspEdits.
  * @typedef {'replace' | 'embed' | 'strip'} BspEdit
- * @type {BspEdit[]}
  */
-export const bspEdits = ['replace', 'embed', 'strip'];
 
 /**
  * What the page asks of a compiled map written again: the edit, the map
@@ -151,11 +149,11 @@ export const bspEdits = ['replace', 'embed', 'strip'];
  */
 
 /**
- * An edit of the archive made, as `tarvelin-images make` takes it: its
- * option and argument ("--rename", "OLD=NEW"; "--remove", "NAME"; "--move",
- * "NAME=N"); a replacement's argument the texture's name alone, and its
- * image's file, which the worker places and names after "=".
- * @typedef {{ option: '--rename' | '--remove' | '--move' | '--replace', argument: string, file?: File }} Edit
+ * An edit of the archive made, as the program's request declares it: its
+ * kind (a key of tables.editKinds), the texture's name, and its new name
+ * or its place (from 1, as a number's text); a replacement's image's
+ * file, which the worker places and gives as to.
+ * @typedef {{ kind: 'rename' | 'remove' | 'move' | 'replace', name: string, to: string, file?: File }} Edit
  */
 
 /**

@@ -1,15 +1,18 @@
-// The page's boundary, declared once: each report the page's exports write
-// beside their console text, field by field in the order written, and the
-// codes the page reads them by, each taken from the program's own table.
-// The exports write through report_writer (report_writer.hpp), which holds
-// each write to its report's declaration; the page reads every report with
-// the JavaScript module that web/build/make_boundary.cpp prints of this
-// file (web/data/boundary.js), which a test keeps current. A field added is
-// added here, and written where its value is.
+// The page's boundary, declared once: each request the page makes of the
+// program's exports and each report they write beside their console text,
+// field by field in the order laid out, and the codes both carry, each
+// taken from the program's own table. The exports read requests through
+// request_reader and write reports through report_writer, which hold each
+// read and write to its declaration; the page writes every request and
+// reads every report with the JavaScript module that
+// web/build/make_boundary.cpp prints of this file (web/data/boundary.js),
+// which a test keeps current. A field added is added here, and read or
+// written where its value is.
 #pragma once
 
 #include "images_tool.hpp"
 #include "lump_types.hpp"
+#include "map_report.hpp"
 #include "merge_choice.hpp"
 #include "miptex.hpp"
 #include "repack.hpp"
@@ -133,6 +136,10 @@ inline constexpr field picture_fields[] = {{"drawn", u8},     {"width", u32},   
                                            {"colours", bytes}};
 inline constexpr field indexed_report_fields[] = {{"pictures", list, picture_fields}};
 
+// tarvelin_pictures: the names of the PNGs saved, in their order.
+inline constexpr field saved_fields[] = {{"name", text}};
+inline constexpr field saved_report_fields[] = {{"saved", list, saved_fields}};
+
 struct report_declaration {
     std::string_view name;
     std::span<const field> fields;
@@ -141,7 +148,60 @@ inline constexpr report_declaration reports[] = {
     {"listing", listing_report_fields}, {"run", run_report_fields},
     {"checks", checks_report_fields},   {"merge", merge_report_fields},
     {"images", images_report_fields},   {"imageNames", image_names_report_fields},
-    {"indexed", indexed_report_fields},
+    {"indexed", indexed_report_fields}, {"saved", saved_report_fields},
+};
+
+// The page's requests, each named as its export: tarvelin_<name> takes a
+// request's bytes and their count, and returns its status (judged: its
+// count). report,
+// where a request holds one, is the file its report is written to; a
+// palette is a 768-byte lump, empty for none where a run takes one.
+inline constexpr field path_fields[] = {{"path", text}};
+inline constexpr field list_request_fields[] = {{"archive", text}, {"compiledOnly", u8}, {"report", text}};
+// rule: keepRules; kept: with rule chosen, the entries kept, increasing.
+inline constexpr field run_request_fields[] = {
+    {"source", text}, {"destination", text}, {"rule", u8}, {"kept", u32s}, {"report", text}};
+inline constexpr field checks_request_fields[] = {{"source", text}, {"report", text}};
+// map: none where empty (a plain merge); ticked: copies taken in place of
+// the rule's, each its archive in the order read and its entry.
+inline constexpr field merge_request_fields[] = {
+    {"map", text}, {"destination", text},         {"archives", list, path_fields},
+    {"rule", u8},  {"ticked", list, copy_fields}, {"report", text}};
+// edit: bspEdits.
+inline constexpr field bsp_request_fields[] = {
+    {"edit", u8}, {"map", text}, {"destination", text}, {"archives", list, path_fields}};
+// An edit of the archive made: its kind (editKinds), the texture it
+// concerns, and its new name, its place (from 1) or its image's file.
+inline constexpr field edit_fields[] = {{"kind", u8}, {"name", text}, {"to", text}};
+// palette: the file of a palette lump placed with the inputs, none where empty.
+inline constexpr field images_request_fields[] = {
+    {"destination", text},        {"wad3", u8},      {"fullbright", u8},
+    {"skipRefused", u8},          {"palette", text}, {"inputs", list, path_fields},
+    {"edits", list, edit_fields}, {"report", text}};
+inline constexpr field image_names_request_fields[] = {{"files", list, path_fields}, {"report", text}};
+// wad3: Half-Life's pictures, each with its own palette; else Quake's, in palette.
+inline constexpr field pictures_request_fields[] = {{"source", text},   {"folder", text}, {"wad3", u8},
+                                                    {"palette", bytes}, {"first", u32},   {"count", u32},
+                                                    {"report", text}};
+inline constexpr field indexed_request_fields[] = {
+    {"source", text}, {"wad3", u8}, {"palette", bytes}, {"entries", list, listed_fields}, {"report", text}};
+// map: the map's folder inside textures/, none where empty; palette: a
+// palette lump's file.
+inline constexpr field engines_request_fields[] = {
+    {"wad", text}, {"folder", text}, {"map", text}, {"palette", text}};
+
+inline constexpr report_declaration requests[] = {
+    {"list", list_request_fields},
+    {"run", run_request_fields},
+    {"judged", {}},
+    {"checks", checks_request_fields},
+    {"merge", merge_request_fields},
+    {"bsp", bsp_request_fields},
+    {"images", images_request_fields},
+    {"image_names", image_names_request_fields},
+    {"pictures", pictures_request_fields},
+    {"indexed", indexed_request_fields},
+    {"engines", engines_request_fields},
 };
 
 // A code the reports or the exports' arguments carry, and its name.
@@ -205,6 +265,13 @@ inline constexpr code sentinels[] = {{"none", none}, {"theMap", the_map}, {"notT
 // The keep rule of tarvelin_run (chosen: the entries listed) and of
 // tarvelin_merge (first and compilers).
 inline constexpr code keep_rules[] = {{"first", 0}, {"compilers", 1}, {"chosen", 2}};
+inline constexpr code bsp_edits[] = {{"replace", static_cast<std::uint8_t>(bsp_edit::replace)},
+                                     {"embed", static_cast<std::uint8_t>(bsp_edit::embed)},
+                                     {"strip", static_cast<std::uint8_t>(bsp_edit::strip)}};
+inline constexpr code edit_kinds[] = {{"rename", static_cast<std::uint8_t>(archive_edit::kind::rename)},
+                                      {"remove", static_cast<std::uint8_t>(archive_edit::kind::remove)},
+                                      {"move", static_cast<std::uint8_t>(archive_edit::kind::move)},
+                                      {"replace", static_cast<std::uint8_t>(archive_edit::kind::replace)}};
 
 struct table_declaration {
     std::string_view name;
@@ -217,6 +284,8 @@ inline constexpr table_declaration tables[] = {
     {"problems", problems},
     {"sentinels", sentinels},
     {"keepRules", keep_rules},
+    {"bspEdits", bsp_edits},
+    {"editKinds", edit_kinds},
     {"nothingTaken", nothing_taken_codes},
     {"wad2Types", named_types<false>},
     {"wad3Types", named_types<true>},

@@ -7,6 +7,7 @@
 #include "images_tool.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
+#include "request_reader.hpp"
 #include "stream.hpp"
 
 #include <emscripten/emscripten.h>
@@ -15,7 +16,6 @@
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,13 +24,6 @@ using namespace tarvelin;
 using namespace tarvelin::web;
 
 namespace {
-
-std::vector<std::filesystem::path> lines_of(const char* text) {
-    std::vector<std::filesystem::path> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.emplace_back(line);
-    return lines;
-}
 
 // As boundary.hpp's images_report_fields declares it.
 std::string report_bytes(const images_report& report, const std::string& command) {
@@ -96,12 +89,12 @@ std::vector<std::string> twins_refused(const std::vector<named_image>& images) {
     return refused;
 }
 
-// Pictures drawn as Half-Life's where wad3 is 1, Quake's in the palette
-// lump at palette; none where that is no palette of 768 bytes.
-std::optional<picture_options> options_of(int wad3, const char* palette) {
+// Pictures drawn as Half-Life's where the request's wad3 is 1, Quake's in
+// its palette lump; none where that is no palette of 768 bytes.
+std::optional<picture_options> options_of(request_reader& in) {
     picture_options options;
-    options.wad3 = wad3 != 0;
-    const std::string lump = read_whole_file(palette, file_role::source, fault::hunk_memory);
+    options.wad3 = in.u8("wad3") != 0;
+    const std::span<const std::uint8_t> lump = in.bytes("palette");
     if (lump.size() != options.palette.size()) return std::nullopt;
     std::copy(lump.begin(), lump.end(), options.palette.begin());
     return options;
@@ -109,39 +102,41 @@ std::optional<picture_options> options_of(int wad3, const char* palette) {
 
 }  // namespace
 
-// Writes destination from the inputs (their paths, each ended by a line
-// feed) as `tarvelin-images make` does with wad3, fullbright and
-// skip_refused (0 or 1), the palette at palette (none where empty) and
-// the edits (each an option's line, then its argument's), the whole
-// console text on standard output. Writes what was made and the command
-// line that makes it into report_path and returns the run's status, or 2
-// where the report could not be written or an edit is none.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const char* destination, int wad3, int fullbright,
-                                                    int skip_refused, const char* palette, const char* inputs,
-                                                    const char* edits, const char* report_path) {
+// Writes destination from the inputs as `tarvelin-images make` does with
+// wad3, fullbright and skipRefused, the palette (none where empty) and
+// the edits, the whole console text on standard output. Writes what was
+// made and the command line that makes it into the request's report and
+// returns the run's status, or 2 where the report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_images(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(images_request_fields, bytes, size);
     images_request request;
-    request.destination = destination;
-    request.inputs = lines_of(inputs);
-    const std::vector<std::filesystem::path> edit_lines = lines_of(edits);
-    for (std::size_t k = 0; k + 1 < edit_lines.size(); k += 2) {
-        const std::optional<archive_edit> edit = edit_of(edit_lines[k].string(), edit_lines[k + 1].string());
-        if (!edit) return 2;
-        request.edits.push_back(*edit);
+    request.destination = in.text("destination");
+    request.wad3 = in.u8("wad3") != 0;
+    request.fullbright = in.u8("fullbright") != 0;
+    request.skip_refused = in.u8("skipRefused") != 0;
+    if (std::string palette = in.text("palette"); !palette.empty()) request.palette = palette;
+    request.inputs = read_paths(in, "inputs");
+    for (std::size_t k = in.list("edits"); k > 0; --k) {
+        const auto what = static_cast<archive_edit::kind>(in.u8("kind"));
+        std::string name = in.text("name");
+        request.edits.push_back(edit_from(what, name, in.text("to")));
     }
-    request.wad3 = wad3 != 0;
-    request.fullbright = fullbright != 0;
-    request.skip_refused = skip_refused != 0;
-    if (*palette != '\0') request.palette = palette;
+    const std::string report_path = in.text("report");
+    in.finish();
     const images_report report = run_images_make(request);
-    return write_report(report_path, report_bytes(report, command_line_of(request))) ? report.status : 2;
+    return write_report(report_path.c_str(), report_bytes(report, command_line_of(request))) ? report.status
+                                                                                             : 2;
 }
 
-// The images the page gives tarvelin_images (files, each a file's name
-// ended by a line feed), as the program takes them. Writes boundary.hpp's
-// image_names report into report_path; returns 0, or 2 where it could not
-// be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const char* files, const char* report_path) {
-    const std::vector<named_image> images = images_named(lines_of(files));
+// The images the page gives tarvelin_images (files, by their files'
+// names), as the program takes them. Writes boundary.hpp's image_names
+// report into the request's report; returns 0, or 2 where it could not be
+// written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(image_names_request_fields, bytes, size);
+    const std::vector<named_image> images = images_named(read_paths(in, "files"));
+    const std::string report_path = in.text("report");
+    in.finish();
     const std::vector<std::string> refused = twins_refused(images);
     report_writer out(image_names_report_fields);
     out.list("images", images.size());
@@ -151,26 +146,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const char* files, cons
         out.text("file", images[k].file);
         out.text("refused", refused[k]);
     }
-    const std::string bytes = std::move(out).finish();
-    return write_report(report_path, bytes) ? 0 : 2;
+    return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 2;
 }
 
 // Saves the pictures of entries first to first + count - 1 of the archive
-// at source as PNGs into folder (which exists), drawn with the palette
-// lump at palette (for Quake's pictures) or as Half-Life's where wad3 is
-// 1; writes the names saved, each ended by a line feed, into list_path.
-// Returns 0, or 1 where a read or a write failed.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const char* folder, int wad3,
-                                                      const char* palette, std::uint32_t first,
-                                                      std::uint32_t count, const char* list_path) {
+// at source as PNGs into folder (which exists), drawn as the request's
+// options say; writes the names saved into the request's report, as
+// boundary.hpp's saved report declares them. Returns 0, or 1 where a read
+// or a write failed.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(pictures_request_fields, bytes, size);
+    const std::string source = in.text("source"), folder = in.text("folder");
+    const std::optional<picture_options> options = options_of(in);
+    const std::uint32_t first = in.u32("first"), count = in.u32("count");
+    const std::string report_path = in.text("report");
+    in.finish();
+    if (!options) return 1;
     try {
         const archive_source archive = read_archive_source(source);
-        const std::optional<picture_options> options = options_of(wad3, palette);
-        if (!options) return 1;
-        std::string list;
-        for (const std::string& name : save_pictures(archive, *options, folder, first, count))
-            list += name + "\n";
-        return write_report(list_path, list) ? 0 : 1;
+        const std::vector<std::string> saved = save_pictures(archive, *options, folder, first, count);
+        report_writer out(saved_report_fields);
+        out.list("saved", saved.size());
+        for (const std::string& name : saved) out.text("name", name);
+        return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
     }
@@ -178,19 +176,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const char* source, const 
 
 namespace {
 
-// An entry as the page lists it, 26 bytes: its offset, stored size, type,
-// compression and name, little-endian.
-constexpr std::size_t listed_entry = 26;
-
-dir_entry entry_at(const std::string& listed, std::size_t at) {
-    const std::byte* p = std::as_bytes(std::span(listed)).data() + at;
+// An entry as the page lists it (listed_fields).
+dir_entry entry_of(request_reader& in) {
     dir_entry e{};
-    e.data_offset = load_le32(p);
-    e.stored_size = load_le32(p + 4);
-    e.type = std::to_integer<std::uint8_t>(p[8]);
-    e.compression = std::to_integer<std::uint8_t>(p[9]);
-    std::transform(p + 10, p + 10 + name_size, e.name.begin(),
-                   [](std::byte b) { return static_cast<char>(b); });
+    e.data_offset = in.u32("offset");
+    e.stored_size = in.u32("size");
+    e.type = in.u8("type");
+    e.compression = in.u8("compression");
+    const std::string name = in.entry_name("name");
+    std::copy_n(name.begin(), std::min(name.size(), e.name.size()), e.name.begin());
     return e;
 }
 
@@ -210,24 +204,26 @@ void put_picture(report_writer& out, const std::optional<indexed_picture>& pictu
 
 }  // namespace
 
-// The pictures of the entries listed in entries_path (each as entry_at
-// reads it) of the archive at source, as the program reads them for
-// export: drawn with the palette lump at palette (Quake's pictures) or as
-// Half-Life's where wad3 is 1; each written into report_path as
-// put_picture writes it. The page draws these, so that what it shows is
-// what the program saves. Returns 0, or 1 where a read or a write failed.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad3, const char* palette,
-                                                     const char* entries_path, const char* report_path) {
+// The pictures of the request's entries of the archive at source, as the
+// program reads them for export, drawn as the request's options say; each
+// written into the request's report as put_picture writes it. The page
+// draws these, so that what it shows is what the program saves. Returns
+// 0, or 1 where a read or a write failed.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(indexed_request_fields, bytes, size);
+    const std::string source = in.text("source");
+    const std::optional<picture_options> options = options_of(in);
+    std::vector<dir_entry> entries(in.list("entries"));
+    for (dir_entry& e : entries) e = entry_of(in);
+    const std::string report_path = in.text("report");
+    in.finish();
+    if (!options) return 1;
     try {
         const archive_source archive = open_archive_source(source);
-        const std::optional<picture_options> options = options_of(wad3, palette);
-        if (!options) return 1;
-        const std::string listed = read_whole_file(entries_path, file_role::source, fault::hunk_memory);
         report_writer out(indexed_report_fields);
-        out.list("pictures", listed.size() / listed_entry);
-        for (std::size_t at = 0; at + listed_entry <= listed.size(); at += listed_entry)
-            put_picture(out, read_picture(archive, entry_at(listed, at), *options));
-        return write_report(report_path, std::move(out).finish()) ? 0 : 1;
+        out.list("pictures", entries.size());
+        for (const dir_entry& e : entries) put_picture(out, read_picture(archive, e, *options));
+        return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;
     }
@@ -237,12 +233,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const char* source, int wad
 // engines, as `tarvelin-images export --engines [--map <map>] --palette
 // <palette> <wad> <folder>` writes them (map empty: none), its console text
 // on standard output. Returns the run's status.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_engines(const char* wad, const char* folder, const char* map,
-                                                     const char* palette) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_engines(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(engines_request_fields, bytes, size);
     engines_request request;
-    request.wad = wad;
-    request.folder = folder;
-    if (*map != '\0') request.map = map;
-    request.palette = palette;
+    request.wad = in.text("wad");
+    request.folder = in.text("folder");
+    if (std::string map = in.text("map"); !map.empty()) request.map = map;
+    request.palette = in.text("palette");
+    in.finish();
     return run_images_engines(request);
 }

@@ -6,6 +6,7 @@
 #include "boundary.hpp"
 #include "bsp_reader.hpp"
 #include "report_writer.hpp"
+#include "request_reader.hpp"
 #include "tarvelin.hpp"
 #include "texture_checks.hpp"
 
@@ -202,23 +203,27 @@ void put_checks(web::report_writer& report, const archive_source& archive) {
 }  // namespace
 
 // Runs `tarvelin <source> <destination>` as main does, console text and
-// all, keeping the entries rule 0 keeps (the tool's own), rule 1 (the last
-// copy of each name, letter case aside, as map compilers read it), or,
-// with rule 2, the count source entries listed at kept (numbered from 0,
-// increasing): the page's choice of which copy of a repeated name stays.
-// Writes what the pass did into report_path and returns the exit status,
-// or 2 where the report could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char* destination, int rule,
-                                                 const std::uint32_t* kept, std::uint32_t count,
-                                                 const char* report_path) {
+// all, keeping the entries the request's rule keeps: first (the tool's
+// own), compilers (the last copy of each name, letter case aside, as map
+// compilers read it), or chosen (the entries listed in kept): the page's
+// choice of which copy of a repeated name stays. Writes what the pass did
+// into the request's report and returns the exit status, or 2 where the
+// report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const std::uint8_t* request, std::uint32_t size) {
+    web::request_reader in(web::run_request_fields, request, size);
+    const std::string source = in.text("source"), destination = in.text("destination");
+    const std::uint8_t rule = in.u8("rule");
+    const std::vector<std::uint32_t> kept = in.u32s("kept");
+    const std::string report_path = in.text("report");
+    in.finish();
     keep_rule keep;
     if (rule == 1) keep.rule = merge_rule::compilers;
-    if (rule == 2) keep.listed = std::span{kept, count};
+    if (rule == 2) keep.listed = std::span{kept};
     entries_judged = 0;
     report_taker taken;
     const run_outcome outcome = run_command_line({source, destination}, keep, &taken);
     try {
-        write_report(source, report_path, taken, outcome);
+        write_report(source.c_str(), report_path.c_str(), taken, outcome);
     } catch (const wad_error&) {
         return 2;
     }
@@ -226,36 +231,47 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const char* source, const char*
 }
 
 // How many entries the run going on (tarvelin_run) has judged so far.
-extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t tarvelin_judged() { return entries_judged; }
+extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t tarvelin_judged(const std::uint8_t* request,
+                                                              std::uint32_t size) {
+    web::request_reader(std::span<const web::field>{}, request, size).finish();
+    return entries_judged;
+}
 
-// Writes into listing_path the archive's header and its directory as the
+// Writes into the request's report the archive's header and its directory as the
 // tool reads them (for a compiled map, an entry for each texture it
 // holds), as boundary.hpp's listing_report declares them, an entry zero
 // where the file ends before it: binary, so that a million entries cost
 // the page no parsing of text. With compiled_only, only a compiled map is
 // listed (the map of a merge, whose source text is no archive). Returns 0,
 // or 1 when the archive cannot be read that far or is not what was asked.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const char* archive, const char* listing_path,
-                                                  int compiled_only) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const std::uint8_t* request, std::uint32_t size) {
+    web::request_reader in(web::list_request_fields, request, size);
+    const std::string archive = in.text("archive");
+    const bool compiled_only = in.u8("compiledOnly") != 0;
+    const std::string report_path = in.text("report");
+    in.finish();
     try {
-        write_listing(archive, listing_path, compiled_only != 0);
+        write_listing(archive.c_str(), report_path.c_str(), compiled_only);
     } catch (const wad_error&) {
         return 1;
     }
     return 0;
 }
 
-// Writes into report_path each entry's checks (texture_checks.hpp) of the
-// archive at source, as boundary.hpp's checks_report declares them.
+// Writes into the request's report each entry's checks
+// (texture_checks.hpp) of the archive at source, as boundary.hpp's checks_report declares them.
 // Returns 0, or 1 where the archive or a texture could not be read or the
 // report written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const char* source, const char* report_path) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const std::uint8_t* request, std::uint32_t size) {
+    web::request_reader in(web::checks_request_fields, request, size);
+    const std::string source = in.text("source"), report_path = in.text("report");
+    in.finish();
     try {
         const archive_source archive = read_archive_source(source);
         web::report_writer report(web::checks_report_fields);
         put_checks(report, archive);
         const std::string bytes = std::move(report).finish();
-        write_report_file(report_path, bytes.data(), bytes.size());
+        write_report_file(report_path.c_str(), bytes.data(), bytes.size());
     } catch (const wad_error&) {
         return 1;
     }

@@ -7,13 +7,13 @@
 #include "names.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
+#include "request_reader.hpp"
 #include "tarvelin.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <cstdint>
 #include <limits>
-#include <sstream>
 #include <string>
 
 using namespace tarvelin;
@@ -59,40 +59,39 @@ std::string report_bytes(const merge_report& report) {
 
 }  // namespace
 
-// Writes destination from the archives given (their paths, each ended by
-// a line feed) as `tarvelin-map <map> <destination> <given>...` does, the
-// whole console text on standard output; with map empty, a plain merge of
-// them by rule (0 the first copy of each exact name, 1 the last copy in
-// the last archive, letter case aside). ticked holds ticked_count pairs of
-// (archive in the order read, entry): copies taken in place of the rule's.
-// Writes what was chosen into report_path and returns the run's status,
+// Writes destination from the archives given as `tarvelin-map <map>
+// <destination> <archives>...` does, the whole console text on standard
+// output; with map empty, a plain merge of them by rule (first: the first
+// copy of each exact name; compilers: the last copy in the last archive,
+// letter case aside). ticked: copies taken in place of the rule's. Writes
+// what was chosen into the request's report and returns the run's status,
 // or 2 where the report could not be written.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const char* map, const char* destination,
-                                                   const char* given, int rule, const std::uint32_t* ticked,
-                                                   std::uint32_t ticked_count, const char* report_path) {
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const std::uint8_t* bytes, std::uint32_t size) {
+    web::request_reader in(web::merge_request_fields, bytes, size);
     merge_request request;
-    if (*map != '\0') request.map = map;
-    request.destination = destination;
-    std::istringstream lines(given);
-    for (std::string line; std::getline(lines, line);) request.given.emplace_back(line);
-    request.rule = rule == 1 ? merge_rule::compilers : merge_rule::first;
-    for (std::uint32_t k = 0; k < ticked_count; ++k)
-        request.ticked.push_back({ticked[2 * k], ticked[2 * k + 1]});
+    if (std::string map = in.text("map"); !map.empty()) request.map = map;
+    request.destination = in.text("destination");
+    request.given = web::read_paths(in, "archives");
+    request.rule = in.u8("rule") == 1 ? merge_rule::compilers : merge_rule::first;
+    request.ticked.resize(in.list("ticked"));
+    for (pick& p : request.ticked) p = {in.u32("source"), in.u32("entry")};
+    const std::string report_path = in.text("report");
+    in.finish();
     const merge_report report = run_merge_request(request);
-    return web::write_report(report_path, report_bytes(report)) ? report.status : 2;
+    return web::write_report(report_path.c_str(), report_bytes(report)) ? report.status : 2;
 }
 
 // Writes destination, the compiled map at map written again as
-// `tarvelin-map --replace`, `--embed` or `--strip` (edit 0, 1 or 2) with the
-// archives given (their paths, each ended by a line feed) writes it, the
-// whole console text on standard output. Returns the run's status.
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_bsp(int edit, const char* map, const char* destination,
-                                                 const char* given) {
+// `tarvelin-map --replace`, `--embed` or `--strip` (the request's edit)
+// with the archives given writes it, the whole console text on standard
+// output. Returns the run's status.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_bsp(const std::uint8_t* bytes, std::uint32_t size) {
+    web::request_reader in(web::bsp_request_fields, bytes, size);
     bsp_request request;
-    request.edit = edit == 2 ? bsp_edit::strip : edit == 1 ? bsp_edit::embed : bsp_edit::replace;
-    request.map = map;
-    request.destination = destination;
-    std::istringstream lines(given);
-    for (std::string line; std::getline(lines, line);) request.archives.emplace_back(line);
+    request.edit = static_cast<bsp_edit>(in.u8("edit"));
+    request.map = in.text("map");
+    request.destination = in.text("destination");
+    request.archives = web::read_paths(in, "archives");
+    in.finish();
     return run_bsp_request(request);
 }

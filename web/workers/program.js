@@ -7,9 +7,9 @@
 // nothing else.
 
 import { tables } from '../data/boundary.js';
-import { bspEdits } from '../data/protocol.js';
 import { readIndexedReport } from '../data/pictures.js';
 import { readReport } from '../data/report.js';
+import { writeRequest } from '../data/request.js';
 import { placedNames } from '../data/merged.js';
 import { problemsAt } from '../data/rows.js';
 
@@ -64,6 +64,33 @@ export async function loadProgram(createTarvelin) {
 const listingPath = '/listing';
 
 /**
+ * Calls the program's export of the request named name (boundary.js)
+ * with its fields values, and returns what it returns.
+ * @param {TarvelinModule} program
+ * @param {string} name
+ * @param {Record<string, any>} values
+ * @returns {number}
+ */
+function ask(program, name, values) {
+    const bytes = writeRequest(name, values);
+    const at = program._malloc(Math.max(1, bytes.length));
+    if (at === 0) throw new Error(`no memory for the request ${name}`);
+    try {
+        // The heap's view is taken after the allocation, which may grow it.
+        program.HEAPU8.set(bytes, at);
+        return program[`_tarvelin_${name}`](at, bytes.length);
+    } finally {
+        program._free(at);
+    }
+}
+
+/**
+ * Files as a request's list of paths.
+ * @param {{ name: string }[]} files
+ */
+const pathsOf = (files) => files.map((f) => ({ path: f.name }));
+
+/**
  * An archive's header and its entries in directory order, as tarvelin_list
  * reports them; null when it cannot read them.
  * @param {TarvelinModule} program
@@ -72,12 +99,7 @@ const listingPath = '/listing';
  * @returns {Listing | null}
  */
 function listArchive(program, archive, compiledOnly = false) {
-    const listed = program.ccall(
-        'tarvelin_list',
-        'number',
-        ['string', 'string', 'number'],
-        [archive, listingPath, compiledOnly ? 1 : 0],
-    );
+    const listed = ask(program, 'list', { archive, compiledOnly, report: listingPath });
     if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
@@ -433,16 +455,13 @@ function takeWrites(FS, sink) {
  * @param {import('../data/protocol.js').Keep} keep
  */
 function callTool(program, sourceName, outputName, keep) {
-    const list = keep.rule === 'chosen' ? keep.list : new Uint32Array(0);
-    const rule = tables.keepRules[keep.rule];
-    return withHeapCopy(program, list, 'the list of entries to keep', (at) =>
-        program.ccall(
-            'tarvelin_run',
-            'number',
-            ['string', 'string', 'number', 'number', 'number', 'string'],
-            [sourceName, outputName, rule, at, list.length, runReportPath],
-        ),
-    );
+    return ask(program, 'run', {
+        source: sourceName,
+        destination: outputName,
+        rule: tables.keepRules[keep.rule],
+        kept: keep.rule === 'chosen' ? keep.list : [],
+        report: runReportPath,
+    });
 }
 
 const runReportPath = '/run-report';
@@ -465,25 +484,6 @@ function readRunReport(FS) {
         newOffsets: offsets,
         keptCopies,
     };
-}
-
-/**
- * call(at) with values copied into the program's heap at at, freed after.
- * @param {TarvelinModule} program
- * @param {Uint32Array} values
- * @param {string} what they are, for the error where there is no room
- * @param {(at: number) => number} call
- */
-function withHeapCopy(program, values, what, call) {
-    const at = program._malloc(Math.max(4, values.byteLength));
-    if (at === 0) throw new Error(`no memory for ${what}`);
-    try {
-        // The heap's view is taken after the allocation, which may grow it.
-        program.HEAPU32.set(values, at >>> 2);
-        return call(at);
-    } finally {
-        program._free(at);
-    }
 }
 
 /**
@@ -522,7 +522,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     const { program } = loaded;
     const { FS } = program;
     // How far the run is, as the program counts it, with each piece of its console text.
-    const { sink, batched } = startRun(loaded, (bytes) => onConsole(bytes, program._tarvelin_judged()));
+    const { sink, batched } = startRun(loaded, (bytes) => onConsole(bytes, ask(program, 'judged', {})));
     const sourceSize = source instanceof Uint8Array ? source.length : source.size;
     const unreadable = placeFiles(FS, [{ name: sourceName, source }]);
     FS.writeFile(outputName, new Uint8Array(0));
@@ -599,23 +599,19 @@ const reportPath = '/merge-report';
 export function runMergeProgram(loaded, request, onConsole) {
     const { map, archives, outputName, rule, ticked } = request;
     const { program } = loaded;
+    const pairs = Array.from({ length: ticked.length / 2 }, (_, k) => ({
+        source: ticked[2 * k],
+        entry: ticked[2 * k + 1],
+    }));
     const run = runReporting(loaded, map ? [map, ...archives] : archives, outputName, onConsole, () =>
-        withHeapCopy(program, ticked, 'the copies ticked', (at) =>
-            program.ccall(
-                'tarvelin_merge',
-                'number',
-                ['string', 'string', 'string', 'number', 'number', 'number', 'string'],
-                [
-                    map?.name ?? '',
-                    outputName,
-                    archives.map((a) => `${a.name}\n`).join(''),
-                    tables.keepRules[rule],
-                    at,
-                    ticked.length / 2,
-                    reportPath,
-                ],
-            ),
-        ),
+        ask(program, 'merge', {
+            map: map?.name ?? '',
+            destination: outputName,
+            archives: pathsOf(archives),
+            rule: tables.keepRules[rule],
+            ticked: pairs,
+            report: reportPath,
+        }),
     );
     return {
         ...run,
@@ -643,12 +639,12 @@ export function runBspProgram(loaded, request, onConsole) {
         outputName,
         onConsole,
         () =>
-            program.ccall(
-                'tarvelin_bsp',
-                'number',
-                ['number', 'string', 'string', 'string'],
-                [bspEdits.indexOf(edit), map.name, outputName, archives.map((a) => `${a.name}\n`).join('')],
-            ),
+            ask(program, 'bsp', {
+                edit: tables.bspEdits[edit],
+                map: map.name,
+                destination: outputName,
+                archives: pathsOf(archives),
+            }),
     );
     return { status, consoleText, unreadable, output };
 }
@@ -696,25 +692,24 @@ export function openPictures({ program }, source, options) {
     const { FS } = program;
     const archive = '/pictures.wad';
     placeFiles(FS, [{ name: archive, source }]);
-    FS.writeFile('/palette.lmp', options.palette);
     FS.mkdirTree('/pictures');
     return (first, count) => {
-        const failed = program.ccall(
-            'tarvelin_pictures',
-            'number',
-            ['string', 'string', 'number', 'string', 'number', 'number', 'string'],
-            [archive, '/pictures', options.wad3 ? 1 : 0, '/palette.lmp', first, count, '/pictures.list'],
-        );
+        const failed = ask(program, 'pictures', {
+            source: archive,
+            folder: '/pictures',
+            wad3: options.wad3,
+            palette: options.palette,
+            first,
+            count,
+            report: reportPath,
+        });
         if (failed) throw new Error('the archive could not be read');
-        const list = new TextDecoder('latin1').decode(FS.readFile('/pictures.list'));
-        return list
-            .split('\n')
-            .filter((name) => name)
-            .map((name) => {
-                const png = FS.readFile(`/pictures/${name}`);
-                FS.unlink(`/pictures/${name}`);
-                return { name, png };
-            });
+        const { saved } = readReport(FS.readFile(reportPath), 'saved');
+        return saved.map((/** @type {{ name: string }} */ { name }) => {
+            const png = FS.readFile(`/pictures/${name}`);
+            FS.unlink(`/pictures/${name}`);
+            return { name, png };
+        });
     };
 }
 
@@ -734,12 +729,12 @@ export function engineFiles({ program }, source, palette, map) {
     const { FS } = program;
     placeFiles(FS, [{ name: '/engines.wad', source }]);
     FS.writeFile('/engines.lmp', palette);
-    const status = program.ccall(
-        'tarvelin_engines',
-        'number',
-        ['string', 'string', 'string', 'string'],
-        ['/engines.wad', '/engines', map, '/engines.lmp'],
-    );
+    const status = ask(program, 'engines', {
+        wad: '/engines.wad',
+        folder: '/engines',
+        map,
+        palette: '/engines.lmp',
+    });
     if (status !== 0) throw new Error("the archive's textures could not be written for the engines");
     /** @type {{ name: string, bytes: Uint8Array }[]} */
     const files = [];
@@ -754,24 +749,6 @@ export function engineFiles({ program }, source, palette, map) {
     };
     gather('/engines', '');
     return files;
-}
-
-/**
- * An entry as tarvelin_indexed reads it: offset, stored size, type,
- * compression and the name's 16 bytes.
- * @param {Entry[]} entries
- */
-function listedEntries(entries) {
-    const bytes = new Uint8Array(26 * entries.length);
-    const view = new DataView(bytes.buffer);
-    entries.forEach((entry, k) => {
-        view.setUint32(26 * k, entry.offset, true);
-        view.setUint32(26 * k + 4, entry.size, true);
-        bytes[26 * k + 8] = entry.type;
-        bytes[26 * k + 9] = entry.compression;
-        for (let c = 0; c < Math.min(16, entry.name.length); ++c) bytes[26 * k + 10 + c] = entry.name.charCodeAt(c);
-    });
-    return bytes;
 }
 
 /**
@@ -819,17 +796,16 @@ export function indexedPictures({ program }) {
         read(entries, options) {
             /** @type {(import('../data/pictures.js').Indexed | null)[]} */
             const pictures = entries.map(() => null);
-            FS.writeFile('/shown.lmp', options.palette);
             for (const [from, name] of names.entries()) {
                 const places = entries.flatMap((entry, k) => ((entry.from ?? 0) === from ? [k] : []));
                 if (places.length === 0) continue;
-                FS.writeFile('/shown.entries', listedEntries(places.map((k) => entries[k])));
-                const failed = program.ccall(
-                    'tarvelin_indexed',
-                    'number',
-                    ['string', 'number', 'string', 'string', 'string'],
-                    [name, options.wad3 ? 1 : 0, '/shown.lmp', '/shown.entries', reportPath],
-                );
+                const failed = ask(program, 'indexed', {
+                    source: name,
+                    wad3: options.wad3,
+                    palette: options.palette,
+                    entries: places.map((k) => entries[k]),
+                    report: reportPath,
+                });
                 if (failed) continue;
                 readIndexedReport(FS.readFile(reportPath)).forEach((picture, k) => (pictures[places[k]] = picture));
             }
@@ -848,12 +824,7 @@ export function indexedPictures({ program }) {
  */
 export function namedImages({ program }, images) {
     const path = '/image-names';
-    const status = program.ccall(
-        'tarvelin_image_names',
-        'number',
-        ['string', 'string'],
-        [images.map((i) => `${i.name}\n`).join(''), path],
-    );
+    const status = ask(program, 'image_names', { files: pathsOf(images), report: path });
     if (status !== 0) throw new Error("the images' names could not be read");
     const { images: named } = readReport(program.FS.readFile(path), 'imageNames');
     program.FS.unlink(path);
@@ -882,21 +853,16 @@ export function runImagesProgram(loaded, request, onConsole) {
     const paletteName = palette ? (placedNames([...inputs.map((i) => i.name), palette.name]).at(-1) ?? '') : '';
     const placed = [...inputs, ...(palette ? [{ name: paletteName, source: palette.bytes }] : []), ...replacing];
     const run = runReporting(loaded, placed, outputName, onConsole, () =>
-        program.ccall(
-            'tarvelin_images',
-            'number',
-            ['string', 'number', 'number', 'number', 'string', 'string', 'string', 'string'],
-            [
-                outputName,
-                wad3 ? 1 : 0,
-                fullbright ? 1 : 0,
-                skipRefused ? 1 : 0,
-                paletteName,
-                inputs.map((i) => `${i.name}\n`).join(''),
-                edits.map((e) => `${e.option}\n${e.argument}\n`).join(''),
-                reportPath,
-            ],
-        ),
+        ask(program, 'images', {
+            destination: outputName,
+            wad3,
+            fullbright,
+            skipRefused,
+            palette: paletteName,
+            inputs: pathsOf(inputs),
+            edits: edits.map(({ kind, name, to }) => ({ kind: tables.editKinds[kind], name, to })),
+            report: reportPath,
+        }),
     );
     return {
         ...run,
@@ -928,7 +894,7 @@ function problemsByName(loaded, name) {
  * @returns {import('../data/rows.js').PackedChecks | null}
  */
 export function checkTextures({ program }, sourceName) {
-    const failed = program.ccall('tarvelin_checks', 'number', ['string', 'string'], [sourceName, reportPath]);
+    const failed = ask(program, 'checks', { source: sourceName, report: reportPath });
     if (failed) return null;
     const bytes = program.FS.readFile(reportPath);
     program.FS.unlink(reportPath);

@@ -195,8 +195,8 @@ export function makeTextures(loaded, files, asked, onConsole) {
         source,
     }));
     let replaced = 0;
-    const edits = asked.edits.map(({ option, argument, file }) =>
-        file ? { option, argument: `${argument}=${replacing[replaced++].name}` } : { option, argument },
+    const edits = asked.edits.map(({ kind, name, to, file }) =>
+        file ? { kind, name, to: replacing[replaced++].name } : { kind, name, to },
     );
     const images = namedImages(loaded, files.images);
     const unmade = { consoleText: '', unreadable: false, output: null, report: null, listing: null, checks: null };
