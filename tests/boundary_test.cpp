@@ -19,12 +19,16 @@ namespace {
 
 TEST(Boundary, ReportsAreWrittenAsDeclared) {
     report_writer out(images_report_fields);
-    out.text("failed", "");
+    out.list("failure", 0);
     out.u32("refusedEdit", 2);
     out.text("command", "tm");
     out.list("refused", 1);
+    out.u8("why", 7);
     out.text("path", "b.png");
-    out.text("why", " is no PNG");
+    out.u8("seen", 1);
+    out.u32("width", 0x0102);
+    out.u32("height", 3);
+    out.text("other", "");
     out.list("textures", 2);
     for (const char* name : {"a", "c"}) {
         out.text("name", name);
@@ -40,8 +44,8 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     // input 1, fromImage 1, width 16, height 0x102, warnings 4
     const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
     EXPECT_EQ(std::move(out).finish(),
-              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\5\0\0\0b.png\x0a\0\0\0 is no PNG\2\0\0\0"s + "\1\0\0\0a"s +
-                  fields + "\1\0\0\0c"s + fields + "\1\0\0\0\3\0\0\0\1"s);
+              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\7\5\0\0\0b.png\1\2\1\0\0\3\0\0\0\0\0\0\0\2\0\0\0"s +
+                  "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields + "\1\0\0\0\3\0\0\0\1"s);
 }
 
 // A listing's entry: its numbers, then its name by a one-byte length.

@@ -259,15 +259,6 @@ void print_refused(const wad_error& e, bool skipped) {
     std::fputs("\n", stdout);
 }
 
-std::string refusal_text(const wad_error& e) {
-    const refusal_words words = words_of(e);
-    // Appended in place: GCC 12 warns falsely of overlapping copies in
-    // string + string here.
-    std::string text = words.before;
-    if (words.other) text.append("\"").append(utf8_of(*words.other)).append("\"");
-    return text.append(words.after);
-}
-
 void print_nothing_taken(const fs::path& input, nothing_taken why) {
     std::fputs("Nothing taken from ", stdout);
     print_quoted(input);

@@ -56,8 +56,6 @@ void print_warnings(const std::string& name, unsigned warnings);
 // An image refused, and why: an error, or where the archive is made of
 // the others (skipped), a line of what was left out.
 void print_refused(const wad_error& e, bool skipped);
-// Why, in the words after the image's quoted name.
-std::string refusal_text(const wad_error& e);
 // The line after the refusals where nothing was written.
 void print_nothing_written();
 

@@ -503,11 +503,11 @@ int make(const images_request& r, images_report& report) {
     for (const fs::path& path : r.inputs) inputs.push_back(input_of(path, r, rules, refused));
     for (const wad_error& e : refused) {
         print_refused(e, r.skip_refused);
-        report.refused.push_back({e.path, refusal_text(e)});
+        report.refused.push_back(e);
     }
     if (!refused.empty() && !r.skip_refused) {
         print_nothing_written();
-        report.failed = refused.front().path;
+        report.failure = refused.front();
         return 1;
     }
     for (std::size_t k = 0; k < inputs.size(); ++k)
@@ -578,9 +578,7 @@ images_report run_images_make(const images_request& request) {
         report.textures.clear();
         report.refused.clear();
         report.empty.clear();
-        report.failed = e.path;
-        // The edit refused names no file.
-        if (report.refused_edit) report.failed.clear();
+        report.failure = e;
         say_images_failure(e, request.destination);
     } catch (const std::bad_alloc&) {
         say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);

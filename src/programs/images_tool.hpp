@@ -91,11 +91,6 @@ struct made_texture {
     std::uint32_t width = 0, height = 0;  // its size; 0 x 0 for an entry that is no texture
     unsigned warnings = 0;
 };
-// An image refused and why, in the words after its quoted name.
-struct refused_image {
-    std::filesystem::path path;
-    std::string why;
-};
 // An input that gave no texture, from 0 in the order given, and why.
 struct empty_input {
     std::size_t input = 0;
@@ -103,11 +98,11 @@ struct empty_input {
 };
 struct images_report {
     int status = 1;
-    std::vector<empty_input> empty;      // each input that gave no texture, in their order
-    std::vector<refused_image> refused;  // each image refused, in the order met
+    std::vector<empty_input> empty;  // each input that gave no texture, in their order
+    std::vector<wad_error> refused;  // each image refused, and why, in the order met
     std::vector<made_texture>
-        textures;                  // in the archive's order; none where the run failed before its choice
-    std::filesystem::path failed;  // the file a failure names, where it names one
+        textures;                      // in the archive's order; none where the run failed before its choice
+    std::optional<wad_error> failure;  // what the run failed on, where it failed
     std::optional<std::size_t> refused_edit;  // the edit refused, from 0, where one was
 };
 

@@ -49,14 +49,21 @@ const warningsOf = (flags) =>
  * those it took.
  * @param {ImagesResult} result
  */
-function reasonsOf({ images: given, report, consoleText }) {
-    if (given.some((image) => image.refused)) return given.map((image) => image.refused || null);
-    const why = new Map(report?.refused.map(({ path, why }) => [path, `"${path}"${why}`]));
+function reasonsOf({ images: given, report }) {
+    const none = tables.sentinels.none;
+    if (given.some((image) => image.twin !== none)) {
+        const fileOf = new Map(given.map((image) => [image.given, image.file]));
+        return given.map((image) =>
+            image.twin === none ? null : said.twins(image.file, fileOf.get(image.twin) ?? ''),
+        );
+    }
+    const why = new Map(report?.refused.map((fault) => [fault.path, said.refusal(fault)]));
     const reasons = given.map(({ file }) => why.get(file) ?? null);
-    if (reasons.some((reason) => reason) || !report?.failed) return reasons;
-    // A failure that is not a refusal, of one image: the console's error beside it.
-    const error = consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? said.notMade();
-    return given.map(({ file }) => (file === report.failed ? error : null));
+    const [failure] = report?.failure ?? [];
+    if (reasons.some((reason) => reason) || !failure || report?.refusedEdit !== none) return reasons;
+    // A failure that is not a refusal, of one image: the program's error beside it.
+    const error = said.failure(failure) ?? said.notMade();
+    return given.map(({ file }) => (file === failure.path ? error : null));
 }
 
 /**
@@ -367,7 +374,7 @@ export function imagesControl(elements, { runner, pictures, chosenPalette, close
         const reasons = reasonsOf(result);
         const refused = reasons.filter((reason) => reason).length;
         if (report && report.refusedEdit !== tables.sentinels.none && lastMade) {
-            const why = result.consoleText.split('\n').find((line) => line.startsWith('Error:')) ?? '';
+            const why = report.failure.map(said.failure).join('');
             const { name } = edits[report.refusedEdit];
             // The focus on the row the refusal stands beside.
             const focus = shown.focused();

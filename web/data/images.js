@@ -19,16 +19,17 @@ export const imagesOutputName = (archives) => (archives.length ? suffixed(archiv
 /**
  * A texture of the archive made: its name, the input it comes from (in
  * the program's order), whether an image made it, its size (0 x 0 for an
- * entry that is no texture), and its warnings; an image refused, the
- * file's name as given and why; an input that gave no texture, its place
- * in the program's order and why (a code of nothingTaken).
+ * entry that is no texture), and its warnings; a fault, its code (faults)
+ * and what its words name; an input that gave no texture, its place in
+ * the program's order and why (a code of nothingTaken).
  * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
  *     warnings: number }} MadeTexture
- * @typedef {{ path: string, why: string }} RefusedImage
+ * @typedef {{ why: number, path: string, seen: number, width: number, height: number, other: string }} Fault
  * @typedef {{ input: number, why: number }} EmptyInput
- * The report: the file a failure names, the edit refused (none: the
- * boundary's none), the command line that makes the same archive.
- * @typedef {{ failed: string, refusedEdit: number, command: string, refused: RefusedImage[],
+ * The report: what the run failed on (one, or none), the edit refused
+ * (none: the boundary's none), the command line that makes the same
+ * archive, each image refused.
+ * @typedef {{ failure: Fault[], refusedEdit: number, command: string, refused: Fault[],
  *     textures: MadeTexture[], empty: EmptyInput[] }} ImagesReport
  */
 

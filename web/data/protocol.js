@@ -158,9 +158,10 @@ export const kind = /** @type {const} */ ({
 
 /**
  * An image as the program takes it: its place among those given, the
- * texture's name its file gives, the file's name, and why it is refused
- * where its name is another's (empty where it is not).
- * @typedef {{ given: number, texture: string, file: string, refused: string }} NamedImage
+ * texture's name its file gives, the file's name, and the place given of
+ * another image of its name, for which both are refused (the boundary's
+ * none where there is none).
+ * @typedef {{ given: number, texture: string, file: string, twin: number }} NamedImage
  */
 
 /**

@@ -382,6 +382,57 @@ export const pictureFiles = {
     failed: (message) => `The pictures could not be saved (${message}).`,
 };
 
+const faults = tables.faults;
+const fileKinds = tables.fileKinds;
+
+/**
+ * Why an image is refused, after its quoted name.
+ * @param {import('./images.js').Fault} fault
+ */
+function refusalWords({ why, seen, width, height, other }) {
+    switch (why) {
+        case faults.imageNotPng:
+            return seen === fileKinds.compiledMap
+                ? ' is a compiled map, neither a PNG image nor an archive'
+                : seen === fileKinds.map
+                  ? ' is a map, neither a PNG image nor an archive'
+                  : ' is neither a PNG image nor an archive';
+        case faults.imageDamaged:
+            return ' is a damaged PNG image, or one cut short';
+        case faults.imageTooLarge:
+        case faults.imageSize:
+            return ` is ${width} x ${height}, not a texture's size: each side a multiple of 16, from 16 to 8192`;
+        case faults.imageName:
+            return ' does not name a texture: 1 to 15 printable ASCII characters before .png, none a space or a quote, and no //';
+        default:
+            return ` and "${other}" give one texture name, letter case aside`;
+    }
+}
+
+/**
+ * Why an edit is refused, after its option and its quoted argument.
+ * @type {Record<number, string>}
+ */
+const editRefusals = {
+    [faults.editMissing]: ': the archive made holds no texture of that name',
+    [faults.editName]:
+        ": the new name is no texture's: 1 to 15 printable ASCII characters, none a space or a quote, and no //",
+    [faults.editNameTaken]: ': another texture of the archive made has the new name, letter case aside',
+    [faults.editPlace]: ': the place is not one of the archive made, from 1 to its count of textures',
+};
+
+/**
+ * A file a run could not read, by its quoted name.
+ * @type {Record<number, (path: string) => string>}
+ */
+const fileFailures = {
+    [faults.sourceMissing]: (path) => `Input "${path}" does not exist`,
+    [faults.sourceFolder]: (path) => `"${path}" is a folder, not a file`,
+    [faults.sourceEmpty]: (path) => `Read from "${path}" failed (File is Empty?)`,
+    [faults.read]: (path) => `Read from "${path}" failed`,
+    [faults.seek]: (path) => `Seek in "${path}" failed`,
+};
+
 // Textures made of images.
 export const images = {
     running: 'Making the textures…',
@@ -397,6 +448,36 @@ export const images = {
     notMade: (refused = 1) =>
         `Not made: ${refused === 1 ? 'an image is' : `${refused} images are`} refused (${refused === 1 ? 'its row says' : 'their rows say'} why).`,
     editRefused: 'Not made: an edit is refused (its row says why); undo it, or edit again.',
+    /**
+     * An image refused, and why.
+     * @param {import('./images.js').Fault} fault
+     */
+    refusal: (fault) => `"${fault.path}"${refusalWords(fault)}`,
+    /**
+     * Two images refused that give one texture name.
+     * @param {string} file
+     * @param {string} other
+     */
+    twins: (file, other) =>
+        `"${file}"${refusalWords({ why: faults.imageNameRepeated, path: file, seen: 0, width: 0, height: 0, other })}`,
+    /**
+     * What a run failed on: an image, an edit (its option the fault's
+     * path, its argument the other) or a file; null where the page has no
+     * words for it.
+     * @param {import('./images.js').Fault} fault
+     */
+    failure: (fault) => {
+        const { why, path, other } = fault;
+        if (why in editRefusals) return `Error:  ${path} "${other}"${editRefusals[why]}`;
+        if (why in fileFailures) return `Error:  ${fileFailures[why](path)}`;
+        return why === faults.imageNotPng ||
+            why === faults.imageDamaged ||
+            why === faults.imageTooLarge ||
+            why === faults.imageSize ||
+            why === faults.imageName
+            ? `Error:  ${images.refusal(fault)}`
+            : null;
+    },
     /**
      * An input that gave no texture, and why (a code of the program's nothingTaken).
      * @param {string} name

@@ -106,16 +106,20 @@ inline constexpr field merge_report_fields[] = {
     {"textures", list, merged_fields},
 };
 
-// tarvelin_images: what textures made of images made.
-inline constexpr field refused_fields[] = {{"path", text}, {"why", text}};
+// tarvelin_images: what textures made of images made. A fault, with
+// what its words name: why (faults); the file (an edit's option); what
+// the file is where it is no image (fileKinds); an image's size; the other
+// file (an image of the same name, an edit's argument).
+inline constexpr field fault_fields[] = {{"why", u8},    {"path", text},  {"seen", u8},
+                                         {"width", u32}, {"height", u32}, {"other", text}};
 inline constexpr field empty_input_fields[] = {{"input", u32}, {"why", u8}};
 inline constexpr field made_fields[] = {{"name", text}, {"input", u32},  {"fromImage", u8},
                                         {"width", u32}, {"height", u32}, {"warnings", u8}};
 inline constexpr field images_report_fields[] = {
-    {"failed", text},      // the file a failure names, where it names one
-    {"refusedEdit", u32},  // the edit refused, from 0, or none
-    {"command", text},     // the command line that makes the same, as a POSIX shell reads it
-    {"refused", list, refused_fields},
+    {"failure", list, fault_fields},  // what the run failed on, where it failed: one
+    {"refusedEdit", u32},             // the edit refused, from 0, or none
+    {"command", text},                // the command line that makes the same, as a POSIX shell reads it
+    {"refused", list, fault_fields},
     {"textures", list, made_fields},
     {"empty", list,
      empty_input_fields},  // each input that gave no texture: its place, and why (nothingTaken)
@@ -123,11 +127,11 @@ inline constexpr field images_report_fields[] = {
 
 // tarvelin_image_names: the images the page gives, in the order the
 // program reads them (a folder's): each its place among those given, the
-// texture's name its file gives, the file's name, and why it is refused
-// (empty where it is not) where another's name is its own, letter case
-// aside.
+// texture's name its file gives, the file's name, and the place given of
+// another image whose name is its own, letter case aside, for which both
+// are refused (none where there is none).
 inline constexpr field image_name_fields[] = {
-    {"given", u32}, {"texture", text}, {"file", text}, {"refused", text}};
+    {"given", u32}, {"texture", text}, {"file", text}, {"twin", u32}};
 inline constexpr field image_names_report_fields[] = {{"images", list, image_name_fields}};
 
 // tarvelin_indexed: the pictures the page draws, as the program reads them.
@@ -273,6 +277,30 @@ inline constexpr code edit_kinds[] = {{"rename", static_cast<std::uint8_t>(archi
                                       {"move", static_cast<std::uint8_t>(archive_edit::kind::move)},
                                       {"replace", static_cast<std::uint8_t>(archive_edit::kind::replace)}};
 
+// The faults the page words, by name: an image refused, an edit refused,
+// a file a run could not read.
+inline constexpr code page_faults[] = {
+    {"imageNotPng", static_cast<std::uint8_t>(fault::image_not_png)},
+    {"imageDamaged", static_cast<std::uint8_t>(fault::image_damaged)},
+    {"imageTooLarge", static_cast<std::uint8_t>(fault::image_too_large)},
+    {"imageSize", static_cast<std::uint8_t>(fault::image_size)},
+    {"imageName", static_cast<std::uint8_t>(fault::image_name)},
+    {"imageNameRepeated", static_cast<std::uint8_t>(fault::image_name_repeated)},
+    {"editMissing", static_cast<std::uint8_t>(fault::edit_missing)},
+    {"editName", static_cast<std::uint8_t>(fault::edit_name)},
+    {"editNameTaken", static_cast<std::uint8_t>(fault::edit_name_taken)},
+    {"editPlace", static_cast<std::uint8_t>(fault::edit_place)},
+    {"sourceMissing", static_cast<std::uint8_t>(fault::source_missing)},
+    {"sourceFolder", static_cast<std::uint8_t>(fault::source_folder)},
+    {"sourceEmpty", static_cast<std::uint8_t>(fault::source_empty)},
+    {"read", static_cast<std::uint8_t>(fault::read)},
+    {"seek", static_cast<std::uint8_t>(fault::seek)}};
+// What a file given as an image is, where it is none.
+inline constexpr code file_kinds[] = {{"other", static_cast<std::uint8_t>(file_kind::other)},
+                                      {"png", static_cast<std::uint8_t>(file_kind::png)},
+                                      {"compiledMap", static_cast<std::uint8_t>(file_kind::compiled_map)},
+                                      {"map", static_cast<std::uint8_t>(file_kind::map)}};
+
 struct table_declaration {
     std::string_view name;
     std::span<const code> codes;
@@ -287,6 +315,8 @@ inline constexpr table_declaration tables[] = {
     {"bspEdits", bsp_edits},
     {"editKinds", edit_kinds},
     {"nothingTaken", nothing_taken_codes},
+    {"faults", page_faults},
+    {"fileKinds", file_kinds},
     {"wad2Types", named_types<false>},
     {"wad3Types", named_types<true>},
     {"wad2Pictures", picture_types<false>},

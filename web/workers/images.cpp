@@ -25,17 +25,25 @@ using namespace tarvelin::web;
 
 namespace {
 
+// As boundary.hpp's fault_fields declares it.
+void put_fault(report_writer& out, const wad_error& e) {
+    out.u8("why", static_cast<std::uint8_t>(e.what_failed));
+    out.text("path", e.path.string());
+    out.u8("seen", static_cast<std::uint8_t>(e.seen));
+    out.u32("width", e.width);
+    out.u32("height", e.height);
+    out.text("other", e.other.string());
+}
+
 // As boundary.hpp's images_report_fields declares it.
 std::string report_bytes(const images_report& report, const std::string& command) {
     report_writer out(images_report_fields);
-    out.text("failed", report.failed.string());
+    out.list("failure", report.failure ? 1 : 0);
+    if (report.failure) put_fault(out, *report.failure);
     out.u32("refusedEdit", report.refused_edit ? static_cast<std::uint32_t>(*report.refused_edit) : none);
     out.text("command", command);
     out.list("refused", report.refused.size());
-    for (const refused_image& r : report.refused) {
-        out.text("path", r.path.string());
-        out.text("why", r.why);
-    }
+    for (const wad_error& e : report.refused) put_fault(out, e);
     out.list("textures", report.textures.size());
     for (const made_texture& t : report.textures) {
         out.text("name", t.name);
@@ -70,23 +78,17 @@ std::vector<named_image> images_named(const std::vector<std::filesystem::path>& 
     return images;
 }
 
-// Why each image is refused, where its name is another's.
-std::vector<std::string> twins_refused(const std::vector<named_image>& images) {
+// Each image's twin, refused with it for its name, as its place given;
+// none where it has none.
+std::vector<std::uint32_t> twins_given(const std::vector<named_image>& images) {
     std::vector<std::string> names;
     for (const named_image& image : images) names.push_back(image.texture);
-    std::vector<std::string> refused(images.size());
-    // Each of the two, the other named.
-    const auto refuse = [&](std::size_t one, std::size_t other) {
-        wad_error e(fault::image_name_repeated, file_role::source);
-        e.path = images[one].file;
-        e.other = images[other].file;
-        refused[one] = "\"" + images[one].file + "\"" + refusal_text(e);
-    };
+    std::vector<std::uint32_t> twins(images.size(), none);
     for (const auto& [later, earlier] : twins_of(names)) {
-        refuse(earlier, later);
-        refuse(later, earlier);
+        twins[earlier] = static_cast<std::uint32_t>(images[later].given);
+        twins[later] = static_cast<std::uint32_t>(images[earlier].given);
     }
-    return refused;
+    return twins;
 }
 
 // Pictures drawn as Half-Life's where the request's wad3 is 1, Quake's in
@@ -137,14 +139,14 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const std::uint8_t* byt
     const std::vector<named_image> images = images_named(read_paths(in, "files"));
     const std::string report_path = in.text("report");
     in.finish();
-    const std::vector<std::string> refused = twins_refused(images);
+    const std::vector<std::uint32_t> twins = twins_given(images);
     report_writer out(image_names_report_fields);
     out.list("images", images.size());
     for (std::size_t k = 0; k < images.size(); ++k) {
         out.u32("given", static_cast<std::uint32_t>(images[k].given));
         out.text("texture", images[k].texture);
         out.text("file", images[k].file);
-        out.text("refused", refused[k]);
+        out.u32("twin", twins[k]);
     }
     return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 2;
 }

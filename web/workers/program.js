@@ -820,7 +820,7 @@ export function indexedPictures({ program }) {
  * file's name, and why it is refused where its name is another's.
  * @param {LoadedProgram} loaded
  * @param {{ name: string }[]} images each by its file's name
- * @returns {{ given: number, texture: string, file: string, refused: string }[]}
+ * @returns {import('../data/protocol.js').NamedImage[]}
  */
 export function namedImages({ program }, images) {
     const path = '/image-names';

@@ -9,6 +9,7 @@ import { rebuiltName } from '../data/batch.js';
 import { readImagesReport } from '../data/images.js';
 import { placedNames, readReport } from '../data/merged.js';
 import { readerOf, sameBytes } from '../data/pictures.js';
+import { tables } from '../data/boundary.js';
 
 /** @typedef {import('./program.js').LoadedProgram} LoadedProgram */
 /** @typedef {import('./program.js').PrivateOutput} PrivateOutput */
@@ -200,7 +201,7 @@ export function makeTextures(loaded, files, asked, onConsole) {
     );
     const images = namedImages(loaded, files.images);
     const unmade = { consoleText: '', unreadable: false, output: null, report: null, listing: null, checks: null };
-    const run = images.some((i) => i.refused)
+    const run = images.some((i) => i.twin !== tables.sentinels.none)
         ? { status: 1, ...unmade }
         : runImagesProgram(
               loaded,
