@@ -7,6 +7,8 @@
 #include "png_writer.hpp"
 #include "quake_palette.hpp"
 #include "support/png_bytes.hpp"
+#include "support/repack_cases.hpp"
+#include "support/wad_bytes.hpp"
 #include "texture_convert.hpp"
 #include "texture_maker.hpp"
 #include "wad_error.hpp"
@@ -435,3 +437,28 @@ TEST(ConvertTexture, RefusesWhatHoldsNoTexture) {
     const std::vector<std::byte> half_life = *tarvelin::wad3_texture_of(quake, palette);
     EXPECT_FALSE(tarvelin::wad2_texture_of(std::span(half_life).first(quake.size() + 100), palette, false));
 }
+
+namespace {
+
+// The archive's own palette, which its Quake pictures are drawn with by
+// default: the first entry named "palette", letter case aside, of 768
+// uncompressed bytes of type 0x40; none otherwise.
+TEST(OwnPalette, IsTheFirstPaletteLumpOfItsKind) {
+    const std::string own(768, '\x07');
+    archive_source source = wadtest::source_with(wadtest::packed_wad(
+        {{"WALL", "1234"}, {"PaLeTtE", own, 0x40}, {"palette", std::string(768, '\x09'), 0x40}}));
+    read_source_directory(source);
+    const auto palette = own_palette_of(source);
+    ASSERT_TRUE(palette);
+    EXPECT_EQ(std::string(palette->begin(), palette->end()), own);
+    for (const wadtest::lump& other : {wadtest::lump{"palette", std::string(767, '\1'), 0x40},
+                                       wadtest::lump{"palette", std::string(768, '\1'), 0x44},
+                                       wadtest::lump{"palette", std::string(768, '\1'), 0x40, 0, 1}}) {
+        archive_source without = wadtest::source_with(wadtest::packed_wad({other}));
+        read_source_directory(without);
+        EXPECT_FALSE(own_palette_of(without)) << other.data.size() << " " << int{other.type};
+        EXPECT_EQ(archive_palette(without), quake_palette);
+    }
+}
+
+}  // namespace

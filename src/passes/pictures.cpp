@@ -114,7 +114,7 @@ bool is_conchars(const dir_entry& entry) {
 
 }  // namespace
 
-std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
+std::optional<std::array<std::uint8_t, 768>> own_palette_of(const archive_source& source) {
     for (std::uint32_t i = 0; i < entry_count(source); ++i) {
         const dir_entry e = entry_of(source, i);
         if (folded(name_of(e)) == "palette" && e.type == palette_lump_type &&
@@ -125,7 +125,11 @@ std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
             return palette;
         }
     }
-    return quake_palette;
+    return std::nullopt;
+}
+
+std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
+    return own_palette_of(source).value_or(quake_palette);
 }
 
 picture_options default_picture_options(const archive_source& source) {

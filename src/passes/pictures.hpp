@@ -30,9 +30,13 @@ struct picture_options {
     std::array<std::uint8_t, 768> palette{};  // Quake's pictures'
 };
 
+// The archive's own palette: its first entry named "palette" (ASCII
+// case-blind) of type 0x40, 768 bytes and uncompressed; none where it has
+// none.
+std::optional<std::array<std::uint8_t, 768>> own_palette_of(const archive_source& source);
+
 // The palette Quake's pictures of the archive are drawn with unless the
-// user chooses one: its first entry named "palette" (ASCII case-blind) of
-// type 0x40, 768 bytes and uncompressed; else Quake's.
+// user chooses one: its own, else Quake's.
 std::array<std::uint8_t, 768> archive_palette(const archive_source& source);
 
 // The options an archive's pictures are drawn with by default: Half-Life's

@@ -205,14 +205,11 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
         runner
             .merge(asked, (bytes) => run === latest && view.grow(bytes))
             .then(
-                async ({ result, here }) => {
-                    // Each archive's palette, as its own view draws it.
-                    const drawnWith = await Promise.all(
-                        readFrom(result, map, archives).map((file, k) => paletteFor(result.listings[k] ?? [], file)),
-                    );
-                    const written = result.output && (await paletteFor([], result.output));
+                ({ result, here }) => {
                     if (run !== latest) return;
-                    palettes = drawnWith;
+                    // Each archive's palette, as its own view draws it.
+                    palettes = readFrom(result, map, archives).map((_, k) => paletteFor(result.palettes[k] ?? null));
+                    const written = result.output && paletteFor(null);
                     showResult(result, here, written);
                 },
                 (error) => {

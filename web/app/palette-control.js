@@ -1,7 +1,7 @@
 // @ts-check
 // The palette the user chooses for WAD2 pictures, in place of the
 // archive's own or Quake's: a 768-byte file, or a plain refusal.
-import { defaultPalette, paletteSize, readerOf } from '../data/pictures.js';
+import { paletteSize } from '../data/pictures.js';
 import { quakePalette } from '../quake-palette.js';
 import { palette as paletteText } from '../data/texts.js';
 
@@ -45,14 +45,12 @@ export function paletteControl(input, status, redraw) {
         /**
          * The palette of an archive's WAD2 pictures, as a getter that
          * follows the user's choice: the palette chosen, else the archive's
-         * own palette lump, else Quake's.
-         * @param {import('../data/rows.js').Entry[]} entries the archive's
-         * @param {Blob | Uint8Array} source
-         * @returns {Promise<() => Uint8Array>}
+         * own palette lump, as the program reads it, else Quake's.
+         * @param {Uint8Array | null} own
+         * @returns {() => Uint8Array}
          */
-        async paletteFor(entries, source) {
-            const own = await defaultPalette(entries, readerOf(source), quakePalette);
-            return () => chosen?.bytes ?? own;
+        paletteFor(own) {
+            return () => chosen?.bytes ?? own ?? quakePalette;
         },
     };
 }

@@ -163,7 +163,7 @@ export function shownArchive(elements, { session, pictures, files, zip, paletteF
         const rebuilt = archive.url ? { url: archive.url, name: session.batch.items[i].output } : null;
         run.ended(result, rebuilt, result.unreadable ? archive.file.name : null);
         if (here) run.add(said.noWorker);
-        const palette = await paletteFor(result.rows, archive.file);
+        const palette = paletteFor(result.palette);
         if (showing !== latestShowing) return;
         const choice = choiceOf(archive, result);
         const showDiffering = showSummary(summary, result, choice);

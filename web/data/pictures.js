@@ -41,30 +41,6 @@ export function typeName(type, wad3) {
 // A palette: 256 RGB triples, 768 bytes.
 export const paletteSize = 768;
 
-// The archive's own palette: the first entry named "palette" (ASCII
-// case-blind) of type 0x40, 768 bytes, uncompressed.
-/** @param {Entry[]} entries */
-export function archivePaletteEntry(entries) {
-    return (
-        entries.find(
-            (e) =>
-                e.name.toLowerCase() === 'palette' && e.type === 0x40 && e.size === paletteSize && e.compression === 0,
-        ) ?? null
-    );
-}
-
-// The palette for an archive's WAD2 pictures unless the user chose one:
-// the archive's own, else Quake's.
-/**
- * @param {Entry[]} entries
- * @param {Read} read
- * @param {Uint8Array} quake
- */
-export async function defaultPalette(entries, read, quake) {
-    const own = archivePaletteEntry(entries);
-    return own ? read(own.offset, paletteSize) : quake;
-}
-
 /**
  * A picture as the program reads it from its hunk: width x height palette
  * indices, the colours they are drawn through (count RGB triples; an index

@@ -73,6 +73,7 @@ export const kind = /** @type {const} */ ({
  * @property {import('./choice.js').Rule} keep the rule that chose the entries kept
  * @property {R} rows
  * @property {Header | null} header
+ * @property {Uint8Array | null} palette the source's own palette, null where it has none
  * @property {number} sourceSize
  * @property {number} seconds
  * @property {boolean} reserved
@@ -109,6 +110,8 @@ export const kind = /** @type {const} */ ({
  * @property {(boolean | undefined)[][]} differing
  * @property {string[]} magics each archive's magic, in the order given ('' where unread), and a
  *     compiled map's
+ * @property {(Uint8Array | null)[]} palettes each archive's own palette, as magics; null where it
+ *     has none
  * @property {Record<string, string>} problems each texture's problems in the merged archive, by its
  *     name there
  */

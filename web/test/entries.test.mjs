@@ -7,7 +7,7 @@ import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { describe, test } from 'node:test';
-import { defaultPalette, isWad3, readerOf } from '../data/pictures.js';
+import { isWad3 } from '../data/pictures.js';
 import { axeViolations, nativeRun, programPictures, root, until, withBrowser } from './browser.mjs';
 import { entriesOf, indices, miptex, pastTheEnd, qpic, wadBytes } from './lumps.mjs';
 
@@ -93,10 +93,11 @@ function shownPictures(page) {
 // thread, as the page draws it.
 async function readerPictures(page, bytes, palette) {
     const entries = entriesOf(bytes);
-    const read = readerOf(new Uint8Array(bytes));
+    // The archive's own palette lump where it has one, else Quake's.
+    const own = entries.find((e) => /^palette$/i.test(e.name) && e.type === 0x40 && e.size === 768);
     const options = {
         wad3: isWad3(bytes.subarray(0, 4).toString('latin1')),
-        palette: palette ?? (await defaultPalette(entries, read, quake)),
+        palette: palette ?? (own ? new Uint8Array(bytes.subarray(own.offset, own.offset + 768)) : quake),
     };
     return programPictures(page, bytes, entries, options);
 }

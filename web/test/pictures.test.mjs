@@ -3,14 +3,14 @@
 // a picture, with the pixels expected computed here from the palette
 // bytes; damaged and compressed lumps give no picture; random and
 // truncated hunks never throw, hang or give a picture past the limit;
-// and, under Node, the archive's palette, the types' names and the bytes
-// compared.
+// and, under Node, the types' names and the bytes compared. Which palette
+// an archive's pictures take by default the program tells (its tests).
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
 import path from 'node:path';
 import { after, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
-import { archivePaletteEntry, defaultPalette, readerOf, sameBytes, typeName } from '../data/pictures.js';
+import { readerOf, sameBytes, typeName } from '../data/pictures.js';
 import { programPictures, withBrowser } from './browser.mjs';
 import { indices, le32, miptex, qpic } from './lumps.mjs';
 
@@ -81,31 +81,6 @@ describe('WAD2', () => {
         const picture = await pictureOf({ name: 'WALL', type: 0x44, data: miptex(16, 8, level0) }, wad2);
         assert.deepEqual([picture.width, picture.height], [16, 8]);
         assert.deepEqual(picture.rgba, expected(level0, quake, 256));
-    });
-
-    test("the archive's own palette lump comes before Quake's, the first of its name only", async () => {
-        const own = Array.from({ length: 768 }, (_, i) => (i * 7) % 256);
-        const level0 = indices(64);
-        const { bytes, read, entries } = archive([
-            { name: 'WALL', type: 0x44, data: miptex(8, 8, level0) },
-            { name: 'PaLeTtE', type: 0x40, data: own },
-            { name: 'palette', type: 0x40, data: new Array(768).fill(9) },
-        ]);
-        assert.equal(archivePaletteEntry(entries), entries[1]);
-        const palette = await defaultPalette(entries, read, quake);
-        const picture = await readPicture(entries[0], bytes, { wad3: false, palette });
-        assert.deepEqual(picture.rgba, expected(level0, own, 256));
-    });
-
-    test("a palette entry that is not 768 uncompressed bytes of type 0x40 is not the archive's palette", async () => {
-        for (const lump of [
-            { type: 0x40, data: new Array(767).fill(1) },
-            { type: 0x44, data: new Array(768).fill(1) },
-            { type: 0x40, data: new Array(768).fill(1), compression: 1 },
-        ]) {
-            const { read, entries } = archive([{ name: 'palette', ...lump }]);
-            assert.equal(await defaultPalette(entries, read, quake), quake);
-        }
     });
 
     test('a chosen palette draws the same indices in its colours', async () => {

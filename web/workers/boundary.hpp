@@ -62,6 +62,7 @@ inline constexpr field listing_report_fields[] = {
     {"entryCount", u32},
     {"dirOffset", u32},
     {"present", u32},
+    {"palette", bytes},  // its own palette lump's colours (pictures.hpp), empty where it has none
     {"entries", columns, listed_fields},
     {"repeated", columns, repeated_fields},
     {"pastEnd", columns, past_end_fields},

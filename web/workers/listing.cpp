@@ -5,6 +5,7 @@
 #include "archive_source.hpp"
 #include "boundary.hpp"
 #include "bsp_reader.hpp"
+#include "pictures.hpp"
 #include "report_writer.hpp"
 #include "request_reader.hpp"
 #include "tarvelin.hpp"
@@ -125,6 +126,9 @@ void write_listing(const char* archive, const char* listing_path, bool compiled_
     report.u32("entryCount", source.header.entry_count);
     report.u32("dirOffset", source.header.dir_offset);
     report.u32("present", present);
+    const std::optional<std::array<std::uint8_t, 768>> palette = own_palette_of(source);
+    report.bytes("palette",
+                 palette ? std::span<const std::uint8_t>(*palette) : std::span<const std::uint8_t>{});
     put_entries(report, source, copies, repeated, past);
     const std::string bytes = std::move(report).finish();
     write_report_file(listing_path, bytes.data(), bytes.size());

@@ -16,7 +16,10 @@ import { problemsAt } from '../data/rows.js';
 /** @typedef {import('../tarvelin.js').TarvelinModule} TarvelinModule */
 /** @typedef {import('../data/rows.js').Entry} Entry */
 /** @typedef {import('../data/protocol.js').Header} Header */
-/** @typedef {Header & { entries: Entry[] }} Listing an archive's header and its entries */
+/**
+ * An archive's header, its own palette (null where it has none) and its entries.
+ * @typedef {Header & { palette: Uint8Array | null, entries: Entry[] }} Listing
+ */
 
 /**
  * Where the console text goes: write takes the program's writes, hand
@@ -103,7 +106,7 @@ function listArchive(program, archive, compiledOnly = false) {
     if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const { entries, repeated, pastEnd, ...header } = readReport(bytes, 'listing');
+    const { entries, repeated, pastEnd, palette, ...header } = readReport(bytes, 'listing');
     const { offset, size, type, compression, name } = entries;
     /** @type {Entry[]} */
     const read = [];
@@ -113,7 +116,7 @@ function listArchive(program, archive, compiledOnly = false) {
         read[i].compilersCopy = repeated.compilersCopy[k];
     });
     pastEnd.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => (read[i].pastEnd = pastEnd.bytes[k]));
-    return { ...header, entries: read };
+    return { ...header, palette: palette.length ? palette : null, entries: read };
 }
 
 /**

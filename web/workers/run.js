@@ -67,6 +67,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         keep: keep.rule,
         rows,
         header,
+        palette: listed?.palette ?? null,
         sourceSize,
         seconds: run.seconds,
         reserved: run.reserved,
@@ -144,6 +145,7 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         differing: report ? await differingCopies(report, sources, listings) : [],
         problems: run.problems,
         magics: listed.map((listing) => listing?.magic ?? ''),
+        palettes: listed.map((listing) => listing?.palette ?? null),
     };
 }
 
