@@ -53,6 +53,7 @@ TEST(Boundary, ColumnsHoldNamesByTheirLength) {
     report_writer out(listing_report_fields);
     out.text("magic", "WAD2");
     for (const char* field : {"entryCount", "dirOffset", "present"}) out.u32(field, 1);
+    out.bytes("palette", "");
     out.list("entries", 1);
     out.u32("offset", 12);
     out.u32("size", 3);
@@ -61,11 +62,13 @@ TEST(Boundary, ColumnsHoldNamesByTheirLength) {
     out.entry_name("name", "sky");
     out.list("repeated", 0);
     out.list("pastEnd", 0);
-    EXPECT_EQ(std::move(out).finish(), "\4\0\0\0WAD2\1\0\0\0\1\0\0\0\1\0\0\0\1\0\0\0"s +
-                                           "\x0c\0\0\0\3\0\0\0\x44\0\3sky"s + "\0\0\0\0\0\0\0\0"s);
+    out.list("animations", 0);
+    EXPECT_EQ(std::move(out).finish(), "\4\0\0\0WAD2\1\0\0\0\1\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0"s +
+                                           "\x0c\0\0\0\3\0\0\0\x44\0\3sky"s + std::string(12, '\0'));
     report_writer long_name(listing_report_fields);
     long_name.text("magic", "WAD2");
     for (const char* field : {"entryCount", "dirOffset", "present"}) long_name.u32(field, 1);
+    long_name.bytes("palette", "");
     long_name.list("entries", 1);
     for (const char* field : {"offset", "size"}) long_name.u32(field, 0);
     for (const char* field : {"type", "compression"}) long_name.u8(field, 0);

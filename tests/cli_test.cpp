@@ -342,6 +342,18 @@ std::string console_text(std::string text, bool crlf) {
     return text;
 }
 
+// Runs the tool as run says. Under a heavy load wine now and then ends a
+// run with its status but nothing of the program's output, the banner
+// included, which the program always writes first; such a run is run once
+// more.
+wadtest::child_result run_tool(const wadtest::child_command& run, const tool_command& tool) {
+    wadtest::child_result r = wadtest::run_child(run);
+    if (tool.windows && !run.close_stdin_stdout && wadtest::read_file(run.stdout_path).empty() &&
+        wadtest::read_file(run.stderr_path).empty())
+        r = wadtest::run_child(run);
+    return r;
+}
+
 // The work folder as the tool names it, with a separator behind: wine
 // shows the Unix root as drive Z:.
 std::string spelled_folder(const fs::path& folder, const tool_command& tool) {
@@ -509,7 +521,7 @@ TEST_P(CommandLine, MatchesExpectedRun) {
                                .close_stdin_stdout = c.closed_streams,
                                .address_limit = c.address_limit};
     for (const std::string& a : c.args) run.argv.push_back(expand(a, folder));
-    const wadtest::child_result r = wadtest::run_child(run);
+    const wadtest::child_result r = run_tool(run, tool);
 
     const std::string expected_output = c.closed_streams ? "" : banner + expand(c.output, folder);
     EXPECT_EQ(wadtest::read_file(logs / "out"), console_text(expected_output, tool.windows));
@@ -611,7 +623,7 @@ void expect_run(const folder_case& c, const fs::path& root, tool_command tool, c
                                .stdout_path = logs / "out",
                                .stderr_path = logs / "err"};
     for (const std::string& a : c.args) run.argv.push_back(expand(a, folder));
-    const wadtest::child_result r = wadtest::run_child(run);
+    const wadtest::child_result r = run_tool(run, tool);
 
     EXPECT_EQ(wadtest::read_file(logs / "out"), console_text(expand(c.output, folder), tool.windows));
     EXPECT_EQ(r.status, c.status);

@@ -1,6 +1,7 @@
 #include "archive_io.hpp"
 #include "miptex.hpp"
 #include "name_index.hpp"
+#include "names.hpp"
 #include "support/temp_stream.hpp"
 #include "support/wad_bytes.hpp"
 
@@ -136,6 +137,20 @@ TEST(CopyName, DropsBytesBehindTheTerminator) {
         copy_name(copy, source);
         EXPECT_EQ(copy.name, name_of(expected)) << from;
     }
+}
+
+// As the engines play them: each frame's first entry, letter case aside,
+// from +0 (or +a) up to the first missing; the alternates apart; a later
+// copy named with them; one frame, or none from +0, no animation.
+TEST(Animations, PlayEachFramesFirstCopyUpToTheFirstMissing) {
+    const std::vector<std::string> names = {"+1btn", "+0BTN",  "+aBtn", "+2btn", "+1btn", "+bbtn",
+                                            "+4btn", "+0lone", "+1gap", "+2gap", "wall"};
+    const std::vector<animation> all = animations_of(names);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(all[0].frames, (std::vector<std::uint32_t>{1, 0, 3}));
+    EXPECT_EQ(all[0].named, (std::vector<std::uint32_t>{0, 1, 3, 4, 6}));
+    EXPECT_EQ(all[1].frames, (std::vector<std::uint32_t>{2, 5}));
+    EXPECT_EQ(all[1].named, (std::vector<std::uint32_t>{2, 5}));
 }
 
 TEST(ReadHeader, NeedsTwelveBytes) {

@@ -1,6 +1,7 @@
 #include "names.hpp"
 
 #include <algorithm>
+#include <map>
 
 namespace tarvelin {
 
@@ -110,6 +111,46 @@ std::string name_from_file(std::string_view stem) {
     }
     if (!stem.empty() && stem.front() == '#') name.front() = '*';
     return name;
+}
+
+std::vector<std::string> animation_of(const std::string& key) {
+    if (key.size() < 2 || key[0] != '+') return {};
+    const char frame = key[1];
+    if (!((frame >= '0' && frame <= '9') || (frame >= 'a' && frame <= 'j'))) return {};
+    std::vector<std::string> names;
+    for (const char f : std::string_view("0123456789abcdefghij"))
+        names.push_back('+' + std::string(1, f) + key.substr(2));
+    return names;
+}
+
+std::vector<animation> animations_of(std::span<const std::string> names) {
+    // Each frame name's first entry, and every entry so named, by the
+    // animation's rest and whether it counts in letters.
+    struct frames_named {
+        std::map<char, std::uint32_t> first;
+        std::vector<std::uint32_t> named;
+    };
+    std::map<std::pair<std::string, bool>, frames_named> found;
+    for (std::uint32_t i = 0; i < names.size(); ++i) {
+        const std::string key = folded(names[i]);
+        if (animation_of(key).empty()) continue;
+        frames_named& f = found[{key.substr(2), key[1] >= 'a'}];
+        f.first.try_emplace(key[1], i);
+        f.named.push_back(i);
+    }
+    std::vector<animation> all;
+    for (const auto& [which, f] : found) {
+        animation a;
+        for (const char step : std::string_view(which.second ? "abcdefghij" : "0123456789")) {
+            const auto at = f.first.find(step);
+            if (at == f.first.end()) break;
+            a.frames.push_back(at->second);
+        }
+        if (a.frames.size() < 2) continue;
+        a.named = f.named;
+        all.push_back(std::move(a));
+    }
+    return all;
 }
 
 }  // namespace tarvelin

@@ -42,18 +42,6 @@ texture_source source_of(std::string name, texture_reason reason, const holders&
     return taking_last(std::move(name), reason, found->second);
 }
 
-// "+0name" to "+9name" and "+aname" to "+jname" for an animated name the
-// map uses, frames or alternates alike; nothing for another name.
-std::vector<std::string> animation_of(const std::string& key) {
-    if (key.size() < 2 || key[0] != '+') return {};
-    const char frame = key[1];
-    if (!((frame >= '0' && frame <= '9') || (frame >= 'a' && frame <= 'j'))) return {};
-    std::vector<std::string> names;
-    for (const char f : std::string_view("0123456789abcdefghij"))
-        names.push_back('+' + std::string(1, f) + key.substr(2));
-    return names;
-}
-
 }  // namespace
 
 std::vector<texture_source> choose_named(const std::vector<std::string>& names,

@@ -5,7 +5,7 @@
 // every picture gives it. The focus goes back to the row that opened it,
 // in whichever table is shown by then.
 import { label } from '../data/texts.js';
-import { animationFrames, frameMilliseconds, skyLayers } from '../data/pictures.js';
+import { frameMilliseconds, skyLayers } from '../data/pictures.js';
 import { drawLarger, offerPng, playFrames, showCopies, showLarger, showSky } from '../views/larger.js';
 import { archiveShown } from './session.js';
 
@@ -100,7 +100,7 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
             drawLarger(larger, context.canvas);
             canvas = context.canvas;
         }
-        const frames = animationFrames(rows, rows[i].name);
+        const frames = rows[i].frames ?? [];
         if (frames.length > 1) {
             const read = await pictures.read(
                 frames.map((j) => rows[j]),

@@ -27,7 +27,7 @@ export const requests = Object.freeze({
 
 /** @type {Readonly<Record<string, Fields>>} */
 export const reports = Object.freeze({
-    listing: [['magic', 'text'], ['entryCount', 'u32'], ['dirOffset', 'u32'], ['present', 'u32'], ['palette', 'bytes'], ['entries', 'columns', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['repeated', 'columns', [['entry', 'u32'], ['compilersCopy', 'u32']]], ['pastEnd', 'columns', [['entry', 'u32'], ['bytes', 'u32']]]],
+    listing: [['magic', 'text'], ['entryCount', 'u32'], ['dirOffset', 'u32'], ['present', 'u32'], ['palette', 'bytes'], ['entries', 'columns', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['repeated', 'columns', [['entry', 'u32'], ['compilersCopy', 'u32']]], ['pastEnd', 'columns', [['entry', 'u32'], ['bytes', 'u32']]], ['animations', 'list', [['frames', 'u32s'], ['named', 'u32s']]]],
     run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s'], ['keptCopies', 'u32s']],
     checks: [['checks', 'columns', [['problems', 'u8'], ['width', 'u32'], ['height', 'u32'], ['fullbright', 'u32']]]],
     merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['key', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]]],

@@ -59,11 +59,12 @@ export function groupsOf(entries) {
  */
 
 /**
- * The copy map compilers read of group g in the original: its last.
- * @param {Groups} choice
+ * The copy map compilers read of group g in the original, as the program
+ * lists it for each of the group's entries.
+ * @param {Choice} choice
  * @param {number} g
  */
-export const compilersCopy = (choice, g) => choice.groups[g][choice.groups[g].length - 1];
+export const compilersCopy = (choice, g) => /** @type {number} */ (choice.entries[choice.groups[g][0]].compilersCopy);
 
 /**
  * The choice as a run of the program left it: the rule it ran by, and

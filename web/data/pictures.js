@@ -200,38 +200,6 @@ export function readerOf(source) {
     };
 }
 
-/**
- * The frames of the animation whose frame name is, as the engine plays
- * them: the names "+0rest" to "+9rest" (or the alternates "+arest" to
- * "+jrest"), letter case aside, the first entry of each, in order from
- * "+0" (or "+a") up to the first missing; each its place among entries.
- * None where name is no frame of an animation.
- * @param {{ name: string }[]} entries
- * @param {string} name
- * @returns {number[]}
- */
-export function animationFrames(entries, name) {
-    const key = name.toLowerCase();
-    const match = /^\+([0-9a-j])/.exec(key);
-    if (!match) return [];
-    const steps = /[0-9]/.test(match[1]) ? '0123456789' : 'abcdefghij';
-    const rest = key.slice(2);
-    /** @type {Map<string, number>} */
-    const first = new Map();
-    entries.forEach((entry, i) => {
-        const entryKey = entry.name.toLowerCase();
-        if (entryKey.length >= 2 && entryKey[0] === '+' && entryKey.slice(2) === rest && !first.has(entryKey[1]))
-            first.set(entryKey[1], i);
-    });
-    const frames = [];
-    for (const step of steps) {
-        const i = first.get(step);
-        if (i === undefined) break;
-        frames.push(i);
-    }
-    return frames;
-}
-
 // Quake plays an animated texture at five frames a second; Half-Life at ten.
 /** @param {boolean} wad3 */
 export const frameMilliseconds = (wad3) => (wad3 ? 100 : 200);

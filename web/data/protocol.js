@@ -229,11 +229,12 @@ export const kind = /** @type {const} */ ({
 
 /**
  * The rows as columns: a million rows took the page's thread 1.7 s to
- * receive as objects. Names and the case twins' lists go as they are; the
- * rest in typed arrays, transferred.
+ * receive as objects. Names, the case twins' lists and the animations'
+ * frames go as they are; the rest in typed arrays, transferred.
  * @typedef {object} PackedRows
  * @property {string[]} names
  * @property {[number, string[]][]} caseTwins
+ * @property {[number, number[]][]} frames
  * @property {Uint32Array} offset
  * @property {Uint32Array} size
  * @property {Uint8Array} type
@@ -261,6 +262,7 @@ export function packRows(rows) {
     const packed = {
         names: rows.map((row) => row.name),
         caseTwins: [],
+        frames: [],
         offset: new Uint32Array(n),
         size: new Uint32Array(n),
         type: new Uint8Array(n),
@@ -282,6 +284,7 @@ export function packRows(rows) {
         packed.pastEnd[i] = row.pastEnd ?? 0;
         packed.compilersCopy[i] = row.compilersCopy ?? noCopy;
         if (row.caseTwins) packed.caseTwins.push([i, row.caseTwins]);
+        if (row.frames) packed.frames.push([i, row.frames]);
     });
     return packed;
 }
@@ -329,6 +332,7 @@ export function unpackRows(packed) {
         return row;
     });
     for (const [i, twins] of packed.caseTwins) rows[i].caseTwins = twins;
+    for (const [i, frames] of packed.frames) rows[i].frames = frames;
     return rows;
 }
 

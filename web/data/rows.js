@@ -21,6 +21,8 @@ import { lowerAscii } from './names.js';
  * @property {number} [pastEnd] how many of its hunk's bytes lie past the end of the source, where
  *     some do
  * @property {number} [from] where entries of several archives are read: the archive's place
+ * @property {number[]} [frames] where it is named as a frame of an animation of two frames or
+ *     more: the animation's entries (from 0) in the order the engines play them
  */
 
 /**

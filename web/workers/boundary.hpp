@@ -57,6 +57,8 @@ inline constexpr field listed_fields[] = {
 };
 inline constexpr field repeated_fields[] = {{"entry", u32}, {"compilersCopy", u32}};
 inline constexpr field past_end_fields[] = {{"entry", u32}, {"bytes", u32}};
+// An animation, as the engines play it (names.hpp).
+inline constexpr field animation_fields[] = {{"frames", u32s}, {"named", u32s}};
 inline constexpr field listing_report_fields[] = {
     {"magic", text},
     {"entryCount", u32},
@@ -66,6 +68,7 @@ inline constexpr field listing_report_fields[] = {
     {"entries", columns, listed_fields},
     {"repeated", columns, repeated_fields},
     {"pastEnd", columns, past_end_fields},
+    {"animations", list, animation_fields},
 };
 
 // tarvelin_run: what the repack pass did.

@@ -5,6 +5,7 @@
 #include "archive_source.hpp"
 #include "boundary.hpp"
 #include "bsp_reader.hpp"
+#include "names.hpp"
 #include "pictures.hpp"
 #include "report_writer.hpp"
 #include "request_reader.hpp"
@@ -130,6 +131,17 @@ void write_listing(const char* archive, const char* listing_path, bool compiled_
     report.bytes("palette",
                  palette ? std::span<const std::uint8_t>(*palette) : std::span<const std::uint8_t>{});
     put_entries(report, source, copies, repeated, past);
+    // Only a frame's name is of any animation: the others stay empty, which
+    // costs a million entries nothing to hold.
+    std::vector<std::string> names(entry_count(source));
+    for (std::uint32_t i = 0; i < entry_count(source); ++i)
+        if (const dir_entry e = entry_of(source, i); e.name[0] == '+') names[i] = name_of(e);
+    const std::vector<animation> animations = animations_of(names);
+    report.list("animations", animations.size());
+    for (const animation& a : animations) {
+        report.u32s("frames", a.frames);
+        report.u32s("named", a.named);
+    }
     const std::string bytes = std::move(report).finish();
     write_report_file(listing_path, bytes.data(), bytes.size());
 }

@@ -106,7 +106,7 @@ function listArchive(program, archive, compiledOnly = false) {
     if (listed !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const { entries, repeated, pastEnd, palette, ...header } = readReport(bytes, 'listing');
+    const { entries, repeated, pastEnd, palette, animations, ...header } = readReport(bytes, 'listing');
     const { offset, size, type, compression, name } = entries;
     /** @type {Entry[]} */
     const read = [];
@@ -116,6 +116,7 @@ function listArchive(program, archive, compiledOnly = false) {
         read[i].compilersCopy = repeated.compilersCopy[k];
     });
     pastEnd.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => (read[i].pastEnd = pastEnd.bytes[k]));
+    for (const { frames, named } of animations) for (const i of named) read[i].frames = Array.from(frames);
     return { ...header, palette: palette.length ? palette : null, entries: read };
 }
 
