@@ -46,11 +46,12 @@ void read_source_directory(archive_source& source) {
     }
 }
 
-archive_source made_source(const std::filesystem::path& path, const std::array<char, 4>& magic,
-                           std::span<const dir_entry> entries, hunk_maker make) {
+archive_source made_source(const std::filesystem::path& path, bool wad3, std::span<const dir_entry> entries,
+                           hunk_maker make) {
     archive_source source;
+    source.kind = source_kind::made;
     source.path = path;
-    source.header = {magic, static_cast<std::uint32_t>(entries.size()), 0};
+    source.wad3 = wad3;
     source.table = table_of(entries);
     source.make = std::move(make);
     return source;

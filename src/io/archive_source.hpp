@@ -1,10 +1,12 @@
-// An archive read from: its file open for binary reading, its header, its
-// directory's entries decoded as they are asked for, and the bytes the
-// file holds; or entries no file holds, each hunk made as it is written
-// (images made into textures). The repack pass, the merge, the choice of a
-// merge's entries and the page's listing all read archives through it.
-// Each kind has its maker: read_archive_source (an archive file),
-// compiled_map_source (bsp_reader.hpp) and made_source.
+// A source of entries, tagged by its kind: an archive read from (its file
+// open for binary reading, its header, its directory's entries decoded as
+// they are asked for, and the bytes the file holds); a compiled map's
+// textures (its file, and an entry for each texture it holds, no header of
+// its own); or entries no file holds, each hunk made as it is written
+// (images made into textures, an archive converted). The repack pass, the
+// merge, the choice of a merge's entries and the page's listing all read
+// sources through it. Each kind has its maker: read_archive_source (an
+// archive file), compiled_map_source (bsp_reader.hpp) and made_source.
 #pragma once
 
 #include "archive_io.hpp"
@@ -25,11 +27,15 @@ namespace tarvelin {
 // Entry's hunk, made as it is written, its entry's sizes its size.
 using hunk_maker = std::function<std::vector<std::byte>(std::uint32_t entry)>;
 
+enum class source_kind : std::uint8_t { archive, compiled_map, made };
+
 struct archive_source {
+    source_kind kind = source_kind::archive;
     std::filesystem::path path;  // which its failures name
     file_ptr file;
-    wad_header header{};
-    dir_table table;  // the directory as it lies on disk, zeros where the file ends first
+    wad_header header{};  // an archive's own; a compiled map and entries made have none
+    bool wad3 = false;    // a compiled map's or entries made: Half-Life's textures
+    dir_table table;      // an archive's directory as it lies on disk, zeros where the file ends first
     // The bytes the file holds, where the reader needs them (a merge tells
     // which hunks reach past the end); none where nobody asked.
     std::optional<std::uint64_t> size;
@@ -37,12 +43,21 @@ struct archive_source {
     hunk_maker make;
 };
 
-// Entries no file holds, under magic, each hunk made by make as it is
-// written; path is what their failures name.
-archive_source made_source(const std::filesystem::path& path, const std::array<char, 4>& magic,
-                           std::span<const dir_entry> entries, hunk_maker make);
+// Entries no file holds, Half-Life's textures where wad3, each hunk made
+// by make as it is written; path is what their failures name.
+archive_source made_source(const std::filesystem::path& path, bool wad3, std::span<const dir_entry> entries,
+                           hunk_maker make);
 
-inline bool is_made(const archive_source& source) noexcept { return static_cast<bool>(source.make); }
+inline bool is_made(const archive_source& source) noexcept { return source.kind == source_kind::made; }
+
+// The magic of an archive of the source's entries: an archive's own, as
+// read; else WAD3 for Half-Life's textures, WAD2 for Quake's.
+inline std::array<char, 4> source_magic(const archive_source& source) noexcept {
+    return source.kind == source_kind::archive ? source.header.magic : magic_for(source.wad3);
+}
+
+// Whether its textures are Half-Life's, each with a palette of its own.
+inline bool is_wad3(const archive_source& source) noexcept { return source_magic(source) == wad3_magic; }
 
 // The file at path, open, nothing read yet. Throws wad_error
 // (source_missing) where it cannot be opened, or is a folder. Every

@@ -182,7 +182,8 @@ archive_source compiled_map_source(const std::filesystem::path& path, bsp_format
         std::vector<dir_entry> entries;
         for (const bsp_texture& t : bsp.textures)
             if (t.in_map) entries.push_back(entry_of_texture(t, wad3));
-        map.header = {magic_for(wad3), static_cast<std::uint32_t>(entries.size()), 0};
+        map.kind = source_kind::compiled_map;
+        map.wad3 = wad3;
         map.table = table_of(entries);
         return map;
     } catch (wad_error& e) {

@@ -10,13 +10,13 @@ namespace tarvelin {
 std::array<char, 4> merged_magic(std::span<const archive_source> sources) {
     if (sources.empty()) return wad2_magic;
     for (std::uint32_t s = 1; s < sources.size(); ++s)
-        if (sources[s].header.magic != sources.front().header.magic) {
+        if (source_magic(sources[s]) != source_magic(sources.front())) {
             wad_error e(fault::mixed_magic, file_role::source);
             e.source = s;
             e.path = sources[s].path;
             throw e;
         }
-    return sources.front().header.magic;
+    return source_magic(sources.front());
 }
 
 namespace {

@@ -133,7 +133,7 @@ std::array<std::uint8_t, 768> archive_palette(const archive_source& source) {
 }
 
 picture_options default_picture_options(const archive_source& source) {
-    const bool wad3 = is_wad3(source.header);
+    const bool wad3 = is_wad3(source);
     return {wad3, wad3 ? quake_palette : archive_palette(source)};
 }
 

@@ -79,7 +79,7 @@ void check_list(const std::optional<entry_list>& listed, std::uint32_t count) {
 // The pass itself; run_repack names the source in what fails.
 void repack(archive_source& source, output_stream& destination, repack_observer& observer,
             const keep_rule& keep) {
-    archive_writer writer = start_archive(destination, source.header.magic);
+    archive_writer writer = start_archive(destination, source_magic(source));
     read_source_directory(source);
     std::vector<std::uint32_t> chosen;
     std::optional<entry_list> listed = keep.listed;

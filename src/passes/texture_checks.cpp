@@ -75,7 +75,7 @@ std::uint64_t fullbright_pixels(const archive_source& source, const dir_entry& e
 }  // namespace
 
 std::optional<texture_check> check_texture(const archive_source& source, const dir_entry& entry) {
-    const bool wad3 = is_wad3(source.header);
+    const bool wad3 = is_wad3(source);
     if (entry.type != miptex_type(wad3) || entry.compression != 0) return std::nullopt;
     texture_check check;
     const std::string name = name_of(entry);

@@ -130,8 +130,8 @@ converted_archive convert_archive(archive_source archive, bool to_wad3, std::spa
     auto held = std::make_shared<archive_source>(std::move(archive));
     std::array<rgb8, 256> colours{};
     std::copy(palette.begin(), palette.end(), colours.begin());
-    converted.source = made_source(
-        path, magic_for(to_wad3), entries, [held, from, colours, to_wad3, fullbright](std::uint32_t k) {
+    converted.source =
+        made_source(path, to_wad3, entries, [held, from, colours, to_wad3, fullbright](std::uint32_t k) {
             const std::vector<std::byte> hunk = hunk_of(*held, from[k]);
             auto texture =
                 to_wad3 ? wad3_texture_of(hunk, colours) : wad2_texture_of(hunk, colours, fullbright);

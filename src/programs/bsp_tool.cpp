@@ -76,7 +76,7 @@ struct edit_counts {
 std::optional<std::vector<std::byte>> fitting_copy(const bsp_texture& t, const open_map& map,
                                                    const archive_source& archive, const pick& p) {
     const bool half_life = map.bsp.format == bsp_format::half_life;
-    if (archive.header.magic != magic_for(half_life)) {
+    if (source_magic(archive) != magic_for(half_life)) {
         print_other_kind(t.name, archive.path);
         return std::nullopt;
     }

@@ -178,7 +178,7 @@ archive_source images_source(const fs::path& path, const std::vector<image_file>
         std::copy(image.name.begin(), image.name.end(), e.name.begin());
         entries.push_back(e);
     }
-    return made_source(path, magic_for(rules.wad3), entries,
+    return made_source(path, rules.wad3, entries,
                        [images, rules](std::uint32_t k) { return texture_from(images[k], rules); });
 }
 
@@ -257,7 +257,7 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
             in.source = read_archive_source(path);
             in.gave_nothing = why_nothing_taken(in.source);
             if (in.gave_nothing) print_nothing_taken(path, *in.gave_nothing);
-            if (in.source.header.magic != magic_for(r.wad3))
+            if (source_magic(in.source) != magic_for(r.wad3))
                 in.source = converted_source(std::move(in.source), r, rules, in.converted_sizes);
             return in;
         }
@@ -677,7 +677,7 @@ void write_file_whole(const fs::path& path, const std::string& bytes) {
 
 int export_for_engines(const engines_request& r) {
     const archive_source source = read_texture_archive(r.wad);
-    if (is_wad3(source.header)) fail_on(fault::engines_half_life, file_role::source, r.wad);
+    if (is_wad3(source)) fail_on(fault::engines_half_life, file_role::source, r.wad);
     picture_options options = default_picture_options(source);
     if (r.palette) options.palette = palette_bytes(palette_of(r.palette));
     // Every name's file first, so that two of one file refuse the run

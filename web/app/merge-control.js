@@ -149,7 +149,10 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
         if (url) view.say(writtenLine(result, map !== null));
         if (here) view.add(outcome.noWorker);
         head.show(result, map !== null);
-        if (map && isCompiled(map.name)) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
+        // The program read the map as a compiled one where it listed its textures.
+        const compiled = result.mapPlace >= 0;
+        about.textContent = aboutText(compiled);
+        if (map && compiled) bsp.show(map, archives, isWad3(result.magics.at(-1) ?? ''));
         else bsp.hide();
         // The save line, which stays while a merge is shown, takes the archive written in hand,
         // and saves a map's.
@@ -184,6 +187,9 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
             )?.focus();
     }
 
+    /** @param {boolean} compiled whether the map is a compiled one */
+    const aboutText = (compiled) => (!map ? said.plainAbout : compiled ? said.compiledAbout : said.mapAbout);
+
     /** Merges the archives as they stand now, ending the merge going on. */
     function merge() {
         const run = ++latest;
@@ -193,7 +199,8 @@ export function mergeControl(elements, { runner, pictures, zip, paletteFor, clos
         const first = map ?? archives[0];
         const outputName = map ? mapArchiveName(map.name) : mergedName(first?.name ?? 'archives.wad');
         heading.textContent = map ? said.mapHeading(map.name) : said.plainHeading(archives.length);
-        about.textContent = !map ? said.plainAbout : isCompiled(map.name) ? said.compiledAbout : said.mapAbout;
+        // Told by the map's name while the run goes on, and by the program once it has read it.
+        about.textContent = aboutText(map !== null && isCompiled(map.name));
         keepChoice.value = ticks.any() ? 'chosen' : rule;
         const asked = {
             map,

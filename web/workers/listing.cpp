@@ -64,7 +64,7 @@ std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool co
 }
 
 // How many of the hunk's bytes lie past the end of the file, which the
-// tool copies as zeros; none for a texture of a compiled map, read whole.
+// tool copies as zeros; none for an entry made, which no file holds.
 std::uint32_t past_end(const archive_source& source, const dir_entry& e) {
     if (is_made(source)) return 0;
     const std::uint64_t end = std::uint64_t{e.data_offset} + e.stored_size, size = source.size.value_or(0);
@@ -123,8 +123,11 @@ void write_listing(const char* archive, const char* listing_path, bool compiled_
     const std::vector<std::uint32_t> repeated = repeated_entries(copies), past = entries_past_end(source);
     web::report_writer report(web::listing_report_fields);
     report.reserve(32 + 16 * std::size_t{entry_count(source)} + 8 * (repeated.size() + past.size()));
-    report.text("magic", std::string_view(source.header.magic.data(), 4));
-    report.u32("entryCount", source.header.entry_count);
+    const std::array<char, 4> magic = source_magic(source);
+    report.text("magic", std::string_view(magic.data(), magic.size()));
+    // A compiled map's textures, as many as it holds.
+    report.u32("entryCount",
+               source.kind == source_kind::archive ? source.header.entry_count : entry_count(source));
     report.u32("dirOffset", source.header.dir_offset);
     report.u32("present", present);
     const std::optional<std::array<std::uint8_t, 768>> palette = own_palette_of(source);
