@@ -262,3 +262,42 @@ test('random and truncated hunks', async () => {
         }
     }
 });
+
+// The picture reader keeps one program from one request to the next: the
+// second's pictures are those a program of its own reads, whatever the
+// first left (an archive of other bytes at the same offsets, other options).
+test('a program reused by two requests leaves nothing of the first in the second', async () => {
+    const first = archive([
+        { name: 'WALL', type: 0x43, data: miptex(16, 16, indices(256), new Array(768).fill(7)) },
+        { name: 'PIC', type: 0x42, data: qpic(8, 8, indices(64), new Array(30).fill(3)) },
+    ]);
+    const second = archive([
+        { name: 'WALL', type: 0x44, data: miptex(8, 8, new Array(64).fill(9)) },
+        { name: 'CUT', type: 0x44, data: miptex(8, 8, indices(64)).slice(0, 60) },
+    ]);
+    const page = await pageOf();
+    const [reused, fresh] = await page.evaluate(
+        async ({ first, second, palette }) => {
+            const { indexedPictures, loadProgram } = await import('./workers/program.js');
+            const createTarvelin = (await import('./tarvelin.js')).default;
+            const reader = () => loadProgram(createTarvelin).then(indexedPictures);
+            const [one, other] = await Promise.all([reader(), reader()]);
+            const asked = { wad3: false, palette: Uint8Array.from(palette) };
+            one.use([Uint8Array.from(first.bytes)]);
+            one.read(first.entries, { wad3: true, palette: new Uint8Array(768) });
+            one.use([Uint8Array.from(second.bytes)]);
+            const plain = (/** @type {any[]} */ pictures) =>
+                pictures.map((p) => p && { ...p, indices: Array.from(p.indices), colours: Array.from(p.colours) });
+            other.use([Uint8Array.from(second.bytes)]);
+            return [plain(one.read(second.entries, asked)), plain(other.read(second.entries, asked))];
+        },
+        {
+            first: { bytes: first.bytes, entries: first.entries },
+            second: { bytes: second.bytes, entries: second.entries },
+            palette: Array.from(quake),
+        },
+    );
+    assert.deepEqual(reused, fresh);
+    assert.equal(fresh[1], null);
+    assert.deepEqual(fresh[0].indices, new Array(64).fill(9));
+});
