@@ -410,6 +410,19 @@ function refusalWords({ why, seen, width, height, other }) {
 }
 
 /**
+ * The faults of an image refused.
+ * @type {Set<number>}
+ */
+const imageRefusals = new Set([
+    faults.imageNotPng,
+    faults.imageDamaged,
+    faults.imageTooLarge,
+    faults.imageSize,
+    faults.imageName,
+    faults.imageNameRepeated,
+]);
+
+/**
  * Why an edit is refused, after its option and its quoted argument.
  * @type {Record<number, string>}
  */
@@ -470,13 +483,7 @@ export const images = {
         const { why, path, other } = fault;
         if (why in editRefusals) return `Error:  ${path} "${other}"${editRefusals[why]}`;
         if (why in fileFailures) return `Error:  ${fileFailures[why](path)}`;
-        return why === faults.imageNotPng ||
-            why === faults.imageDamaged ||
-            why === faults.imageTooLarge ||
-            why === faults.imageSize ||
-            why === faults.imageName
-            ? `Error:  ${images.refusal(fault)}`
-            : null;
+        return imageRefusals.has(why) ? `Error:  ${images.refusal(fault)}` : null;
     },
     /**
      * An input that gave no texture, and why (a code of the program's nothingTaken).

@@ -160,10 +160,10 @@ inline constexpr report_declaration reports[] = {
 };
 
 // The page's requests, each named as its export: tarvelin_<name> takes a
-// request's bytes and their count, and returns its status (judged: its
-// count). report,
-// where a request holds one, is the file its report is written to; a
-// palette is a 768-byte lump, empty for none where a run takes one.
+// request's bytes and their count, and returns its status (judged: how
+// many entries the run going on has judged). report, where a request
+// holds one, is the file its report is written to; a palette of bytes is
+// a 768-byte lump.
 inline constexpr field path_fields[] = {{"path", text}};
 inline constexpr field list_request_fields[] = {{"archive", text}, {"compiledOnly", u8}, {"report", text}};
 // rule: keepRules; kept: with rule chosen, the entries kept, increasing.
@@ -272,7 +272,10 @@ inline constexpr auto problems = [] {
 inline constexpr code sentinels[] = {{"none", none}, {"theMap", the_map}, {"notTexture", not_texture}};
 // The keep rule of tarvelin_run (chosen: the entries listed) and of
 // tarvelin_merge (first and compilers).
-inline constexpr code keep_rules[] = {{"first", 0}, {"compilers", 1}, {"chosen", 2}};
+enum class keep_code : std::uint8_t { first, compilers, chosen };
+inline constexpr code keep_rules[] = {{"first", static_cast<std::uint8_t>(keep_code::first)},
+                                      {"compilers", static_cast<std::uint8_t>(keep_code::compilers)},
+                                      {"chosen", static_cast<std::uint8_t>(keep_code::chosen)}};
 inline constexpr code bsp_edits[] = {{"replace", static_cast<std::uint8_t>(bsp_edit::replace)},
                                      {"embed", static_cast<std::uint8_t>(bsp_edit::embed)},
                                      {"strip", static_cast<std::uint8_t>(bsp_edit::strip)}};

@@ -231,13 +231,13 @@ void put_checks(web::report_writer& report, const archive_source& archive) {
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const std::uint8_t* request, std::uint32_t size) {
     web::request_reader in(web::run_request_fields, request, size);
     const std::string source = in.text("source"), destination = in.text("destination");
-    const std::uint8_t rule = in.u8("rule");
+    const auto rule = static_cast<web::keep_code>(in.u8("rule"));
     const std::vector<std::uint32_t> kept = in.u32s("kept");
     const std::string report_path = in.text("report");
     in.finish();
     keep_rule keep;
-    if (rule == 1) keep.rule = merge_rule::compilers;
-    if (rule == 2) keep.listed = std::span{kept};
+    if (rule == web::keep_code::compilers) keep.rule = merge_rule::compilers;
+    if (rule == web::keep_code::chosen) keep.listed = std::span{kept};
     entries_judged = 0;
     report_taker taken;
     const run_outcome outcome = run_command_line({source, destination}, keep, &taken);

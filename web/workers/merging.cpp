@@ -72,7 +72,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_merge(const std::uint8_t* bytes, st
     if (std::string map = in.text("map"); !map.empty()) request.map = map;
     request.destination = in.text("destination");
     request.given = web::read_paths(in, "archives");
-    request.rule = in.u8("rule") == 1 ? merge_rule::compilers : merge_rule::first;
+    request.rule = static_cast<web::keep_code>(in.u8("rule")) == web::keep_code::compilers
+                       ? merge_rule::compilers
+                       : merge_rule::first;
     request.ticked.resize(in.list("ticked"));
     for (pick& p : request.ticked) p = {in.u32("source"), in.u32("entry")};
     const std::string report_path = in.text("report");

@@ -1,5 +1,5 @@
-// The little-endian reports the page's exports write beside their console
-// text, for the page to read: their fields, and the file they go to.
+// The file a report of the page's exports goes to (its bytes written by
+// report_writer.hpp).
 #pragma once
 
 #include "stream.hpp"
@@ -9,18 +9,6 @@
 #include <string>
 
 namespace tarvelin::web {
-
-inline void put_u32(std::string& out, std::uint32_t value) {
-    for (int shift = 0; shift < 32; shift += 8) out.push_back(static_cast<char>((value >> shift) & 0xff));
-}
-
-inline void put_count(std::string& out, std::size_t n) { put_u32(out, static_cast<std::uint32_t>(n)); }
-
-// Its length, then its bytes.
-inline void put_text(std::string& out, const std::string& text) {
-    put_count(out, text.size());
-    out += text;
-}
 
 // Whether the report's bytes could be written to path.
 inline bool write_report(const char* path, const std::string& bytes) {
