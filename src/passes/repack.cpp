@@ -1,6 +1,7 @@
 #include "repack.hpp"
 
 #include "archive_writer.hpp"
+#include "file_checks.hpp"
 #include "name_index.hpp"
 #include "names.hpp"
 
@@ -107,6 +108,42 @@ void run_repack(archive_source& source, output_stream& destination, repack_obser
         repack(source, destination, observer, keep);
     } catch (wad_error& e) {
         if (e.file == file_role::source) concerns(e, source.path);
+        throw;
+    }
+}
+
+namespace {
+
+void close_both(archive_source& source, output_file& destination) {
+    try {
+        close_source(source.file);
+    } catch (wad_error& e) {
+        concerns(e, source.path);
+        throw;
+    }
+    commit_output(destination);
+}
+
+}  // namespace
+
+void rebuild_archive(const std::filesystem::path& source_path, const std::filesystem::path& destination_path,
+                     const keep_rule& keep, repack_observer& observer) {
+    archive_source source = open_archive_source(source_path);
+    // Opening the destination empties it: if it is the source under another
+    // name, the archive would be gone before it was read.
+    if (same_file(source_path, destination_path)) fail_on(fault::same_file, file_role::both, source_path);
+    output_file destination(destination_path, output_mode::in_place);
+    try {
+        read_source_header(source);
+    } catch (const wad_error&) {
+        close_both(source, destination);
+        throw;
+    }
+    run_repack(source, destination.stream, observer, keep);
+    try {
+        close_both(source, destination);
+    } catch (wad_error& e) {
+        e.mid_progress = true;
         throw;
     }
 }

@@ -8,6 +8,7 @@
 #include "stream.hpp"
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <span>
 
@@ -56,5 +57,14 @@ struct repack_observer {
 // no entries.
 void run_repack(archive_source& source, output_stream& destination, repack_observer& observer,
                 const keep_rule& keep = {});
+
+// The archive at source_path rebuilt into destination_path, written in
+// place (emptied first), keeping what keep says and telling observer of
+// each entry: the rebuild `tarvelin` runs. Refuses (same_file) a
+// destination that is the source under another name before it is
+// emptied. Throws wad_error; a failure met once every entry is told is
+// marked mid_progress.
+void rebuild_archive(const std::filesystem::path& source_path, const std::filesystem::path& destination_path,
+                     const keep_rule& keep, repack_observer& observer);
 
 }  // namespace tarvelin

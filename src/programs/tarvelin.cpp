@@ -1,9 +1,6 @@
 #include "tarvelin.hpp"
 
-#include "archive_source.hpp"
-#include "archive_writer.hpp"
 #include "console_text.hpp"
-#include "file_checks.hpp"
 #include "messages.hpp"
 #include "platform.hpp"
 #include "repack.hpp"
@@ -70,38 +67,6 @@ void report(const wad_error& e, const fs::path& destination_path) {
                 {.destination = &destination_path});
 }
 
-void close_both(archive_source& source, output_file& destination) {
-    try {
-        close_source(source.file);
-    } catch (wad_error& e) {
-        concerns(e, source.path);
-        throw;
-    }
-    commit_output(destination);
-}
-
-void rebuild(const fs::path& source_path, const fs::path& destination_path, const keep_rule& keep,
-             repack_observer& progress) {
-    archive_source source = open_archive_source(source_path);
-    // Opening the destination empties it: if it is the source under another
-    // name, the archive would be gone before it was read.
-    if (same_file(source_path, destination_path)) fail_on(fault::same_file, file_role::both, source_path);
-    output_file destination(destination_path, output_mode::in_place);
-    try {
-        read_source_header(source);
-    } catch (const wad_error&) {
-        close_both(source, destination);
-        throw;
-    }
-    run_repack(source, destination.stream, progress, keep);
-    try {
-        close_both(source, destination);
-    } catch (wad_error& e) {
-        e.mid_progress = true;
-        throw;
-    }
-}
-
 }  // namespace
 
 run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule& keep,
@@ -113,7 +78,7 @@ run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule&
     }
     try {
         console_progress console{stdout};
-        rebuild(args[0], args[1], keep, progress ? *progress : console);
+        rebuild_archive(args[0], args[1], keep, progress ? *progress : console);
     } catch (const wad_error& e) {
         report(e, args[1]);
         return {1, e.stopped_at};
