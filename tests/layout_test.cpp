@@ -199,6 +199,8 @@ struct cut_case {
     bool second_invalid;
 };
 
+// An entry the file ends inside reads as zeros where it lacks bytes, in
+// the directory read whole and alone.
 TEST(ReadDirectory, ZeroFillsWhatTheFileLacks) {
     const cut_case cases[] = {
         {"whole directory", 32, "WALL1", false},         {"cut inside the name", 16 + 4, "WALL", false},
@@ -209,12 +211,18 @@ TEST(ReadDirectory, ZeroFillsWhatTheFileLacks) {
     const std::string second = entry_bytes({.data_offset = 3, .stored_size = 4, .name = "WALL1"});
     for (const auto& c : cases) {
         const auto source = stream_with(header_bytes("WAD2", 2, 12) + first + second.substr(0, c.kept_bytes));
-        const dir_table table = read_directory(source.get(), *read_header(source.get()));
+        const wad_header header = *read_header(source.get());
+        const dir_table table = read_directory(source.get(), header);
         EXPECT_EQ(entry_at(table, 0).name, name_of("FIRST")) << c.what;
         const dir_entry d = entry_at(table, 1);
         EXPECT_EQ(d.name, name_of(c.second_name)) << c.what;
         EXPECT_EQ(is_invalid(d), c.second_invalid) << c.what;
         EXPECT_EQ(d.stored_size, c.kept_bytes >= 8 ? 4u : 0u) << c.what;
+        // The entry read alone, where it lies, as the page's pictures read it.
+        const dir_entry alone = read_entry(source.get(), header, 1);
+        EXPECT_EQ(alone.name, d.name) << c.what;
+        EXPECT_EQ(alone.stored_size, d.stored_size) << c.what;
+        EXPECT_EQ(alone.data_offset, d.data_offset) << c.what;
     }
 }
 

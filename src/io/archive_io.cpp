@@ -27,6 +27,13 @@ dir_table read_directory(std::FILE* source, const wad_header& header) {
     return table;
 }
 
+dir_entry read_entry(std::FILE* source, const wad_header& header, std::uint32_t i) {
+    std::array<std::byte, entry_size> bytes{};
+    read_at(source, std::uint64_t{header.dir_offset} + std::uint64_t{i} * entry_size, bytes.data(),
+            bytes.size());
+    return decode_entry(bytes.data());
+}
+
 dir_table table_of(std::span<const dir_entry> entries) {
     dir_table table;
     table.count = static_cast<std::uint32_t>(entries.size());

@@ -27,6 +27,10 @@ struct dir_table {
 // past the end of the file, or cut short by it, is not an error.
 dir_table read_directory(std::FILE* source, const wad_header& header);
 
+// Entry i of the directory header gives, read where it lies, without the
+// rest: zeros where the file ends before it.
+dir_entry read_entry(std::FILE* source, const wad_header& header, std::uint32_t i);
+
 // A table of entries made in memory (a compiled map's textures), as a
 // directory read from a file holds them. Throws wad_error
 // (directory_memory) where it cannot be had.

@@ -193,4 +193,11 @@ archive_source compiled_map_source(const std::filesystem::path& path, bsp_format
     }
 }
 
+archive_source read_source_of_kind(const std::filesystem::path& path) {
+    const bsp_magic magic = magic_of_file(path);
+    if (magic.kind != bsp_kind::with_textures) return read_archive_source(path);
+    bsp_summary bsp;
+    return compiled_map_source(path, magic.format, bsp);
+}
+
 }  // namespace tarvelin

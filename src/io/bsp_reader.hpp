@@ -56,6 +56,11 @@ std::vector<std::byte> texture_bytes(std::FILE* file, const bsp_texture& texture
 // map where it cannot be read, as whoever reads it then says.
 bsp_magic magic_of_file(const std::filesystem::path& path);
 
+// The entries of the file at path, opened by its kind: a compiled map's
+// textures (compiled_map_source) where it is a compiled map holding them,
+// else an archive's (read_archive_source), whatever its magic.
+archive_source read_source_of_kind(const std::filesystem::path& path);
+
 // The compiled map at path, of the format its first bytes gave, as an
 // archive to take entries from: an entry for each texture whose pixels it
 // holds, in the lump's order, the miptex as its lump holds it (a miptex

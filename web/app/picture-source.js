@@ -58,12 +58,13 @@ function readerHere() {
  * @param {Entry} entry
  * @returns {Entry}
  */
-const entryOnly = ({ offset, size, type, compression, name, from }) => ({
+const entryOnly = ({ offset, size, type, compression, name, index, from }) => ({
     offset,
     size,
     type,
     compression,
     name,
+    index,
     from,
 });
 

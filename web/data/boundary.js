@@ -21,7 +21,9 @@ export const requests = Object.freeze({
     images: [['destination', 'text'], ['wad3', 'u8'], ['fullbright', 'u8'], ['skipRefused', 'u8'], ['palette', 'text'], ['inputs', 'list', [['path', 'text']]], ['edits', 'list', [['kind', 'u8'], ['name', 'text'], ['to', 'text']]], ['report', 'text']],
     image_names: [['files', 'list', [['path', 'text']]], ['report', 'text']],
     pictures: [['source', 'text'], ['folder', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
-    indexed: [['source', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['entries', 'list', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['report', 'text']],
+    open: [['source', 'text']],
+    close: [['opened', 'u32']],
+    indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
 });
 

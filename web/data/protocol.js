@@ -230,7 +230,9 @@ export const kind = /** @type {const} */ ({
 /**
  * The rows as columns: a million rows took the page's thread 1.7 s to
  * receive as objects. Names, the case twins' lists and the animations'
- * frames go as they are; the rest in typed arrays, transferred.
+ * frames go as they are; the rest in typed arrays, transferred. The rows
+ * are a source's entries in its directory's order: each row's index is
+ * its place.
  * @typedef {object} PackedRows
  * @property {string[]} names
  * @property {[number, string[]][]} caseTwins
@@ -321,6 +323,7 @@ export function unpackRows(packed) {
             type: packed.type[i],
             compression: packed.compression[i],
             name,
+            index: i,
             fate: fateCodes[packed.fate[i]],
         };
         if (packed.kept[i]) row.kept = packed.kept[i];

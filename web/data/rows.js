@@ -16,6 +16,8 @@ import { lowerAscii } from './names.js';
  * @property {number} type
  * @property {number} compression
  * @property {string} name up to its terminating zero, a character a byte
+ * @property {number} index its place in its source's directory (from 0), by which the program
+ *     reads it
  * @property {number} [compilersCopy] where another entry has its name, letter case aside: the
  *     entry (from 0) map compilers read under it, which the name's copies share
  * @property {number} [pastEnd] how many of its hunk's bytes lie past the end of the source, where

@@ -86,6 +86,7 @@ export function entriesOf(file) {
             type: e[12],
             compression: e[13],
             name: name.subarray(0, end < 0 ? 16 : end).toString('latin1'),
+            index: i,
         };
     });
 }

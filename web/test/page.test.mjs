@@ -276,6 +276,7 @@ test('kept names that differ only in letter case are marked', async () => {
 
 test('rows cross from the worker to the page as they were', async () => {
     const { packRows, unpackRows } = await import('../data/protocol.js');
+    // A source's rows, each its entry's place in the directory.
     const rows = [
         {
             offset: 12,
@@ -307,6 +308,7 @@ test('rows cross from the worker to the page as they were', async () => {
         { offset: 40, size: 2, type: 0x40, compression: 0, name: 'STOP', fate: 'stopped' },
         { offset: 50, size: 2, type: 0x40, compression: 0, name: 'LATER', fate: 'not reached' },
     ];
+    rows.forEach((row, i) => (row.index = i));
     assert.deepEqual(unpackRows(structuredClone(packRows(rows))), rows);
 });
 

@@ -12,7 +12,7 @@ import { after, describe, test } from 'node:test';
 import { fileURLToPath } from 'node:url';
 import { readerOf, sameBytes, typeName } from '../data/pictures.js';
 import { programPictures, withBrowser } from './browser.mjs';
-import { indices, le32, miptex, qpic } from './lumps.mjs';
+import { entriesOf, indices, le32, miptex, qpic, wadBytes } from './lumps.mjs';
 
 // The widest and tallest picture the program reads.
 const limit = 4096;
@@ -33,22 +33,11 @@ const quake = new Uint8Array(
     ),
 );
 
-// An archive of lumps { name, type, data, compression }: its bytes, its
-// entries as the page lists them, and a reader of its bytes.
+// An archive of lumps { name, type, data, size, compression, offset }: its
+// bytes, its entries as the page lists them, and a reader of its bytes.
 function archive(lumps) {
-    const bytes = [...new Array(12).fill(0)];
-    const entries = lumps.map((lump) => {
-        const entry = {
-            offset: bytes.length,
-            size: lump.size ?? lump.data.length,
-            type: lump.type,
-            compression: lump.compression ?? 0,
-            name: lump.name,
-        };
-        bytes.push(...lump.data);
-        return entry;
-    });
-    return { bytes, read: readerOf(new Uint8Array(bytes)), entries };
+    const file = wadBytes('WAD2', lumps);
+    return { bytes: [...file], read: readerOf(new Uint8Array(file)), entries: entriesOf(file) };
 }
 
 // What the program reads of entry of an archive's bytes, as the page draws it.
@@ -206,11 +195,8 @@ describe('no picture', () => {
         });
     }
     test('a hunk past the end of the file reads as zeros: no picture', async () => {
-        const { bytes } = archive([]);
-        assert.equal(
-            await readPicture({ offset: 1e9, size: 1000, type: 0x44, compression: 0, name: 'FAR' }, bytes, wad2),
-            null,
-        );
+        const { bytes, entries } = archive([{ name: 'FAR', type: 0x44, data: [], offset: 1e9, size: 1000 }]);
+        assert.equal(await readPicture(entries[0], bytes, wad2), null);
     });
 });
 

@@ -191,8 +191,14 @@ inline constexpr field image_names_request_fields[] = {{"files", list, path_fiel
 inline constexpr field pictures_request_fields[] = {{"source", text},   {"folder", text}, {"wad3", u8},
                                                     {"palette", bytes}, {"first", u32},   {"count", u32},
                                                     {"report", text}};
+// open: a source the pictures are read from, opened once by its kind
+// (tarvelin_open returns its number, from 1, or 0 where it cannot be
+// read); close: one no longer shown; indexed: the pictures of entries of
+// one open, by their places in it.
+inline constexpr field open_request_fields[] = {{"source", text}};
+inline constexpr field close_request_fields[] = {{"opened", u32}};
 inline constexpr field indexed_request_fields[] = {
-    {"source", text}, {"wad3", u8}, {"palette", bytes}, {"entries", list, listed_fields}, {"report", text}};
+    {"opened", u32}, {"wad3", u8}, {"palette", bytes}, {"entries", u32s}, {"report", text}};
 // map: the map's folder inside textures/, none where empty; palette: a
 // palette lump's file.
 inline constexpr field engines_request_fields[] = {
@@ -208,6 +214,8 @@ inline constexpr report_declaration requests[] = {
     {"images", images_request_fields},
     {"image_names", image_names_request_fields},
     {"pictures", pictures_request_fields},
+    {"open", open_request_fields},
+    {"close", close_request_fields},
     {"indexed", indexed_request_fields},
     {"engines", engines_request_fields},
 };

@@ -50,15 +50,14 @@ std::uint32_t entries_present(const archive_source& source) {
 // compiled map's textures, all held. Where only a compiled map is wanted
 // (the map of a merge), anything else is no archive to list.
 std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool compiled_only) {
-    const bsp_magic magic = magic_of_file(path);
-    if (magic.kind == bsp_kind::with_textures) {
-        bsp_summary bsp;
-        archive_source map = compiled_map_source(path, magic.format, bsp);
-        const std::uint32_t count = entry_count(map);
-        return {std::move(map), count};
+    // A map's text is never read as an archive, whose header it would make up.
+    if (compiled_only && magic_of_file(path).kind != bsp_kind::with_textures)
+        throw wad_error(fault::source_missing, file_role::map);
+    archive_source source = read_source_of_kind(path);
+    if (source.kind == source_kind::compiled_map) {
+        const std::uint32_t count = entry_count(source);
+        return {std::move(source), count};
     }
-    if (compiled_only) throw wad_error(fault::source_missing, file_role::map);
-    archive_source source = read_archive_source(path);
     const std::uint32_t present = entries_present(source);
     return {std::move(source), present};
 }

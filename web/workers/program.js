@@ -111,7 +111,14 @@ function listArchive(program, archive, compiledOnly = false) {
     /** @type {Entry[]} */
     const read = [];
     for (let i = 0; i < name.length; ++i)
-        read.push({ offset: offset[i], size: size[i], type: type[i], compression: compression[i], name: name[i] });
+        read.push({
+            offset: offset[i],
+            size: size[i],
+            type: type[i],
+            compression: compression[i],
+            name: name[i],
+            index: i,
+        });
     repeated.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => {
         read[i].compilersCopy = repeated.compilersCopy[k];
     });
@@ -769,10 +776,13 @@ export function indexedPictures({ program }) {
     let names = [];
     /** @type {string[]} the folders mounted for them */
     let mounted = [];
+    /** @type {number[]} each archive as the program holds it open, by its place (0: none) */
+    let opened = [];
     let generation = 0;
     return {
         /** @param {(Blob | Uint8Array)[]} sources */
         use(sources) {
+            for (const open of opened) if (open) ask(program, 'close', { opened: open });
             for (const name of names) if (FS.analyzePath(name).exists) FS.unlink(name);
             for (const folder of mounted) FS.unmount(folder);
             mounted = [];
@@ -791,6 +801,14 @@ export function indexedPictures({ program }) {
                 FS.symlink(`${folder}/archive.wad`, name);
                 return name;
             });
+            opened = names.map((name) => {
+                try {
+                    return ask(program, 'open', { source: name });
+                } catch {
+                    // A File the browser no longer reads (moved, changed, removed) shows no picture.
+                    return 0;
+                }
+            });
         },
         /**
          * @param {Entry[]} entries
@@ -800,14 +818,14 @@ export function indexedPictures({ program }) {
         read(entries, options) {
             /** @type {(import('../data/pictures.js').Indexed | null)[]} */
             const pictures = entries.map(() => null);
-            for (const [from, name] of names.entries()) {
+            for (const [from, open] of opened.entries()) {
                 const places = entries.flatMap((entry, k) => ((entry.from ?? 0) === from ? [k] : []));
-                if (places.length === 0) continue;
+                if (places.length === 0 || !open) continue;
                 const failed = ask(program, 'indexed', {
-                    source: name,
+                    opened: open,
                     wad3: options.wad3,
                     palette: options.palette,
-                    entries: places.map((k) => entries[k]),
+                    entries: places.map((k) => entries[k].index),
                     report: reportPath,
                 });
                 if (failed) continue;
