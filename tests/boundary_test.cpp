@@ -28,6 +28,7 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     out.u8("seen", 1);
     out.u32("width", 0x0102);
     out.u32("height", 3);
+    out.u32("count", 0);
     out.text("other", "");
     out.list("textures", 2);
     for (const char* name : {"a", "c"}) {
@@ -44,7 +45,7 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     // input 1, fromImage 1, width 16, height 0x102, warnings 4
     const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
     EXPECT_EQ(std::move(out).finish(),
-              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\7\5\0\0\0b.png\1\2\1\0\0\3\0\0\0\0\0\0\0\2\0\0\0"s +
+              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\7\5\0\0\0b.png\1\2\1\0\0\3\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0"s +
                   "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields + "\1\0\0\0\3\0\0\0\1"s);
 }
 

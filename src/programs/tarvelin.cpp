@@ -81,7 +81,10 @@ run_outcome run_command_line(const std::vector<fs::path>& args, const keep_rule&
         rebuild_archive(args[0], args[1], keep, progress ? *progress : console);
     } catch (const wad_error& e) {
         report(e, args[1]);
-        return {1, e.stopped_at};
+        // The destination, which its words may name beside the source.
+        wad_error failure = e;
+        if (failure.other.empty()) failure.other = args[1];
+        return {1, std::move(failure)};
     }
     std::printf("\nFinished (Successful)\n");
     return {0, {}};

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "repack.hpp"
+#include "wad_error.hpp"
 
 #include <cstdint>
 #include <cstdio>
@@ -14,11 +15,13 @@
 
 namespace tarvelin {
 
-// What a run came to: its exit status, and for a failed run the source
-// entry (from 0) at which it stopped, if it stopped at one.
+// What a run came to: its exit status, and for a failed run what it
+// failed on (its stopped_at: the source entry, from 0, at which it
+// stopped, if it stopped at one; its other file the destination, where it
+// names no other).
 struct run_outcome {
     int status;
-    std::optional<std::uint32_t> stopped_at;
+    std::optional<wad_error> failure;
 };
 
 // The console's observer of the pass: "Processing:\n" and one progress

@@ -6,7 +6,7 @@
 import { countStatuses, finishItem, makeBatch, pickItem, runAgain, startNext, waitAgain } from '../data/batch.js';
 import { keptList } from '../data/choice.js';
 import { countsOf } from '../data/rows.js';
-import { batchLine, outcome as said, replaceAsked, writtenLine } from '../data/texts.js';
+import { batchLine, outcome as said, rebuildOutcome, replaceAsked, writtenLine } from '../data/texts.js';
 import { archiveList } from '../views/archives.js';
 import { writeIntoFolder } from './folder.js';
 import { failureText } from './session.js';
@@ -54,9 +54,7 @@ export function batchControl(
         const archive = session.archives[i];
         if (!archive.ran) return { line: failureText(archive.error), download: null };
         const { result } = archive.ran;
-        const line = result.unreadable
-            ? said.unreadable(archive.file.name)
-            : (result.consoleText.trimEnd().split('\n').pop() ?? '');
+        const line = result.unreadable ? said.unreadable(archive.file.name) : rebuildOutcome(result.failure);
         const name = session.batch.items[i].output;
         const download = archive.url ? { url: archive.url, name, size: result.outputSize ?? 0 } : null;
         return { line, download };

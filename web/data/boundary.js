@@ -30,10 +30,10 @@ export const requests = Object.freeze({
 /** @type {Readonly<Record<string, Fields>>} */
 export const reports = Object.freeze({
     listing: [['magic', 'text'], ['entryCount', 'u32'], ['dirOffset', 'u32'], ['present', 'u32'], ['palette', 'bytes'], ['entries', 'columns', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['repeated', 'columns', [['entry', 'u32'], ['compilersCopy', 'u32']]], ['pastEnd', 'columns', [['entry', 'u32'], ['bytes', 'u32']]], ['animations', 'list', [['frames', 'u32s'], ['named', 'u32s']]]],
-    run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s'], ['keptCopies', 'u32s']],
+    run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s'], ['keptCopies', 'u32s'], ['failure', 'list', [['why', 'u8'], ['path', 'text'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['other', 'text']]]],
     checks: [['checks', 'columns', [['problems', 'u8'], ['width', 'u32'], ['height', 'u32'], ['fullbright', 'u32']]]],
     merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['key', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]]],
-    images: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['other', 'text']]], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['why', 'u8'], ['path', 'text'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['other', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]], ['empty', 'list', [['input', 'u32'], ['why', 'u8']]]],
+    images: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['other', 'text']]], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['why', 'u8'], ['path', 'text'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['other', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]], ['empty', 'list', [['input', 'u32'], ['why', 'u8']]]],
     imageNames: [['images', 'list', [['given', 'u32'], ['texture', 'text'], ['file', 'text'], ['twin', 'u32']]]],
     indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes']]]],
     saved: [['saved', 'list', [['name', 'text']]]],
@@ -49,7 +49,7 @@ export const tables = Object.freeze({
     bspEdits: Object.freeze({ 'replace': 0, 'embed': 1, 'strip': 2 }),
     editKinds: Object.freeze({ 'rename': 0, 'remove': 1, 'move': 2, 'replace': 3 }),
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
-    faults: Object.freeze({ 'imageNotPng': 31, 'imageDamaged': 32, 'imageTooLarge': 33, 'imageSize': 34, 'imageName': 35, 'imageNameRepeated': 36, 'editMissing': 38, 'editName': 39, 'editNameTaken': 40, 'editPlace': 41, 'sourceMissing': 0, 'sourceFolder': 1, 'sourceEmpty': 5, 'read': 6, 'seek': 7 }),
+    faults: Object.freeze({ 'imageNotPng': 31, 'imageDamaged': 32, 'imageTooLarge': 33, 'imageSize': 34, 'imageName': 35, 'imageNameRepeated': 36, 'editMissing': 38, 'editName': 39, 'editNameTaken': 40, 'editPlace': 41, 'sourceMissing': 0, 'sourceFolder': 1, 'sourceEmpty': 5, 'read': 6, 'seek': 7, 'write': 8, 'sameFile': 3, 'destinationUncreatable': 4, 'directoryMemory': 9, 'hunkMemory': 10, 'keptMemory': 11, 'offsetLimit': 12, 'keptList': 13 }),
     fileKinds: Object.freeze({ 'other': 0, 'png': 3, 'compiledMap': 1, 'map': 2 }),
     wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
     wad3Types: Object.freeze({ 'picture': 66, 'texture': 67, 'font': 70 }),

@@ -74,6 +74,8 @@ export const kind = /** @type {const} */ ({
  * @property {R} rows
  * @property {Header | null} header
  * @property {Uint8Array | null} palette the source's own palette, null where it has none
+ * @property {import('./images.js').Fault | null} failure what a failed run failed on, null where
+ *     it did not fail
  * @property {number} sourceSize
  * @property {number} seconds
  * @property {boolean} reserved

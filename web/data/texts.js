@@ -6,6 +6,8 @@ import { visibleName } from './rows.js';
 
 /** @typedef {import('./rows.js').Row} Row */
 const nothingTakenCodes = tables.nothingTaken;
+const faults = tables.faults;
+const fileKinds = tables.fileKinds;
 /** @typedef {import('./protocol.js').Header} Header */
 
 /**
@@ -212,6 +214,57 @@ export const outcome = {
 export const statusText = { waiting: 'waiting', running: 'running…', done: 'rebuilt:', failed: 'not rebuilt:' };
 
 /**
+ * "2,147,483,647 entries, 64 GiB": what a directory of count entries asks
+ * room for, in the largest unit it fills, with a tenth below ten units
+ * where there is one.
+ * @param {number} count
+ */
+function directoryNeed(count) {
+    const bytes = count * 32;
+    let size = `${number(bytes)} bytes`;
+    let scaled = bytes;
+    for (const unit of ['KiB', 'MiB', 'GiB']) {
+        scaled /= 1024;
+        if (scaled < 1) break;
+        const tenths = Math.round(scaled * 10);
+        size =
+            scaled >= 10 || tenths % 10 === 0 ? `${Math.round(scaled)} ${unit}` : `${(tenths / 10).toFixed(1)} ${unit}`;
+    }
+    return `${plural(count, 'entry', 'entries')}, ${size}`;
+}
+
+/**
+ * Why a rebuild failed, by its quoted file.
+ * @type {Record<number, (fault: import('./images.js').Fault) => string>}
+ */
+const rebuildFailures = {
+    [faults.sourceMissing]: ({ path }) => `Error:  Source WAD "${path}" does not exist`,
+    [faults.sameFile]: ({ path, other }) =>
+        `Error:  Source WAD "${path}" and destination WAD "${other}" are the same file`,
+    [faults.destinationUncreatable]: ({ path }) => `Error:  Destination WAD "${path}" cannot be created`,
+    [faults.sourceEmpty]: ({ path }) => `Read from ${path} failed (File is Empty?)`,
+    [faults.read]: ({ path }) => `Error:  Read from "${path}" failed`,
+    [faults.seek]: ({ path }) => `Error:  Seek in "${path}" failed`,
+    [faults.write]: ({ path }) => `Error:  Write to "${path}" failed`,
+    [faults.directoryMemory]: ({ path, count }) =>
+        `Error:  Not enough memory for the directory of "${path}" (${directoryNeed(count)})`,
+    [faults.hunkMemory]: ({ path }) => `Error:  Not enough memory for a hunk of "${path}"`,
+    [faults.keptMemory]: ({ path }) => `Error:  Not enough memory for the entries kept from "${path}"`,
+    [faults.offsetLimit]: ({ path }) => `Error:  "${path}" would grow past the 4 GiB a WAD2 archive can address`,
+    [faults.keptList]: ({ path }) => `Error:  The entries to keep are not entries of "${path}" in their order`,
+};
+
+/**
+ * How a rebuild ended, in the words of its last line: done, or what it
+ * failed on.
+ * @param {import('./images.js').Fault | null} failure
+ */
+export const rebuildOutcome = (failure) =>
+    !failure
+        ? 'Finished (Successful)'
+        : (rebuildFailures[failure.why]?.(failure) ?? `Error:  "${failure.path}" could not be rebuilt`);
+
+/**
  * The batch's one status line: how many of its archives are done.
  * @param {Record<import('./batch.js').Status, number>} counts
  * @param {number} total
@@ -382,9 +435,6 @@ export const pictureFiles = {
     failed: (message) => `The pictures could not be saved (${message}).`,
 };
 
-const faults = tables.faults;
-const fileKinds = tables.fileKinds;
-
 /**
  * Why an image is refused, after its quoted name.
  * @param {import('./images.js').Fault} fault
@@ -472,7 +522,7 @@ export const images = {
      * @param {string} other
      */
     twins: (file, other) =>
-        `"${file}"${refusalWords({ why: faults.imageNameRepeated, path: file, seen: 0, width: 0, height: 0, other })}`,
+        `"${file}"${refusalWords({ why: faults.imageNameRepeated, path: file, seen: 0, width: 0, height: 0, count: 0, other })}`,
     /**
      * What a run failed on: an image, an edit (its option the fault's
      * path, its argument the other) or a file; null where the page has no

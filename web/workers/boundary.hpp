@@ -71,13 +71,21 @@ inline constexpr field listing_report_fields[] = {
     {"animations", list, animation_fields},
 };
 
+// A fault, with what its words name: why (faults); the file (an edit's
+// option); what the file is where it is no image (fileKinds); an image's
+// size; the entries a directory asks room for; the other file (an image of
+// the same name, an edit's argument, a rebuild's destination).
+inline constexpr field fault_fields[] = {{"why", u8},     {"path", text}, {"seen", u8},   {"width", u32},
+                                         {"height", u32}, {"count", u32}, {"other", text}};
+
 // tarvelin_run: what the repack pass did.
 inline constexpr field run_report_fields[] = {
-    {"fates", bytes},      // each entry judged, its progress character (fates)
-    {"stoppedAt", u32},    // the entry the run stopped at, or none
-    {"offsets", u32s},     // each hunk written, its offset in the new archive
-    {"keptCopies", u32s},  // each entry judged, the entry a duplicate was dropped for, or none;
-                           // empty where none was dropped
+    {"fates", bytes},                 // each entry judged, its progress character (fates)
+    {"stoppedAt", u32},               // the entry the run stopped at, or none
+    {"offsets", u32s},                // each hunk written, its offset in the new archive
+    {"keptCopies", u32s},             // each entry judged, the entry a duplicate was dropped for, or none;
+                                      // empty where none was dropped
+    {"failure", list, fault_fields},  // what the run failed on, where it failed: one
 };
 
 // tarvelin_checks: each entry's checks (texture_checks.hpp); problems 255
@@ -110,12 +118,7 @@ inline constexpr field merge_report_fields[] = {
     {"textures", list, merged_fields},
 };
 
-// tarvelin_images: what textures made of images made. A fault, with
-// what its words name: why (faults); the file (an edit's option); what
-// the file is where it is no image (fileKinds); an image's size; the other
-// file (an image of the same name, an edit's argument).
-inline constexpr field fault_fields[] = {{"why", u8},    {"path", text},  {"seen", u8},
-                                         {"width", u32}, {"height", u32}, {"other", text}};
+// tarvelin_images: what textures made of images made.
 inline constexpr field empty_input_fields[] = {{"input", u32}, {"why", u8}};
 inline constexpr field made_fields[] = {{"name", text}, {"input", u32},  {"fromImage", u8},
                                         {"width", u32}, {"height", u32}, {"warnings", u8}};
@@ -293,7 +296,7 @@ inline constexpr code edit_kinds[] = {{"rename", static_cast<std::uint8_t>(archi
                                       {"replace", static_cast<std::uint8_t>(archive_edit::kind::replace)}};
 
 // The faults the page words, by name: an image refused, an edit refused,
-// a file a run could not read.
+// a file a run could not read, a rebuild that failed.
 inline constexpr code page_faults[] = {
     {"imageNotPng", static_cast<std::uint8_t>(fault::image_not_png)},
     {"imageDamaged", static_cast<std::uint8_t>(fault::image_damaged)},
@@ -309,7 +312,15 @@ inline constexpr code page_faults[] = {
     {"sourceFolder", static_cast<std::uint8_t>(fault::source_folder)},
     {"sourceEmpty", static_cast<std::uint8_t>(fault::source_empty)},
     {"read", static_cast<std::uint8_t>(fault::read)},
-    {"seek", static_cast<std::uint8_t>(fault::seek)}};
+    {"seek", static_cast<std::uint8_t>(fault::seek)},
+    {"write", static_cast<std::uint8_t>(fault::write)},
+    {"sameFile", static_cast<std::uint8_t>(fault::same_file)},
+    {"destinationUncreatable", static_cast<std::uint8_t>(fault::destination_uncreatable)},
+    {"directoryMemory", static_cast<std::uint8_t>(fault::directory_memory)},
+    {"hunkMemory", static_cast<std::uint8_t>(fault::hunk_memory)},
+    {"keptMemory", static_cast<std::uint8_t>(fault::kept_memory)},
+    {"offsetLimit", static_cast<std::uint8_t>(fault::offset_limit)},
+    {"keptList", static_cast<std::uint8_t>(fault::kept_list)}};
 // What a file given as an image is, where it is none.
 inline constexpr code file_kinds[] = {{"other", static_cast<std::uint8_t>(file_kind::other)},
                                       {"png", static_cast<std::uint8_t>(file_kind::png)},

@@ -27,16 +27,6 @@ using namespace tarvelin::web;
 
 namespace {
 
-// As boundary.hpp's fault_fields declares it.
-void put_fault(report_writer& out, const wad_error& e) {
-    out.u8("why", static_cast<std::uint8_t>(e.what_failed));
-    out.text("path", e.path.string());
-    out.u8("seen", static_cast<std::uint8_t>(e.seen));
-    out.u32("width", e.width);
-    out.u32("height", e.height);
-    out.text("other", e.other.string());
-}
-
 // As boundary.hpp's images_report_fields declares it.
 std::string report_bytes(const images_report& report, const std::string& command) {
     report_writer out(images_report_fields);

@@ -196,9 +196,11 @@ void write_report(const char* source, const char* report_path, const report_take
     const std::string_view fates = std::string_view(taken.fates).substr(0, taken.judged_count);
     web::report_writer report(web::run_report_fields);
     report.bytes("fates", fates);
-    report.u32("stoppedAt", outcome.stopped_at.value_or(none));
+    report.u32("stoppedAt", outcome.failure ? outcome.failure->stopped_at.value_or(none) : none);
     report.u32s("offsets", taken.offsets);
     report.u32s("keptCopies", kept_copies_of(source, fates));
+    report.list("failure", outcome.failure ? 1 : 0);
+    if (outcome.failure) web::put_fault(report, *outcome.failure);
     const std::string bytes = std::move(report).finish();
     write_report_file(report_path, bytes.data(), bytes.size());
 }

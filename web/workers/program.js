@@ -444,6 +444,7 @@ function takeWrites(FS, sink) {
  * @property {number} stopped the entry (from 0) at which a failed run stopped, or -1
  * @property {Uint32Array} keptCopies each entry judged, the entry (from 0) a duplicate was dropped
  *     for, or the sentinel none; empty where no duplicate was dropped
+ * @property {import('../data/images.js').Fault | null} failure what a failed run failed on
  * @property {boolean} unreadable whether the browser refused to read the source File: it was moved,
  *     changed or removed since it was chosen
  * @property {Listing | null} source
@@ -480,20 +481,27 @@ const runReportPath = '/run-report';
 /**
  * The report tarvelin_run writes, read: each entry's progress character,
  * the entry the run stopped at (-1 for none), each copied hunk's new
- * offset, what each duplicate was dropped for.
+ * offset, what each duplicate was dropped for, what it failed on.
  * @param {any} FS
  */
 function readRunReport(FS) {
     if (!FS.analyzePath(runReportPath).exists)
-        return { fates: '', stopped: -1, newOffsets: new Uint32Array(0), keptCopies: new Uint32Array(0) };
+        return {
+            fates: '',
+            stopped: -1,
+            newOffsets: new Uint32Array(0),
+            keptCopies: new Uint32Array(0),
+            failure: null,
+        };
     const bytes = FS.readFile(runReportPath);
     FS.unlink(runReportPath);
-    const { fates, stoppedAt, offsets, keptCopies } = readReport(bytes, 'run');
+    const { fates, stoppedAt, offsets, keptCopies, failure } = readReport(bytes, 'run');
     return {
         fates: new TextDecoder('latin1').decode(fates),
         stopped: stoppedAt === tables.sentinels.none ? -1 : stoppedAt,
         newOffsets: offsets,
         keptCopies,
+        failure: failure[0] ?? null,
     };
 }
 
@@ -546,7 +554,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     program._fflush(0);
     sink.hand();
     const outputSize = status === 0 ? FS.stat(outputName).size : null;
-    const { fates, stopped, newOffsets, keptCopies } = readRunReport(FS);
+    const { fates, stopped, newOffsets, keptCopies, failure } = readRunReport(FS);
     let output = null;
     if (opfs) {
         opfs.access.close();
@@ -560,6 +568,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
         fates,
         stopped,
         keptCopies,
+        failure,
         unreadable: unreadable(),
         source: listed,
         newOffsets: status === 0 ? newOffsets : null,

@@ -5,6 +5,7 @@
 
 #include "boundary.hpp"
 #include "field_cursor.hpp"
+#include "wad_error.hpp"
 
 #include <algorithm>
 #include <cstddef>
@@ -91,5 +92,16 @@ class report_writer {
     std::string out_;  // its first used_ bytes written
     std::size_t used_ = 0;
 };
+
+// A fault, as boundary.hpp's fault_fields declares it.
+inline void put_fault(report_writer& out, const wad_error& e) {
+    out.u8("why", static_cast<std::uint8_t>(e.what_failed));
+    out.text("path", e.path.string());
+    out.u8("seen", static_cast<std::uint8_t>(e.seen));
+    out.u32("width", e.width);
+    out.u32("height", e.height);
+    out.u32("count", e.entry_count);
+    out.text("other", e.other.string());
+}
 
 }  // namespace tarvelin::web

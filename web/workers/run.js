@@ -68,6 +68,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         rows,
         header,
         palette: listed?.palette ?? null,
+        failure: run.failure,
         sourceSize,
         seconds: run.seconds,
         reserved: run.reserved,
