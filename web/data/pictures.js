@@ -79,7 +79,7 @@ function paint({ width, height, indices, colours, count, transparent }) {
         }
         rgba[at + 3] = 255;
     }
-    return { width, height, rgba };
+    return { width, height, rgba, seeThrough: transparent >= 0 };
 }
 
 // What marks a fullbright pixel: a colour Quake's palette does not hold.

@@ -213,7 +213,7 @@ export const kind = /** @type {const} */ ({
 
 /**
  * A picture as drawn: width × height RGBA pixels.
- * @typedef {{ width: number, height: number, rgba: Uint8ClampedArray<ArrayBuffer> }} Picture
+ * @typedef {{ width: number, height: number, rgba: Uint8ClampedArray<ArrayBuffer>, seeThrough?: boolean }} Picture
  */
 
 /**

@@ -204,11 +204,13 @@ export function pictureButton(picture, text, className, showLarger) {
 export function showPictures(tr, { row, picture, kept, keptPicture }, showLarger) {
     const target = /** @type {HTMLElement} */ (tr.querySelector('.pictures'));
     target.replaceChildren();
-    // A fence's transparent pixels over a checkerboard, as an editor shows them.
-    const fence = row.name.startsWith('{') ? ' fence' : '';
-    if (picture) target.append(pictureButton(picture, label(row), `picture${fence}`, showLarger));
+    // Transparent pixels (a fence's, as the program draws them) over a checkerboard, as an editor shows them.
+    const fence = (/** @type {Picture} */ p) => (p.seeThrough ? ' fence' : '');
+    if (picture) target.append(pictureButton(picture, label(row), `picture${fence(picture)}`, showLarger));
     if (kept && keptPicture)
-        target.append(pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, `kept${fence}`, showLarger));
+        target.append(
+            pictureButton(keptPicture, `kept #${row.kept} ${label(kept)}`, `kept${fence(keptPicture)}`, showLarger),
+        );
     tr.dataset.picture = picture ? 'drawn' : 'none';
 }
 
