@@ -85,7 +85,7 @@ std::optional<indexed_picture> qpic(const file_view& hunk, const picture_options
     auto indices = bytes_of(hunk, qpic_header_size, pixels);
     if (!indices) return std::nullopt;
     indexed_picture picture{
-        width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : 255};
+        width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : transparent_index};
     if (options.wad3) {
         const auto own = own_palette_at(hunk, qpic_header_size + pixels);
         if (!own) return std::nullopt;

@@ -774,9 +774,11 @@ export function engineFiles({ program }, source, palette, map) {
 /**
  * The pictures of archives' entries as the program reads them, the
  * indices and colours `tarvelin-images export` saves: use(sources) places
- * the archives (each a File, mounted, or its bytes), read(entries, options)
- * gives each entry's picture (its from the place of its archive), null
- * where it holds none. Placed anew for each use, on one program.
+ * the archives (each a File, mounted, or its bytes) and has the program
+ * open each once, by its kind; read(entries, options) gives each entry's
+ * picture (its from the place of its archive, its index its place there),
+ * null where it holds none. Placed and opened anew for each use, on one
+ * program, those of the use before closed.
  * @param {LoadedProgram} loaded
  */
 export function indexedPictures({ program }) {
