@@ -25,10 +25,11 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     out.list("refused", 1);
     out.u8("why", 7);
     out.text("path", "b.png");
+    out.u8("role", 0);
     out.u8("seen", 1);
     out.u32("width", 0x0102);
     out.u32("height", 3);
-    out.u32("count", 0);
+    for (const char* field : {"count", "line", "item"}) out.u32(field, 0);
     out.text("other", "");
     out.list("textures", 2);
     for (const char* name : {"a", "c"}) {
@@ -45,8 +46,9 @@ TEST(Boundary, ReportsAreWrittenAsDeclared) {
     // input 1, fromImage 1, width 16, height 0x102, warnings 4
     const std::string fields = "\1\0\0\0\1\x10\0\0\0\2\1\0\0\4"s;
     EXPECT_EQ(std::move(out).finish(),
-              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\7\5\0\0\0b.png\1\2\1\0\0\3\0\0\0\0\0\0\0\0\0\0\0\2\0\0\0"s +
-                  "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields + "\1\0\0\0\3\0\0\0\1"s);
+              "\0\0\0\0\2\0\0\0\2\0\0\0tm\1\0\0\0\7\5\0\0\0b.png\0\1\2\1\0\0\3\0\0\0"s +
+                  std::string(16, '\0') + "\2\0\0\0"s + "\1\0\0\0a"s + fields + "\1\0\0\0c"s + fields +
+                  "\1\0\0\0\3\0\0\0\1"s);
 }
 
 // A listing's entry: its numbers, then its name by a one-byte length.

@@ -201,6 +201,7 @@ int build(const run_paths& p, const merge_request& r, open_archives& open, merge
             std::find(supplying.begin(), supplying.end(), k.source) == supplying.end())
             supplying.push_back(k.source);
     print_finished(picks.size(), supplying.size(), p.destination, missing);
+    report.written = {picks.size(), supplying.size(), missing};
     return missing == 0 ? 0 : 1;
 }
 
@@ -216,6 +217,8 @@ merge_report run_merge_request(const merge_request& request) {
     } catch (const wad_error& e) {
         say_failure(e, p, open.paths);
         report.status = 1;
+        report.failure = e;
+        if (report.failure->other.empty() && !open.paths.empty()) report.failure->other = open.paths.front();
     }
     return report;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "merge_choice.hpp"
+#include "wad_error.hpp"
 
 #include <cstddef>
 #include <filesystem>
@@ -50,6 +51,15 @@ struct merge_report {
     // in the map, so no archive can supply them.
     std::size_t nameless = 0;
     std::vector<texture_source> textures;
+    // Once written: how many textures, from how many archives, and how
+    // many the archives do not hold.
+    struct written_counts {
+        std::size_t textures = 0, archives = 0, missing = 0;
+    };
+    std::optional<written_counts> written;
+    // What the run failed on, where it failed; its other file the first
+    // archive read, where it names no other.
+    std::optional<wad_error> failure;
 };
 
 // One run, its console text on standard output. The status is 0 when

@@ -48,13 +48,13 @@ export function mergeHead({ status, counts, copyMissing, copyStatus }) {
         running: () => clear(said.running),
         failed: () => clear(''),
         /**
-         * The run's last line and its counts, of a map's archive or a plain merge.
+         * How the run ended and its counts, of a map's archive or a plain merge.
          * @param {MergeResult} result
          * @param {boolean} forMap
          */
         show(result, forMap) {
-            clear(result.consoleText.trimEnd().split('\n').pop() ?? '');
             const report = result.report;
+            clear(report ? said.outcome(report, result.mapName, result.outputName) : '');
             if (!report) return;
             const merge = mergeCounts(report, result.mapPlace);
             counts.textContent = !forMap

@@ -24,8 +24,8 @@ export const imagesOutputName = (archives) => (archives.length ? suffixed(archiv
  * the program's order and why (a code of nothingTaken).
  * @typedef {{ name: string, input: number, fromImage: boolean, width: number, height: number,
  *     warnings: number }} MadeTexture
- * @typedef {{ why: number, path: string, seen: number, width: number, height: number, count: number,
- *     other: string }} Fault
+ * @typedef {{ why: number, path: string, role: number, seen: number, width: number, height: number,
+ *     count: number, line: number, item: number, other: string }} Fault
  * @typedef {{ input: number, why: number }} EmptyInput
  * The report: what the run failed on (one, or none), the edit refused
  * (none: the boundary's none), the command line that makes the same

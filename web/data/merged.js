@@ -34,9 +34,12 @@ import { readReport as readDeclared } from './report.js';
  * place among those given (-1 for one found elsewhere); the archives the
  * console lists, in its order; whether those given and not read are known
  * (not where the map could not be read); how many of a compiled map's
- * textures its compiler found in no archive (no name in it); and the
- * textures, in the archive's order.
- * @typedef {{ read: number[], named: Named[], namesKnown: boolean, nameless: number, textures: Texture[] }} Report
+ * textures its compiler found in no archive (no name in it); the
+ * textures, in the archive's order; once written, its counts; what the
+ * run failed on, where it failed.
+ * @typedef {{ textures: number, archives: number, missing: number }} Written
+ * @typedef {{ read: number[], named: Named[], namesKnown: boolean, nameless: number, textures: Texture[],
+ *     written: Written | null, failure: import('./images.js').Fault | null }} Report
  */
 
 /**
@@ -115,6 +118,8 @@ export function readReport(bytes, mapPlace) {
             taken: t.takenSource === none ? null : { source: t.takenSource, entry: t.takenEntry },
             others: t.others,
         })),
+        written: report.written[0] ?? null,
+        failure: report.failure[0] ?? null,
     };
 }
 

@@ -105,6 +105,7 @@ export const kind = /** @type {const} */ ({
  * @property {string} outputName
  * @property {string[]} names each archive's name as the program has it (and its console
  *     says), in the order given: two of one name told apart
+ * @property {string} mapName the map's name as the program has it, '' for a plain merge
  * @property {number} mapPlace a compiled map's place among the listings and sources, after the
  *     archives given, where it holds textures itself; else -1
  * @property {import('./merged.js').Report | null} report

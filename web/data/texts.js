@@ -341,7 +341,79 @@ export const stillComparing =
     'the comparison ends.';
 
 // What the page says of one archive from several.
+/**
+ * What an archive for a map or a merge failed on, by the files it names:
+ * the map's words, an archive's, a file's; each a function of the fault
+ * and the run's map, destination and first archive read (the fault's
+ * other).
+ * @type {Record<number, (fault: import('./images.js').Fault, map: string, destination: string) => string>}
+ */
+const mergeFailures = {
+    [faults.sourceMissing]: ({ path, role }, map) =>
+        `Error:  ${role === tables.fileRoles.map ? 'Map' : 'Archive'} "${path}" does not exist`,
+    [faults.sourceFolder]: ({ path, role }) =>
+        `Error:  ${role === tables.fileRoles.map ? 'Map' : 'Archive'} "${path}" is a folder, not a file`,
+    [faults.mapNotAMap]: ({ line }, map) =>
+        `Error:  Line ${line} of "${map}": not a map: a word outside an entity, or no entity`,
+    [faults.mapKeyWithoutValue]: ({ line }, map) => `Error:  Line ${line} of "${map}": a key without its value`,
+    [faults.mapFaceUnnamed]: ({ line }, map) => `Error:  Line ${line} of "${map}": a face without a texture name`,
+    [faults.mapQuoteOpen]: ({ line }, map) => `Error:  Line ${line} of "${map}": a quote never closed`,
+    [faults.mapBrushOpen]: ({ line }, map) => `Error:  Line ${line} of "${map}": a brush never closed`,
+    [faults.mapEntityOpen]: ({ line }, map) => `Error:  Line ${line} of "${map}": an entity never closed`,
+    [faults.destinationUncreatable]: ({ path }) => `Error:  Destination WAD "${path}" cannot be created`,
+    [faults.sameFile]: ({ path }) => `Error:  Destination WAD "${path}" is the map or one of the archives`,
+    [faults.bspWithoutTextures]: (_, map) =>
+        `Error:  "${map}" is a compiled map of a kind that keeps no textures inside`,
+    [faults.bspLumpPastEnd]: ({ item }, map) => `Error:  Lump ${item} of "${map}" runs past the end of the file`,
+    [faults.bspCountPastLump]: (_, map) => `Error:  The texture count of "${map}" runs past its texture lump`,
+    [faults.bspTexturePastLump]: ({ item }, map) => `Error:  Texture ${item} of "${map}" runs past its texture lump`,
+    [faults.bspNameUnended]: ({ item }, map) =>
+        `Error:  Texture ${item} of "${map}" has a name of 16 bytes without its end`,
+    [faults.mapMemory]: (_, map) => `Error:  Not enough memory to read "${map}"`,
+    [faults.offsetLimit]: (_, _map, destination) =>
+        `Error:  "${destination}" would grow past the 4 GiB a WAD2 archive can address`,
+    [faults.mixedMagic]: ({ path, other }) =>
+        `Error:  "${path}" is not of the kind of "${other}" (WAD2 and WAD3 cannot be merged)`,
+    [faults.sourceEmpty]: ({ path }) => `Error:  Read from "${path}" failed (File is Empty?)`,
+    [faults.read]: ({ path }) => `Error:  Read from "${path}" failed`,
+    [faults.seek]: ({ path }) => `Error:  Seek in "${path}" failed`,
+    [faults.write]: ({ path }) => `Error:  Write to "${path}" failed`,
+    [faults.directoryMemory]: ({ path, count }) =>
+        `Error:  Not enough memory for the directory of "${path}" (${directoryNeed(count)})`,
+    [faults.notAnArchive]: ({ path, seen }) =>
+        `Error:  "${path}" is ${
+            {
+                [fileKinds.compiledMap]: 'a compiled map, not an archive',
+                [fileKinds.map]: 'a map, not an archive',
+                [fileKinds.png]: 'a PNG image, not an archive',
+            }[seen] ?? 'not an archive: it begins with neither WAD2 nor WAD3'
+        }`,
+    [faults.hunkMemory]: (_, _map, destination) => `Error:  Not enough memory to write "${destination}"`,
+    [faults.keptMemory]: (_, _map, destination) => `Error:  Not enough memory to write "${destination}"`,
+};
+
 export const merge = {
+    /**
+     * How an archive for a map or a merge ended, in the words of its last
+     * line: written, or what it failed on; '' where the program said
+     * neither.
+     * @param {import('./merged.js').Report} report
+     * @param {string} map the map's name, '' for a plain merge
+     * @param {string} destination
+     */
+    outcome: ({ written, failure }, map, destination) => {
+        if (failure)
+            return (
+                mergeFailures[failure.why]?.(failure, map, destination) ??
+                `Error:  "${destination}" could not be written`
+            );
+        if (!written) return '';
+        const { textures, archives, missing } = written;
+        return (
+            `Finished: ${plural(textures, 'texture', 'textures')} from ${plural(archives, 'archive', 'archives')} ` +
+            `in "${destination}"${missing ? `, ${missing} missing` : ''}`
+        );
+    },
     /** @param {string} mapName */
     mapHeading: (mapName) => `The archive for ${mapName}`,
     /** @param {number} n */
@@ -522,7 +594,7 @@ export const images = {
      * @param {string} other
      */
     twins: (file, other) =>
-        `"${file}"${refusalWords({ why: faults.imageNameRepeated, path: file, seen: 0, width: 0, height: 0, count: 0, other })}`,
+        `"${file}"${refusalWords({ why: faults.imageNameRepeated, path: file, role: 0, seen: 0, width: 0, height: 0, count: 0, line: 0, item: 0, other })}`,
     /**
      * What a run failed on: an image, an edit (its option the fault's
      * path, its argument the other) or a file; null where the page has no

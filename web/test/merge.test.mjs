@@ -294,6 +294,29 @@ test('the archives listed are those the console lists, under its names', async (
             if (typeof console === 'string') assert.equal(text, console);
             else assert.match(text, console);
             assert.deepEqual(await sourcesOf(page), { listed, unread });
+            // How it ended, in the page's words of the program's codes: the console's last line.
+            assert.equal(await page.textContent('#merge-status'), text.trimEnd().split('\n').pop());
+        });
+});
+
+// How a map's archive ended, worded by the page from the program's codes,
+// as the program's console words it: an archive that is no archive, two
+// of other kinds, a texture no archive holds.
+test("a map's archive's outcome in the program's words", async () => {
+    const keyed = given('m.map', Buffer.from(mapText('base.wad;half.wad')));
+    const png = given('base.wad', Buffer.from([0x89, 0x50, 0x4e, 0x47, 13, 10, 26, 10, 0, 0, 0, 0]));
+    const half = given('half.wad', wadBytes('WAD3', [texture('FLOOR', 6)]));
+    for (const files of [
+        [keyed, png],
+        [keyed, base, half],
+        [keyed, base],
+    ])
+        await onPage(async (page) => {
+            await page.setInputFiles('input#source', files);
+            await merged(page);
+            const expected = nativeMap(files[0], files.slice(1)).stdout;
+            assert.equal(await page.textContent('#console'), expected);
+            assert.equal(await page.textContent('#merge-status'), expected.trimEnd().split('\n').pop());
         });
 });
 

@@ -72,11 +72,14 @@ inline constexpr field listing_report_fields[] = {
 };
 
 // A fault, with what its words name: why (faults); the file (an edit's
-// option); what the file is where it is no image (fileKinds); an image's
-// size; the entries a directory asks room for; the other file (an image of
-// the same name, an edit's argument, a rebuild's destination).
-inline constexpr field fault_fields[] = {{"why", u8},     {"path", text}, {"seen", u8},   {"width", u32},
-                                         {"height", u32}, {"count", u32}, {"other", text}};
+// option) and its role (fileRoles); what the file is where it is no image
+// (fileKinds); an image's size; the entries a directory asks room for; a
+// map's line, a compiled map's lump or texture; the other file (an image
+// of the same name, an edit's argument, a rebuild's destination, the
+// first archive a merge read).
+inline constexpr field fault_fields[] = {{"why", u8},    {"path", text},  {"role", u8},   {"seen", u8},
+                                         {"width", u32}, {"height", u32}, {"count", u32}, {"line", u32},
+                                         {"item", u32},  {"other", text}};
 
 // tarvelin_run: what the repack pass did.
 inline constexpr field run_report_fields[] = {
@@ -110,12 +113,17 @@ inline constexpr field merged_fields[] = {
     {"takenEntry", u32},
     {"others", list, copy_fields},
 };
+// An archive written: its textures, the archives they come from, the
+// textures no archive holds.
+inline constexpr field written_fields[] = {{"textures", u32}, {"archives", u32}, {"missing", u32}};
 inline constexpr field merge_report_fields[] = {
     {"read", u32s},  // each archive read: its place among those given
     {"named", list, named_fields},
     {"namesKnown", u8},  // whether the archives given and not read are known
     {"nameless", u32},   // a compiled map's textures its compiler found in no archive
     {"textures", list, merged_fields},
+    {"written", list, written_fields},  // once written, one
+    {"failure", list, fault_fields},    // what the run failed on, where it failed: one
 };
 
 // tarvelin_images: what textures made of images made.
@@ -296,7 +304,7 @@ inline constexpr code edit_kinds[] = {{"rename", static_cast<std::uint8_t>(archi
                                       {"replace", static_cast<std::uint8_t>(archive_edit::kind::replace)}};
 
 // The faults the page words, by name: an image refused, an edit refused,
-// a file a run could not read, a rebuild that failed.
+// a file a run could not read, a rebuild or a merge that failed.
 inline constexpr code page_faults[] = {
     {"imageNotPng", static_cast<std::uint8_t>(fault::image_not_png)},
     {"imageDamaged", static_cast<std::uint8_t>(fault::image_damaged)},
@@ -320,7 +328,26 @@ inline constexpr code page_faults[] = {
     {"hunkMemory", static_cast<std::uint8_t>(fault::hunk_memory)},
     {"keptMemory", static_cast<std::uint8_t>(fault::kept_memory)},
     {"offsetLimit", static_cast<std::uint8_t>(fault::offset_limit)},
-    {"keptList", static_cast<std::uint8_t>(fault::kept_list)}};
+    {"keptList", static_cast<std::uint8_t>(fault::kept_list)},
+    {"mapNotAMap", static_cast<std::uint8_t>(fault::map_not_a_map)},
+    {"mapKeyWithoutValue", static_cast<std::uint8_t>(fault::map_key_without_value)},
+    {"mapFaceUnnamed", static_cast<std::uint8_t>(fault::map_face_unnamed)},
+    {"mapQuoteOpen", static_cast<std::uint8_t>(fault::map_quote_open)},
+    {"mapBrushOpen", static_cast<std::uint8_t>(fault::map_brush_open)},
+    {"mapEntityOpen", static_cast<std::uint8_t>(fault::map_entity_open)},
+    {"bspWithoutTextures", static_cast<std::uint8_t>(fault::bsp_without_textures)},
+    {"bspLumpPastEnd", static_cast<std::uint8_t>(fault::bsp_lump_past_end)},
+    {"bspCountPastLump", static_cast<std::uint8_t>(fault::bsp_count_past_lump)},
+    {"bspTexturePastLump", static_cast<std::uint8_t>(fault::bsp_texture_past_lump)},
+    {"bspNameUnended", static_cast<std::uint8_t>(fault::bsp_name_unended)},
+    {"mapMemory", static_cast<std::uint8_t>(fault::map_memory)},
+    {"mixedMagic", static_cast<std::uint8_t>(fault::mixed_magic)},
+    {"notAnArchive", static_cast<std::uint8_t>(fault::not_an_archive)}};
+// The part a file a fault names plays.
+inline constexpr code file_roles[] = {{"source", static_cast<std::uint8_t>(file_role::source)},
+                                      {"destination", static_cast<std::uint8_t>(file_role::destination)},
+                                      {"both", static_cast<std::uint8_t>(file_role::both)},
+                                      {"map", static_cast<std::uint8_t>(file_role::map)}};
 // What a file given as an image is, where it is none.
 inline constexpr code file_kinds[] = {{"other", static_cast<std::uint8_t>(file_kind::other)},
                                       {"png", static_cast<std::uint8_t>(file_kind::png)},
@@ -343,6 +370,7 @@ inline constexpr table_declaration tables[] = {
     {"nothingTaken", nothing_taken_codes},
     {"faults", page_faults},
     {"fileKinds", file_kinds},
+    {"fileRoles", file_roles},
     {"wad2Types", named_types<false>},
     {"wad3Types", named_types<true>},
     {"wad2Pictures", picture_types<false>},

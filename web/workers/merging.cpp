@@ -54,6 +54,14 @@ std::string report_bytes(const merge_report& report) {
             out.u32("entry", p.entry);
         }
     }
+    out.list("written", report.written ? 1 : 0);
+    if (report.written) {
+        out.u32("textures", static_cast<std::uint32_t>(report.written->textures));
+        out.u32("archives", static_cast<std::uint32_t>(report.written->archives));
+        out.u32("missing", static_cast<std::uint32_t>(report.written->missing));
+    }
+    out.list("failure", report.failure ? 1 : 0);
+    if (report.failure) web::put_fault(out, *report.failure);
     return std::move(out).finish();
 }
 

@@ -97,10 +97,13 @@ class report_writer {
 inline void put_fault(report_writer& out, const wad_error& e) {
     out.u8("why", static_cast<std::uint8_t>(e.what_failed));
     out.text("path", e.path.string());
+    out.u8("role", static_cast<std::uint8_t>(e.file));
     out.u8("seen", static_cast<std::uint8_t>(e.seen));
     out.u32("width", e.width);
     out.u32("height", e.height);
     out.u32("count", e.entry_count);
+    out.u32("line", e.line);
+    out.u32("item", e.item);
     out.text("other", e.other.string());
 }
 

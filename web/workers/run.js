@@ -140,6 +140,7 @@ export async function mergeArchives(loaded, files, asked, onConsole) {
         output: run.output,
         outputName: asked.outputName,
         names: placed.map((a) => a.name),
+        mapName: map?.name ?? '',
         mapPlace,
         report,
         listings,
