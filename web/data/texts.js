@@ -234,20 +234,46 @@ function directoryNeed(count) {
 }
 
 /**
- * Why a rebuild failed, by its quoted file.
- * @type {Record<number, (fault: import('./images.js').Fault) => string>}
+ * A program's words of a fault, by its code: a function of the fault and
+ * the run's map and destination.
+ * @typedef {Record<number, (fault: import('./images.js').Fault, map: string, destination: string) => string>} FaultWords
  */
-const rebuildFailures = {
-    [faults.sourceMissing]: ({ path }) => `Error:  Source WAD "${path}" does not exist`,
-    [faults.sameFile]: ({ path, other }) =>
-        `Error:  Source WAD "${path}" and destination WAD "${other}" are the same file`,
-    [faults.destinationUncreatable]: ({ path }) => `Error:  Destination WAD "${path}" cannot be created`,
-    [faults.sourceEmpty]: ({ path }) => `Read from ${path} failed (File is Empty?)`,
+
+/**
+ * A failed read or write of the file a fault names, an archive shorter
+ * than its header, a directory that cannot be held, a file that is no
+ * archive: as every program says them (the rebuild its own way where it
+ * differs).
+ * @type {FaultWords}
+ */
+const fileFaults = {
+    [faults.sourceEmpty]: ({ path }) => `Error:  Read from "${path}" failed (File is Empty?)`,
     [faults.read]: ({ path }) => `Error:  Read from "${path}" failed`,
     [faults.seek]: ({ path }) => `Error:  Seek in "${path}" failed`,
     [faults.write]: ({ path }) => `Error:  Write to "${path}" failed`,
     [faults.directoryMemory]: ({ path, count }) =>
         `Error:  Not enough memory for the directory of "${path}" (${directoryNeed(count)})`,
+    [faults.notAnArchive]: ({ path, seen }) =>
+        `Error:  "${path}" is ${
+            {
+                [fileKinds.compiledMap]: 'a compiled map, not an archive',
+                [fileKinds.map]: 'a map, not an archive',
+                [fileKinds.png]: 'a PNG image, not an archive',
+            }[seen] ?? 'not an archive: it begins with neither WAD2 nor WAD3'
+        }`,
+};
+
+/**
+ * Why a rebuild failed, by its quoted file.
+ * @type {FaultWords}
+ */
+const rebuildFailures = {
+    ...fileFaults,
+    [faults.sourceMissing]: ({ path }) => `Error:  Source WAD "${path}" does not exist`,
+    [faults.sameFile]: ({ path, other }) =>
+        `Error:  Source WAD "${path}" and destination WAD "${other}" are the same file`,
+    [faults.destinationUncreatable]: ({ path }) => `Error:  Destination WAD "${path}" cannot be created`,
+    [faults.sourceEmpty]: ({ path }) => `Read from ${path} failed (File is Empty?)`,
     [faults.hunkMemory]: ({ path }) => `Error:  Not enough memory for a hunk of "${path}"`,
     [faults.keptMemory]: ({ path }) => `Error:  Not enough memory for the entries kept from "${path}"`,
     [faults.offsetLimit]: ({ path }) => `Error:  "${path}" would grow past the 4 GiB a WAD2 archive can address`,
@@ -262,7 +288,7 @@ const rebuildFailures = {
 export const rebuildOutcome = (failure) =>
     !failure
         ? 'Finished (Successful)'
-        : (rebuildFailures[failure.why]?.(failure) ?? `Error:  "${failure.path}" could not be rebuilt`);
+        : (rebuildFailures[failure.why]?.(failure, '', '') ?? `Error:  "${failure.path}" could not be rebuilt`);
 
 /**
  * The batch's one status line: how many of its archives are done.
@@ -343,12 +369,12 @@ export const stillComparing =
 // What the page says of one archive from several.
 /**
  * What an archive for a map or a merge failed on, by the files it names:
- * the map's words, an archive's, a file's; each a function of the fault
- * and the run's map, destination and first archive read (the fault's
- * other).
- * @type {Record<number, (fault: import('./images.js').Fault, map: string, destination: string) => string>}
+ * the map's words, an archive's, a file's (the first archive read, the
+ * fault's other).
+ * @type {FaultWords}
  */
 const mergeFailures = {
+    ...fileFaults,
     [faults.sourceMissing]: ({ path, role }, map) =>
         `Error:  ${role === tables.fileRoles.map ? 'Map' : 'Archive'} "${path}" does not exist`,
     [faults.sourceFolder]: ({ path, role }) =>
@@ -374,20 +400,6 @@ const mergeFailures = {
         `Error:  "${destination}" would grow past the 4 GiB a WAD2 archive can address`,
     [faults.mixedMagic]: ({ path, other }) =>
         `Error:  "${path}" is not of the kind of "${other}" (WAD2 and WAD3 cannot be merged)`,
-    [faults.sourceEmpty]: ({ path }) => `Error:  Read from "${path}" failed (File is Empty?)`,
-    [faults.read]: ({ path }) => `Error:  Read from "${path}" failed`,
-    [faults.seek]: ({ path }) => `Error:  Seek in "${path}" failed`,
-    [faults.write]: ({ path }) => `Error:  Write to "${path}" failed`,
-    [faults.directoryMemory]: ({ path, count }) =>
-        `Error:  Not enough memory for the directory of "${path}" (${directoryNeed(count)})`,
-    [faults.notAnArchive]: ({ path, seen }) =>
-        `Error:  "${path}" is ${
-            {
-                [fileKinds.compiledMap]: 'a compiled map, not an archive',
-                [fileKinds.map]: 'a map, not an archive',
-                [fileKinds.png]: 'a PNG image, not an archive',
-            }[seen] ?? 'not an archive: it begins with neither WAD2 nor WAD3'
-        }`,
     [faults.hunkMemory]: (_, _map, destination) => `Error:  Not enough memory to write "${destination}"`,
     [faults.keptMemory]: (_, _map, destination) => `Error:  Not enough memory to write "${destination}"`,
 };
@@ -557,15 +569,13 @@ const editRefusals = {
 };
 
 /**
- * A file a run could not read, by its quoted name.
- * @type {Record<number, (path: string) => string>}
+ * A file the make could not read, by its quoted name.
+ * @type {FaultWords}
  */
-const fileFailures = {
-    [faults.sourceMissing]: (path) => `Input "${path}" does not exist`,
-    [faults.sourceFolder]: (path) => `"${path}" is a folder, not a file`,
-    [faults.sourceEmpty]: (path) => `Read from "${path}" failed (File is Empty?)`,
-    [faults.read]: (path) => `Read from "${path}" failed`,
-    [faults.seek]: (path) => `Seek in "${path}" failed`,
+const imagesFailures = {
+    ...fileFaults,
+    [faults.sourceMissing]: ({ path }) => `Error:  Input "${path}" does not exist`,
+    [faults.sourceFolder]: ({ path }) => `Error:  "${path}" is a folder, not a file`,
 };
 
 // Textures made of images.
@@ -604,7 +614,7 @@ export const images = {
     failure: (fault) => {
         const { why, path, other } = fault;
         if (why in editRefusals) return `Error:  ${path} "${other}"${editRefusals[why]}`;
-        if (why in fileFailures) return `Error:  ${fileFailures[why](path)}`;
+        if (why in imagesFailures) return imagesFailures[why](fault, '', '');
         return imageRefusals.has(why) ? `Error:  ${images.refusal(fault)}` : null;
     },
     /**
