@@ -145,7 +145,9 @@ TEST(CopyName, DropsBytesBehindTheTerminator) {
 TEST(Animations, PlayEachFramesFirstCopyUpToTheFirstMissing) {
     const std::vector<std::string> names = {"+1btn", "+0BTN",  "+aBtn", "+2btn", "+1btn", "+bbtn",
                                             "+4btn", "+0lone", "+1gap", "+2gap", "wall"};
-    const std::vector<animation> all = animations_of(names);
+    std::vector<named_place> places;
+    for (std::uint32_t i = 0; i < names.size(); ++i) places.push_back({i, names[i]});
+    const std::vector<animation> all = animations_of(places);
     ASSERT_EQ(all.size(), 2u);
     EXPECT_EQ(all[0].frames, (std::vector<std::uint32_t>{1, 0, 3}));
     EXPECT_EQ(all[0].named, (std::vector<std::uint32_t>{0, 1, 3, 4, 6}));

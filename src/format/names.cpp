@@ -113,17 +113,21 @@ std::string name_from_file(std::string_view stem) {
     return name;
 }
 
-std::vector<std::string> animation_of(const std::string& key) {
-    if (key.size() < 2 || key[0] != '+') return {};
+bool is_animation_frame(std::string_view key) noexcept {
+    if (key.size() < 2 || key[0] != '+') return false;
     const char frame = key[1];
-    if (!((frame >= '0' && frame <= '9') || (frame >= 'a' && frame <= 'j'))) return {};
+    return (frame >= '0' && frame <= '9') || (frame >= 'a' && frame <= 'j');
+}
+
+std::vector<std::string> animation_of(const std::string& key) {
+    if (!is_animation_frame(key)) return {};
     std::vector<std::string> names;
     for (const char f : std::string_view("0123456789abcdefghij"))
         names.push_back('+' + std::string(1, f) + key.substr(2));
     return names;
 }
 
-std::vector<animation> animations_of(std::span<const std::string> names) {
+std::vector<animation> animations_of(std::span<const named_place> names) {
     // Each frame name's first entry, and every entry so named, by the
     // animation's rest and whether it counts in letters.
     struct frames_named {
@@ -131,12 +135,12 @@ std::vector<animation> animations_of(std::span<const std::string> names) {
         std::vector<std::uint32_t> named;
     };
     std::map<std::pair<std::string, bool>, frames_named> found;
-    for (std::uint32_t i = 0; i < names.size(); ++i) {
-        const std::string key = folded(names[i]);
-        if (animation_of(key).empty()) continue;
+    for (const auto& [place, name] : names) {
+        const std::string key = folded(name);
+        if (!is_animation_frame(key)) continue;
         frames_named& f = found[{key.substr(2), key[1] >= 'a'}];
-        f.first.try_emplace(key[1], i);
-        f.named.push_back(i);
+        f.first.try_emplace(key[1], place);
+        f.named.push_back(place);
     }
     std::vector<animation> all;
     for (const auto& [which, f] : found) {

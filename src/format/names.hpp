@@ -42,21 +42,28 @@ std::string base_name_of(const std::string& path);
 // as it is.
 char converted_first(char first, bool to_wad3) noexcept;
 
-// The names of the animation whose folded name key is a frame of, as the
-// engines know them: "+0rest" to "+9rest" and the alternates "+arest" to
-// "+jrest", all twenty, folded; nothing for another name.
+// Whether the folded name key is a frame of an animation, as the engines
+// know them: "+0rest" to "+9rest", or the alternates "+arest" to "+jrest".
+bool is_animation_frame(std::string_view key) noexcept;
+
+// The names of the animation whose folded name key is a frame of: all
+// twenty, folded; nothing for another name.
 std::vector<std::string> animation_of(const std::string& key);
 
 // The animations of the names, as the engines play them: the names
 // "+0rest" to "+9rest" (or the alternates "+arest" to "+jrest"), letter
 // case aside, the first of each, in order from "+0" (or "+a") up to the
-// first missing; each its places among names. Only those of two frames or
-// more.
+// first missing; each by its entries' places. Only those of two frames or
+// more. The names given may be the frames' alone, each with its place.
+struct named_place {
+    std::uint32_t place;
+    std::string name;
+};
 struct animation {
     std::vector<std::uint32_t> frames;  // in the order played
     std::vector<std::uint32_t> named;   // every name of one of its frames, a later copy among them
 };
-std::vector<animation> animations_of(std::span<const std::string> names);
+std::vector<animation> animations_of(std::span<const named_place> names);
 
 // Whether a map's text can hold name as a face's texture: one word of
 // printable ASCII, without a space, a quote or "//" (a comment's start),

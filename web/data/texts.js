@@ -375,7 +375,7 @@ export const stillComparing =
  */
 const mergeFailures = {
     ...fileFaults,
-    [faults.sourceMissing]: ({ path, role }, map) =>
+    [faults.sourceMissing]: ({ path, role }) =>
         `Error:  ${role === tables.fileRoles.map ? 'Map' : 'Archive'} "${path}" does not exist`,
     [faults.sourceFolder]: ({ path, role }) =>
         `Error:  ${role === tables.fileRoles.map ? 'Map' : 'Archive'} "${path}" is a folder, not a file`,

@@ -133,12 +133,12 @@ void write_listing(const char* archive, const char* listing_path, bool compiled_
     report.bytes("palette",
                  palette ? std::span<const std::uint8_t>(*palette) : std::span<const std::uint8_t>{});
     put_entries(report, source, copies, repeated, past);
-    // Only a frame's name is of any animation: the others stay empty, which
-    // costs a million entries nothing to hold.
-    std::vector<std::string> names(entry_count(source));
+    // Only a frame's name is of any animation: a million entries of other
+    // names cost nothing to hold.
+    std::vector<named_place> frames;
     for (std::uint32_t i = 0; i < entry_count(source); ++i)
-        if (const dir_entry e = entry_of(source, i); e.name[0] == '+') names[i] = name_of(e);
-    const std::vector<animation> animations = animations_of(names);
+        if (const dir_entry e = entry_of(source, i); e.name[0] == '+') frames.push_back({i, name_of(e)});
+    const std::vector<animation> animations = animations_of(frames);
     report.list("animations", animations.size());
     for (const animation& a : animations) {
         report.u32s("frames", a.frames);
