@@ -65,11 +65,11 @@ async function wholeFile(file) {
 async function runHere(file, keep) {
     const bytes = await wholeFile(file);
     const loaded = await loadProgram(createTarvelin);
-    const result = await runTool(loaded, file.name, bytes, () => {}, null, keep);
+    const { opened, ...result } = await runTool(loaded, file.name, bytes, () => {}, null, keep);
     return {
         result,
         compared: compareDuplicates(result.rows, readerOf(bytes)),
-        checked: Promise.resolve(checkTextures(loaded, file.name)),
+        checked: Promise.resolve(checkTextures(loaded, opened)),
         stopComparing: () => {},
         here: true,
     };

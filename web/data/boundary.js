@@ -12,16 +12,16 @@
 
 /** @type {Readonly<Record<string, Fields>>} */
 export const requests = Object.freeze({
-    list: [['archive', 'text'], ['compiledOnly', 'u8'], ['report', 'text']],
-    run: [['source', 'text'], ['destination', 'text'], ['rule', 'u8'], ['kept', 'u32s'], ['report', 'text']],
+    list: [['opened', 'u32'], ['report', 'text']],
+    run: [['opened', 'u32'], ['source', 'text'], ['destination', 'text'], ['rule', 'u8'], ['kept', 'u32s'], ['report', 'text']],
     judged: [],
-    checks: [['source', 'text'], ['report', 'text']],
+    checks: [['opened', 'u32'], ['report', 'text']],
     merge: [['map', 'text'], ['destination', 'text'], ['archives', 'list', [['path', 'text']]], ['rule', 'u8'], ['ticked', 'list', [['source', 'u32'], ['entry', 'u32']]], ['report', 'text']],
     bsp: [['edit', 'u8'], ['map', 'text'], ['destination', 'text'], ['archives', 'list', [['path', 'text']]]],
     images: [['destination', 'text'], ['wad3', 'u8'], ['fullbright', 'u8'], ['skipRefused', 'u8'], ['palette', 'text'], ['inputs', 'list', [['path', 'text']]], ['edits', 'list', [['kind', 'u8'], ['name', 'text'], ['to', 'text']]], ['report', 'text']],
     image_names: [['files', 'list', [['path', 'text']]], ['report', 'text']],
-    pictures: [['source', 'text'], ['folder', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
-    open: [['source', 'text']],
+    pictures: [['opened', 'u32'], ['folder', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
+    open: [['source', 'text'], ['compiledOnly', 'u8']],
     close: [['opened', 'u32']],
     indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],

@@ -176,11 +176,14 @@ inline constexpr report_declaration reports[] = {
 // holds one, is the file its report is written to; a palette of bytes is
 // a 768-byte lump.
 inline constexpr field path_fields[] = {{"path", text}};
-inline constexpr field list_request_fields[] = {{"archive", text}, {"compiledOnly", u8}, {"report", text}};
-// rule: keepRules; kept: with rule chosen, the entries kept, increasing.
-inline constexpr field run_request_fields[] = {
-    {"source", text}, {"destination", text}, {"rule", u8}, {"kept", u32s}, {"report", text}};
-inline constexpr field checks_request_fields[] = {{"source", text}, {"report", text}};
+// opened: a session open (tarvelin_open), by its number.
+inline constexpr field list_request_fields[] = {{"opened", u32}, {"report", text}};
+// opened: the source's session, whose directory tells each duplicate's kept
+// copy (0: none); rule: keepRules; kept: with rule chosen, the entries
+// kept, increasing.
+inline constexpr field run_request_fields[] = {{"opened", u32}, {"source", text}, {"destination", text},
+                                               {"rule", u8},    {"kept", u32s},   {"report", text}};
+inline constexpr field checks_request_fields[] = {{"opened", u32}, {"report", text}};
 // map: none where empty (a plain merge); ticked: copies taken in place of
 // the rule's, each its archive in the order read and its entry.
 inline constexpr field merge_request_fields[] = {
@@ -199,14 +202,15 @@ inline constexpr field images_request_fields[] = {
     {"edits", list, edit_fields}, {"report", text}};
 inline constexpr field image_names_request_fields[] = {{"files", list, path_fields}, {"report", text}};
 // wad3: Half-Life's pictures, each with its own palette; else Quake's, in palette.
-inline constexpr field pictures_request_fields[] = {{"source", text},   {"folder", text}, {"wad3", u8},
+inline constexpr field pictures_request_fields[] = {{"opened", u32},    {"folder", text}, {"wad3", u8},
                                                     {"palette", bytes}, {"first", u32},   {"count", u32},
                                                     {"report", text}};
-// open: a source the pictures are read from, opened once by its kind
-// (tarvelin_open returns its number, from 1, or 0 where it cannot be
-// read); close: one no longer shown; indexed: the pictures of entries of
-// one open, by their places in it.
-inline constexpr field open_request_fields[] = {{"source", text}};
+// open: a source opened once by its kind, a session the other requests
+// name by its number (tarvelin_open returns it, from 1, or 0 where it
+// cannot be read), with compiledOnly only where it is a compiled map;
+// close: one no longer asked of; indexed: the pictures of entries of one
+// open, by their places in it.
+inline constexpr field open_request_fields[] = {{"source", text}, {"compiledOnly", u8}};
 inline constexpr field close_request_fields[] = {{"opened", u32}};
 inline constexpr field indexed_request_fields[] = {
     {"opened", u32}, {"wad3", u8}, {"palette", bytes}, {"entries", u32s}, {"report", text}};

@@ -3,19 +3,18 @@
 // console text; and an archive's pictures as PNGs, as `tarvelin-images
 // export` saves them, so that the page's files are the program's.
 #include "boundary.hpp"
-#include "bsp_reader.hpp"
 #include "images_report.hpp"
 #include "images_tool.hpp"
 #include "report_bytes.hpp"
 #include "report_writer.hpp"
 #include "request_reader.hpp"
+#include "sessions.hpp"
 #include "stream.hpp"
 
 #include <emscripten/emscripten.h>
 
 #include <algorithm>
 #include <cstddef>
-#include <map>
 #include <optional>
 #include <span>
 #include <string>
@@ -143,22 +142,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_image_names(const std::uint8_t* byt
     return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 2;
 }
 
-// Saves the pictures of entries first to first + count - 1 of the archive
-// at source as PNGs into folder (which exists), drawn as the request's
+// Saves the pictures of entries first to first + count - 1 of the session
+// opened as PNGs into folder (which exists), drawn as the request's
 // options say; writes the names saved into the request's report, as
-// boundary.hpp's saved report declares them. Returns 0, or 1 where a read
-// or a write failed.
+// boundary.hpp's saved report declares them. Returns 0, or 1 where the
+// session is not open or a read or a write failed.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const std::uint8_t* bytes, std::uint32_t size) {
     request_reader in(pictures_request_fields, bytes, size);
-    const std::string source = in.text("source"), folder = in.text("folder");
+    session* opened = held_session(in.u32("opened"));
+    const std::string folder = in.text("folder");
     const std::optional<picture_options> options = options_of(in);
     const std::uint32_t first = in.u32("first"), count = in.u32("count");
     const std::string report_path = in.text("report");
     in.finish();
-    if (!options) return 1;
+    if (!options || !opened) return 1;
     try {
-        const archive_source archive = read_archive_source(source);
-        const std::vector<std::string> saved = save_pictures(archive, *options, folder, first, count);
+        read_whole_directory(*opened);
+        const std::vector<std::string> saved = save_pictures(opened->source, *options, folder, first, count);
         report_writer out(saved_report_fields);
         out.list("saved", saved.size());
         for (const std::string& name : saved) out.text("name", name);
@@ -186,51 +186,6 @@ void put_picture(report_writer& out, const std::optional<indexed_picture>& pictu
 
 }  // namespace
 
-namespace {
-
-// The sources the page's pictures are read from, each opened once by its
-// kind and held, by its number, until the page closes it. An archive's
-// directory is not read whole: each entry asked for is read where it lies,
-// so that opening a million entries costs nothing.
-std::map<std::uint32_t, archive_source> held;
-std::uint32_t last_opened = 0;
-
-archive_source pictures_source(const std::string& path) {
-    if (magic_of_file(path).kind == bsp_kind::with_textures) return read_source_of_kind(path);
-    archive_source source = open_archive_source(path);
-    read_source_header(source);
-    return source;
-}
-
-// Entry i of a source held; none past its entries.
-std::optional<dir_entry> held_entry(const archive_source& source, std::uint32_t i) {
-    if (source.kind != source_kind::archive)
-        return i < entry_count(source) ? std::optional(entry_of(source, i)) : std::nullopt;
-    if (i >= source.header.entry_count) return std::nullopt;
-    return read_entry(source.file.get(), source.header, i);
-}
-
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_open(const std::uint8_t* bytes, std::uint32_t size) {
-    request_reader in(open_request_fields, bytes, size);
-    const std::string path = in.text("source");
-    in.finish();
-    try {
-        held.insert_or_assign(++last_opened, pictures_source(path));
-    } catch (const wad_error&) {
-        return 0;
-    }
-    return static_cast<int>(last_opened);
-}
-
-extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_close(const std::uint8_t* bytes, std::uint32_t size) {
-    request_reader in(close_request_fields, bytes, size);
-    held.erase(in.u32("opened"));
-    in.finish();
-    return 0;
-}
-
 // The pictures of the request's entries of a source open, as the program
 // reads them for export, drawn as the request's options say; each written
 // into the request's report as put_picture writes it, none drawn for an
@@ -239,20 +194,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_close(const std::uint8_t* bytes, st
 // a read or a write failed.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const std::uint8_t* bytes, std::uint32_t size) {
     request_reader in(indexed_request_fields, bytes, size);
-    const auto opened = held.find(in.u32("opened"));
+    const session* opened = held_session(in.u32("opened"));
     const std::optional<picture_options> options = options_of(in);
     const std::vector<std::uint32_t> entries = in.u32s("entries");
     const std::string report_path = in.text("report");
     in.finish();
-    if (!options || opened == held.end()) return 1;
-    const archive_source& source = opened->second;
+    if (!options || !opened) return 1;
     try {
         report_writer out(indexed_report_fields);
         out.list("pictures", entries.size());
-        for (const std::uint32_t i : entries) {
-            const std::optional<dir_entry> e = held_entry(source, i);
-            put_picture(out, e ? read_picture(source, *e, *options) : std::nullopt);
-        }
+        for (const std::uint32_t i : entries) put_picture(out, picture_at(*opened, i, *options));
         return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;

@@ -4,13 +4,12 @@
 // and reads no result from the console text.
 #include "archive_source.hpp"
 #include "boundary.hpp"
-#include "bsp_reader.hpp"
 #include "names.hpp"
 #include "pictures.hpp"
 #include "report_writer.hpp"
 #include "request_reader.hpp"
+#include "sessions.hpp"
 #include "tarvelin.hpp"
-#include "texture_checks.hpp"
 
 #include <emscripten/emscripten.h>
 
@@ -37,46 +36,11 @@ void write_report_file(const char* path, const void* bytes, std::size_t size) {
     close_destination(out);
 }
 
-// The entries whose 32 bytes the file holds whole; the others read as
-// zeros where it ends.
-std::uint32_t entries_present(const archive_source& source) {
-    const std::uint64_t size = source.size.value_or(0);
-    if (source.header.dir_offset >= size) return 0;
-    return static_cast<std::uint32_t>(
-        std::min<std::uint64_t>(entry_count(source), (size - source.header.dir_offset) / entry_size));
-}
-
-// An archive's directory, and how many of its entries the file holds; a
-// compiled map's textures, all held. Where only a compiled map is wanted
-// (the map of a merge), anything else is no archive to list.
-std::pair<archive_source, std::uint32_t> listed_source(const char* path, bool compiled_only) {
-    // A map's text is never read as an archive, whose header it would make up.
-    if (compiled_only && magic_of_file(path).kind != bsp_kind::with_textures)
-        throw wad_error(fault::source_missing, file_role::map);
-    archive_source source = read_source_of_kind(path);
-    if (source.kind == source_kind::compiled_map) {
-        const std::uint32_t count = entry_count(source);
-        return {std::move(source), count};
-    }
-    const std::uint32_t present = entries_present(source);
-    return {std::move(source), present};
-}
-
-// How many of the hunk's bytes lie past the end of the file, which the
-// tool copies as zeros; none for an entry made, which no file holds.
-std::uint32_t past_end(const archive_source& source, const dir_entry& e) {
-    if (is_made(source)) return 0;
-    const std::uint64_t end = std::uint64_t{e.data_offset} + e.stored_size, size = source.size.value_or(0);
-    return static_cast<std::uint32_t>(end <= size ? 0 : std::min<std::uint64_t>(e.stored_size, end - size));
-}
-
 // Each entry's fields, then the entries repeated and those past the end.
 // A function of its own, with nothing to destroy: where a call could throw
 // beside a destructor, the page's exception bookkeeping costs each of a
 // million entries a call out of WebAssembly.
-void put_entries(web::report_writer& report, const archive_source& source,
-                 std::span<const std::uint32_t> copies, std::span<const std::uint32_t> repeated,
-                 std::span<const std::uint32_t> past) {
+void put_entries(web::report_writer& report, const archive_source& source, const listing& listed) {
     report.list("entries", entry_count(source));
     for (std::uint32_t i = 0; i < entry_count(source); ++i) {
         const dir_entry e = entry_of(source, i);
@@ -86,66 +50,39 @@ void put_entries(web::report_writer& report, const archive_source& source,
         report.u8("compression", e.compression);
         report.entry_name("name", std::string_view(e.name.data(), strnlen(e.name.data(), e.name.size())));
     }
-    report.list("repeated", repeated.size());
-    for (const std::uint32_t i : repeated) {
+    report.list("repeated", listed.repeated.size());
+    for (const std::uint32_t i : listed.repeated) {
         report.u32("entry", i);
-        report.u32("compilersCopy", copies[i]);
+        report.u32("compilersCopy", listed.copies[i]);
     }
-    report.list("pastEnd", past.size());
-    for (const std::uint32_t i : past) {
-        report.u32("entry", i);
-        report.u32("bytes", past_end(source, entry_of(source, i)));
+    report.list("pastEnd", listed.past_end.size());
+    for (const past_end_entry& p : listed.past_end) {
+        report.u32("entry", p.entry);
+        report.u32("bytes", p.bytes);
     }
-}
-
-// The entries that share the copy map compilers read with another.
-std::vector<std::uint32_t> repeated_entries(std::span<const std::uint32_t> copies) {
-    std::vector<std::uint32_t> sharing(copies.size(), 0), repeated;
-    for (const std::uint32_t copy : copies)
-        if (copy != no_entry) ++sharing[copy];
-    for (std::uint32_t i = 0; i < copies.size(); ++i)
-        if (copies[i] != no_entry && sharing[copies[i]] > 1) repeated.push_back(i);
-    return repeated;
-}
-
-std::vector<std::uint32_t> entries_past_end(const archive_source& source) {
-    std::vector<std::uint32_t> past;
-    for (std::uint32_t i = 0; i < entry_count(source); ++i)
-        if (past_end(source, entry_of(source, i)) > 0) past.push_back(i);
-    return past;
 }
 
 // As boundary.hpp's listing_report declares it.
-void write_listing(const char* archive, const char* listing_path, bool compiled_only) {
-    const auto [source, present] = listed_source(archive, compiled_only);
-    const std::vector<std::uint32_t> copies = compilers_copies(source);
-    const std::vector<std::uint32_t> repeated = repeated_entries(copies), past = entries_past_end(source);
+std::string listing_bytes(session& s) {
+    const listing listed = listing_of(s);
+    const archive_source& source = s.source;
     web::report_writer report(web::listing_report_fields);
-    report.reserve(32 + 16 * std::size_t{entry_count(source)} + 8 * (repeated.size() + past.size()));
+    report.reserve(32 + 16 * std::size_t{entry_count(source)} +
+                   8 * (listed.repeated.size() + listed.past_end.size()));
     const std::array<char, 4> magic = source_magic(source);
     report.text("magic", std::string_view(magic.data(), magic.size()));
-    // A compiled map's textures, as many as it holds.
-    report.u32("entryCount",
-               source.kind == source_kind::archive ? source.header.entry_count : entry_count(source));
+    report.u32("entryCount", entries_counted(s));
     report.u32("dirOffset", source.header.dir_offset);
-    report.u32("present", present);
-    const std::optional<std::array<std::uint8_t, 768>> palette = own_palette_of(source);
-    report.bytes("palette",
-                 palette ? std::span<const std::uint8_t>(*palette) : std::span<const std::uint8_t>{});
-    put_entries(report, source, copies, repeated, past);
-    // Only a frame's name is of any animation: a million entries of other
-    // names cost nothing to hold.
-    std::vector<named_place> frames;
-    for (std::uint32_t i = 0; i < entry_count(source); ++i)
-        if (const dir_entry e = entry_of(source, i); e.name[0] == '+') frames.push_back({i, name_of(e)});
-    const std::vector<animation> animations = animations_of(frames);
-    report.list("animations", animations.size());
-    for (const animation& a : animations) {
+    report.u32("present", listed.present);
+    report.bytes("palette", listed.palette ? std::span<const std::uint8_t>(*listed.palette)
+                                           : std::span<const std::uint8_t>{});
+    put_entries(report, source, listed);
+    report.list("animations", listed.animations.size());
+    for (const animation& a : listed.animations) {
         report.u32s("frames", a.frames);
         report.u32s("named", a.named);
     }
-    const std::string bytes = std::move(report).finish();
-    write_report_file(listing_path, bytes.data(), bytes.size());
+    return std::move(report).finish();
 }
 
 // How many entries the run going on has judged, which the page asks for
@@ -176,22 +113,23 @@ struct report_taker : console_progress {
     std::vector<std::uint32_t> offsets;
 };
 
-// What each duplicate judged was dropped for, from the directory read
-// again; none where no entry was dropped as one, or the directory is
-// unreadable now.
-std::vector<std::uint32_t> kept_copies_of(const char* source, std::string_view fates) {
-    if (fates.find(static_cast<char>(entry_fate::duplicate)) == std::string_view::npos) return {};
+// What each duplicate judged was dropped for, from the directory of the
+// source's session; none where no entry was dropped as one, or the source
+// is not open or its directory unreadable.
+std::vector<std::uint32_t> kept_copies_of(session* source, std::string_view fates) {
+    if (!source || fates.find(static_cast<char>(entry_fate::duplicate)) == std::string_view::npos) return {};
     std::vector<entry_fate> judged;
     for (const char c : fates) judged.push_back(static_cast<entry_fate>(c));
     try {
-        return kept_copies(read_archive_source(source), judged);
+        read_whole_directory(*source);
+        return kept_copies(source->source, judged);
     } catch (const wad_error&) {
         return {};
     }
 }
 
 // As boundary.hpp's run_report declares it.
-void write_report(const char* source, const char* report_path, const report_taker& taken,
+void write_report(session* source, const char* report_path, const report_taker& taken,
                   const run_outcome& outcome) {
     const std::string_view fates = std::string_view(taken.fates).substr(0, taken.judged_count);
     web::report_writer report(web::run_report_fields);
@@ -207,10 +145,9 @@ void write_report(const char* source, const char* report_path, const report_take
 
 // Each entry's checks, in a function with nothing to destroy, as
 // put_entries is.
-void put_checks(web::report_writer& report, const archive_source& archive) {
-    report.list("checks", entry_count(archive));
-    for (std::uint32_t i = 0; i < entry_count(archive); ++i) {
-        const std::optional<texture_check> check = check_texture(archive, entry_of(archive, i));
+void put_checks(web::report_writer& report, std::span<const std::optional<texture_check>> checks) {
+    report.list("checks", checks.size());
+    for (const std::optional<texture_check>& check : checks) {
         report.u8("problems", check ? static_cast<std::uint8_t>(check->problems) : web::not_texture);
         report.u32("width", check ? check->width : 0);
         report.u32("height", check ? check->height : 0);
@@ -220,6 +157,32 @@ void put_checks(web::report_writer& report, const archive_source& archive) {
     }
 }
 
+// As boundary.hpp's checks_report declares it.
+std::string checks_bytes(session& s) {
+    const std::vector<std::optional<texture_check>> checks = checks_of(s);
+    web::report_writer report(web::checks_report_fields);
+    put_checks(report, checks);
+    return std::move(report).finish();
+}
+
+// The report of a request on the session opened as its number, written
+// into its file: 0, or 1 where the session is not open, the source could
+// not be read or the report not written.
+template <typename Report>
+int report_on(web::request_reader& in, Report report) {
+    session* s = web::held_session(in.u32("opened"));
+    const std::string report_path = in.text("report");
+    in.finish();
+    if (!s) return 1;
+    try {
+        const std::string bytes = report(*s);
+        write_report_file(report_path.c_str(), bytes.data(), bytes.size());
+    } catch (const wad_error&) {
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 // Runs `tarvelin <source> <destination>` as main does, console text and
@@ -227,10 +190,12 @@ void put_checks(web::report_writer& report, const archive_source& archive) {
 // own), compilers (the last copy of each name, letter case aside, as map
 // compilers read it), or chosen (the entries listed in kept): the page's
 // choice of which copy of a repeated name stays. Writes what the pass did
-// into the request's report and returns the exit status, or 2 where the
-// report could not be written.
+// into the request's report, each duplicate's kept copy from the source's
+// session opened (none where 0), and returns the exit status, or 2 where
+// the report could not be written.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const std::uint8_t* request, std::uint32_t size) {
     web::request_reader in(web::run_request_fields, request, size);
+    session* opened = web::held_session(in.u32("opened"));
     const std::string source = in.text("source"), destination = in.text("destination");
     const auto rule = static_cast<web::keep_code>(in.u8("rule"));
     const std::vector<std::uint32_t> kept = in.u32s("kept");
@@ -243,7 +208,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_run(const std::uint8_t* request, st
     report_taker taken;
     const run_outcome outcome = run_command_line({source, destination}, keep, &taken);
     try {
-        write_report(source.c_str(), report_path.c_str(), taken, outcome);
+        write_report(opened, report_path.c_str(), taken, outcome);
     } catch (const wad_error&) {
         return 2;
     }
@@ -257,43 +222,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE std::uint32_t tarvelin_judged(const std::uint8_t
     return entries_judged;
 }
 
-// Writes into the request's report the archive's header and its directory as the
-// tool reads them (for a compiled map, an entry for each texture it
-// holds), as boundary.hpp's listing_report declares them, an entry zero
-// where the file ends before it: binary, so that a million entries cost
-// the page no parsing of text. With compiled_only, only a compiled map is
-// listed (the map of a merge, whose source text is no archive). Returns 0,
-// or 1 when the archive cannot be read that far or is not what was asked.
+// Writes into the request's report the header and directory of the
+// session opened as the tool reads them (for a compiled map, an entry for
+// each texture it holds), as boundary.hpp's listing_report declares them,
+// an entry zero where the file ends before it: binary, so that a million
+// entries cost the page no parsing of text. Returns 0, or 1 where the
+// session is not open or its directory cannot be read.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_list(const std::uint8_t* request, std::uint32_t size) {
     web::request_reader in(web::list_request_fields, request, size);
-    const std::string archive = in.text("archive");
-    const bool compiled_only = in.u8("compiledOnly") != 0;
-    const std::string report_path = in.text("report");
-    in.finish();
-    try {
-        write_listing(archive.c_str(), report_path.c_str(), compiled_only);
-    } catch (const wad_error&) {
-        return 1;
-    }
-    return 0;
+    return report_on(in, listing_bytes);
 }
 
-// Writes into the request's report each entry's checks
-// (texture_checks.hpp) of the archive at source, as boundary.hpp's checks_report declares them.
-// Returns 0, or 1 where the archive or a texture could not be read or the
-// report written.
+// Writes into the request's report each entry's checks (texture_checks.hpp)
+// of the session opened, as boundary.hpp's checks_report declares them.
+// Returns 0, or 1 where it is not open or a texture could not be read.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_checks(const std::uint8_t* request, std::uint32_t size) {
     web::request_reader in(web::checks_request_fields, request, size);
-    const std::string source = in.text("source"), report_path = in.text("report");
-    in.finish();
-    try {
-        const archive_source archive = read_archive_source(source);
-        web::report_writer report(web::checks_report_fields);
-        put_checks(report, archive);
-        const std::string bytes = std::move(report).finish();
-        write_report_file(report_path.c_str(), bytes.data(), bytes.size());
-    } catch (const wad_error&) {
-        return 1;
-    }
-    return 0;
+    return report_on(in, checks_bytes);
 }

@@ -94,6 +94,43 @@ function ask(program, name, values) {
 const pathsOf = (files) => files.map((f) => ({ path: f.name }));
 
 /**
+ * Has the program open the file at name once, by its kind, as a session
+ * the other requests name; with compiledOnly, only where it is a compiled
+ * map. Its number, or 0 where it cannot be read.
+ * @param {TarvelinModule} program
+ * @param {string} name
+ * @param {boolean} [compiledOnly]
+ * @returns {number}
+ */
+const openSession = (program, name, compiledOnly = false) => ask(program, 'open', { source: name, compiledOnly });
+
+/**
+ * @param {TarvelinModule} program
+ * @param {number} opened a session's number, or 0 for none
+ */
+const closeSession = (program, opened) => {
+    if (opened) ask(program, 'close', { opened });
+};
+
+/**
+ * What one session opened for them answers, then closed.
+ * @template T
+ * @param {TarvelinModule} program
+ * @param {string} name
+ * @param {boolean} compiledOnly
+ * @param {(opened: number) => T} use
+ * @returns {T}
+ */
+function withSession(program, name, compiledOnly, use) {
+    const opened = openSession(program, name, compiledOnly);
+    try {
+        return use(opened);
+    } finally {
+        closeSession(program, opened);
+    }
+}
+
+/**
  * An archive's header and its entries in directory order, as tarvelin_list
  * reports them; null when it cannot read them.
  * @param {TarvelinModule} program
@@ -101,9 +138,17 @@ const pathsOf = (files) => files.map((f) => ({ path: f.name }));
  * @param {boolean} [compiledOnly] list it only where it is a compiled map
  * @returns {Listing | null}
  */
-function listArchive(program, archive, compiledOnly = false) {
-    const listed = ask(program, 'list', { archive, compiledOnly, report: listingPath });
-    if (listed !== 0) return null;
+const listArchive = (program, archive, compiledOnly = false) =>
+    withSession(program, archive, compiledOnly, (opened) => listOpened(program, opened));
+
+/**
+ * The listing of a session open (0: none, and none listed).
+ * @param {TarvelinModule} program
+ * @param {number} opened
+ * @returns {Listing | null}
+ */
+function listOpened(program, opened) {
+    if (!opened || ask(program, 'list', { opened, report: listingPath }) !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
     const { entries, repeated, pastEnd, palette, animations, ...header } = readReport(bytes, 'listing');
@@ -448,6 +493,7 @@ function takeWrites(FS, sink) {
  * @property {boolean} unreadable whether the browser refused to read the source File: it was moved,
  *     changed or removed since it was chosen
  * @property {Listing | null} source
+ * @property {number} opened the source's session, open until its checks are asked (checkTextures)
  * @property {Uint32Array | null} newOffsets where each copied hunk landed, after status 0
  * @property {Blob | null} output
  * @property {number | null} outputSize
@@ -462,12 +508,14 @@ function takeWrites(FS, sink) {
  * compilers', or those listed, from 0, increasing); returns its exit
  * status, and leaves its report for readRunReport.
  * @param {TarvelinModule} program
+ * @param {number} opened the source's session, which tells each duplicate's kept copy
  * @param {string} sourceName
  * @param {string} outputName
  * @param {import('../data/protocol.js').Keep} keep
  */
-function callTool(program, sourceName, outputName, keep) {
+function callTool(program, opened, sourceName, outputName, keep) {
     return ask(program, 'run', {
+        opened,
         source: sourceName,
         destination: outputName,
         rule: tables.keepRules[keep.rule],
@@ -547,9 +595,11 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
     FS.writeFile(outputName, new Uint8Array(0));
     if (opfs) writeThrough(FS, outputName, opfs.access);
     const reserved = opfs ? () => false : reserveRoom(FS, outputName, sourceSize);
-    const listed = listArchive(program, sourceName);
+    // Kept open for the checks, which the caller asks for once the table is shown.
+    const opened = openSession(program, sourceName);
+    const listed = listOpened(program, opened);
     const started = performance.now();
-    const status = callTool(program, sourceName, outputName, keep);
+    const status = callTool(program, opened, sourceName, outputName, keep);
     const seconds = (performance.now() - started) / 1000;
     program._fflush(0);
     sink.hand();
@@ -571,6 +621,7 @@ export async function runProgram(loaded, sourceName, outputName, source, onConso
         failure,
         unreadable: unreadable(),
         source: listed,
+        opened,
         newOffsets: status === 0 ? newOffsets : null,
         output,
         outputSize,
@@ -713,9 +764,11 @@ export function openPictures({ program }, source, options) {
     const archive = '/pictures.wad';
     placeFiles(FS, [{ name: archive, source }]);
     FS.mkdirTree('/pictures');
+    // Open for as long as the program is: each save is of a program loaded for it.
+    const opened = openSession(program, archive);
     return (first, count) => {
         const failed = ask(program, 'pictures', {
-            source: archive,
+            opened,
             folder: '/pictures',
             wad3: options.wad3,
             palette: options.palette,
@@ -793,7 +846,7 @@ export function indexedPictures({ program }) {
     return {
         /** @param {(Blob | Uint8Array)[]} sources */
         use(sources) {
-            for (const open of opened) if (open) ask(program, 'close', { opened: open });
+            for (const open of opened) closeSession(program, open);
             for (const name of names) if (FS.analyzePath(name).exists) FS.unlink(name);
             for (const folder of mounted) FS.unmount(folder);
             mounted = [];
@@ -814,7 +867,7 @@ export function indexedPictures({ program }) {
             });
             opened = names.map((name) => {
                 try {
-                    return ask(program, 'open', { source: name });
+                    return openSession(program, name);
                 } catch {
                     // A File the browser no longer reads (moved, changed, removed) shows no picture.
                     return 0;
@@ -897,11 +950,12 @@ export function runImagesProgram(loaded, request, onConsole) {
             report: reportPath,
         }),
     );
-    return {
+    if (!run.output) return { ...run, listing: null, checks: null };
+    return withSession(program, outputName, false, (opened) => ({
         ...run,
-        listing: run.output ? listArchive(program, outputName) : null,
-        checks: run.output ? checkTextures(loaded, outputName) : null,
-    };
+        listing: listOpened(program, opened),
+        checks: checksOpened(program, opened),
+    }));
 }
 
 /**
@@ -912,24 +966,40 @@ export function runImagesProgram(loaded, request, onConsole) {
  * @param {string} name
  * @returns {Record<string, string>}
  */
-function problemsByName(loaded, name) {
-    const listing = listArchive(loaded.program, name);
-    const checks = checkTextures(loaded, name);
-    if (!listing || !checks) return {};
-    return Object.fromEntries(listing.entries.map((e, i) => [e.name, problemsAt(checks, i)?.join(' ') ?? '']));
+function problemsByName({ program }, name) {
+    return withSession(program, name, false, (opened) => {
+        const listing = listOpened(program, opened);
+        const checks = checksOpened(program, opened);
+        if (!listing || !checks) return {};
+        return Object.fromEntries(listing.entries.map((e, i) => [e.name, problemsAt(checks, i)?.join(' ') ?? '']));
+    });
 }
 
 /**
- * The checks of every texture of the archive at sourceName (placed by a
- * run), as tarvelin_checks reports them; null where it cannot read them.
- * @param {LoadedProgram} loaded
- * @param {string} sourceName
+ * The checks of every texture of a session open (0: none, and none
+ * checked), as tarvelin_checks reports them; null where it cannot read them.
+ * @param {TarvelinModule} program
+ * @param {number} opened
  * @returns {import('../data/rows.js').PackedChecks | null}
  */
-export function checkTextures({ program }, sourceName) {
-    const failed = ask(program, 'checks', { source: sourceName, report: reportPath });
-    if (failed) return null;
+function checksOpened(program, opened) {
+    if (!opened || ask(program, 'checks', { opened, report: reportPath }) !== 0) return null;
     const bytes = program.FS.readFile(reportPath);
     program.FS.unlink(reportPath);
     return readReport(bytes, 'checks').checks;
+}
+
+/**
+ * The checks of the source a run kept open (ProgramRun's opened), which
+ * it then closes.
+ * @param {LoadedProgram} loaded
+ * @param {number} opened
+ * @returns {import('../data/rows.js').PackedChecks | null}
+ */
+export function checkTextures({ program }, opened) {
+    try {
+        return checksOpened(program, opened);
+    } finally {
+        closeSession(program, opened);
+    }
 }

@@ -36,14 +36,15 @@ export const bytesOf = (file) =>
  * Runs the tool (a program from loadProgram) on source, named sourceName:
  * the archive's bytes, or in a worker its File. onConsole gets the console
  * text as it comes, a Uint8Array at a time; the rebuilt archive goes to
- * memory, or with opfs to that file. keep says which entries stay.
+ * memory, or with opfs to that file. keep says which entries stay. The
+ * source stays open, as opened, for its checks (checkTextures).
  * @param {LoadedProgram} loaded
  * @param {string} sourceName
  * @param {Blob | Uint8Array} source
  * @param {(bytes: Uint8Array, judged: number) => void} onConsole
  * @param {PrivateOutput | null} [opfs]
  * @param {Keep} [keep]
- * @returns {Promise<import('../data/protocol.js').Result<Row[]>>}
+ * @returns {Promise<import('../data/protocol.js').Result<Row[]> & { opened: number }>}
  */
 export async function runTool(loaded, sourceName, source, onConsole, opfs = null, keep = { rule: 'first' }) {
     const outputName = rebuiltName(sourceName);
@@ -74,6 +75,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         reserved: run.reserved,
         batched: run.batched,
         heapBytes: run.heapBytes,
+        opened: run.opened,
     };
 }
 

@@ -112,11 +112,12 @@ self.onmessage = async (/** @type {MessageEvent<ToToolWorker>} */ { data }) => {
         if (data.type === kind.bsp) return tell({ type: kind.written, result: await writeMap(data.asked, onConsole) });
         const { name, file, output, keep } = data;
         const opfs = output ? await outputFile(output) : null;
-        const result = await runTool(await loading, name, file, onConsole, opfs, keep);
+        const { opened, ...result } = await runTool(await loading, name, file, onConsole, opfs, keep);
         const rows = packRows(result.rows);
         tell({ type: kind.done, result: { ...result, rows } }, packedBuffers(rows));
-        // The textures' checks after the table: they read every texture.
-        const checks = checkTextures(await loading, name);
+        // The textures' checks after the table, from the source the run
+        // listed, still open: they read every texture.
+        const checks = checkTextures(await loading, opened);
         tell({ type: kind.checked, checks }, checks ? Object.values(checks).map((a) => a.buffer) : []);
         // Off the page's thread too: reading thousands of hunks from the
         // file cost the page's thread a second at 16,384 entries. The page
