@@ -66,7 +66,8 @@ enum class fault {
     image_name,
     image_name_repeated,
     palette_unreadable,
-    // An edit of an archive made (path: the option, other: its argument):
+    // An edit of an archive made (item: its kind, other: its argument;
+    // path, where it is worded, the option):
     // a name the archive does not hold; a new name that is no texture's,
     // or one another texture of it has, letter case aside; a place past
     // its textures.
@@ -81,6 +82,9 @@ enum class fault {
 constexpr bool is_image_refusal(fault f) {
     return f >= fault::image_not_png && f <= fault::image_name_repeated;
 }
+
+// Whether a fault is an edit's refusal (edit_missing to edit_place).
+constexpr bool is_edit_refusal(fault f) { return f >= fault::edit_missing && f <= fault::edit_place; }
 
 // What a file given as an archive is instead, from its first bytes.
 enum class file_kind : std::uint8_t { other, compiled_map, map, png };

@@ -31,14 +31,10 @@ void print_made(const std::string& name, std::uint32_t width, std::uint32_t heig
 // An image whose name a later input holds too, which is taken instead.
 void print_unused(const std::filesystem::path& image, const std::filesystem::path& by);
 
-// Where the palette of textures converted comes from: Quake's, the one
-// given (--palette), or, for Quake's made Half-Life's, the archive's own
-// lump "palette".
-enum class palette_origin { quake, given, own_lump };
-
 // An archive of the other kind, its textures converted to the kind made:
 // "Converted:  "q.wad", 2 textures of Quake's made Half-Life's, in Quake's
-// palette"; and each entry of it that is no texture of its kind, left out.
+// palette" (its origin, palette_origin); and each entry of it that is no
+// texture of its kind, left out.
 void print_converted(const std::filesystem::path& archive, std::size_t textures, bool to_wad3,
                      palette_origin origin, const std::filesystem::path* given);
 void print_left_out(const std::string& name, const std::filesystem::path& archive, bool to_wad3);
