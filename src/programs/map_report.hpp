@@ -6,6 +6,8 @@
 #include "archive_source.hpp"
 #include "bsp_reader.hpp"
 #include "map_files.hpp"
+#include "map_reader.hpp"
+#include "map_rewrite.hpp"
 #include "merge_choice.hpp"
 #include "wad_error.hpp"
 
@@ -17,9 +19,6 @@
 #include <vector>
 
 namespace tarvelin {
-
-// The edits of a compiled map.
-enum class bsp_edit { replace, embed, strip };
 
 // The paths a run's messages name.
 struct run_paths {
