@@ -59,6 +59,10 @@ struct named_place {
     std::uint32_t place;
     std::string name;
 };
+// How long each frame of an animated texture is shown: Quake plays five
+// frames a second, Half-Life ten.
+constexpr std::uint32_t quake_frame_milliseconds = 200, half_life_frame_milliseconds = 100;
+
 struct animation {
     std::vector<std::uint32_t> frames;  // in the order played
     std::vector<std::uint32_t> named;   // every name of one of its frames, a later copy among them

@@ -158,4 +158,32 @@ std::optional<indexed_picture> read_picture(const archive_source& source, const 
     return std::nullopt;
 }
 
+namespace {
+
+// Whether index is drawn black: transparent (and so no colour), past the
+// colours, or a colour of none.
+bool drawn_black(const indexed_picture& p, std::uint8_t index) {
+    if (index == p.transparent || index >= p.count) return true;
+    const std::size_t at = std::size_t{index} * 3;
+    return p.colours[at] == 0 && p.colours[at + 1] == 0 && p.colours[at + 2] == 0;
+}
+
+}  // namespace
+
+std::optional<indexed_picture> sky_layers_of(std::string_view name, const indexed_picture& picture) {
+    if (folded(name.substr(0, 3)) != "sky" || picture.width != 2 * picture.height) return std::nullopt;
+    const std::uint32_t half = picture.height;
+    indexed_picture sky = picture;
+    sky.width = half;
+    sky.indices.resize(std::size_t{half} * picture.height);
+    for (std::uint32_t y = 0; y < picture.height; ++y)
+        for (std::uint32_t x = 0; x < half; ++x) {
+            const std::size_t front = std::size_t{y} * picture.width + x;
+            const std::uint8_t index = picture.indices[front];
+            sky.indices[std::size_t{y} * half + x] =
+                drawn_black(picture, index) ? picture.indices[front + half] : index;
+        }
+    return sky;
+}
+
 }  // namespace tarvelin

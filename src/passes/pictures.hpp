@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace tarvelin {
@@ -48,5 +49,11 @@ picture_options default_picture_options(const archive_source& source);
 // gives it, zeros past the end of the file. Throws wad_error on a failed read.
 std::optional<indexed_picture> read_picture(const archive_source& source, const dir_entry& entry,
                                             const picture_options& options);
+
+// A Quake sky as the engine draws it: its right half the back layer, its
+// left half the front over it, each pixel of the front drawn black letting
+// the back through. None for a picture that is no sky (its name "sky...",
+// letter case aside) of two square halves.
+std::optional<indexed_picture> sky_layers_of(std::string_view name, const indexed_picture& picture);
 
 }  // namespace tarvelin

@@ -121,4 +121,10 @@ std::optional<indexed_picture> picture_at(const session& s, std::uint32_t i, con
     return e ? read_picture(s.source, *e, options) : std::nullopt;
 }
 
+std::optional<indexed_picture> sky_at(const session& s, std::uint32_t i, const picture_options& options) {
+    const std::optional<dir_entry> e = entry_at(s, i);
+    const std::optional<indexed_picture> picture = e ? read_picture(s.source, *e, options) : std::nullopt;
+    return picture ? sky_layers_of(name_of(*e), *picture) : std::nullopt;
+}
+
 }  // namespace tarvelin

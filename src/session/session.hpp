@@ -70,4 +70,8 @@ std::vector<std::optional<texture_check>> checks_of(session& s);
 // it holds none.
 std::optional<indexed_picture> picture_at(const session& s, std::uint32_t i, const picture_options& options);
 
+// Entry i's picture as the engine layers a sky (sky_layers_of); none for
+// one that is no sky of two halves.
+std::optional<indexed_picture> sky_at(const session& s, std::uint32_t i, const picture_options& options);
+
 }  // namespace tarvelin

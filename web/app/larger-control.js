@@ -5,7 +5,7 @@
 // every picture gives it. The focus goes back to the row that opened it,
 // in whichever table is shown by then.
 import { label } from '../data/texts.js';
-import { frameMilliseconds, skyLayers } from '../data/pictures.js';
+import { tables } from '../data/boundary.js';
 import { drawLarger, offerPng, playFrames, showCopies, showLarger, showSky } from '../views/larger.js';
 import { archiveShown } from './session.js';
 
@@ -111,14 +111,13 @@ export function largerControl(larger, { session, pictures, files, change, rowsSh
                 const picture = read[k];
                 return picture ? [{ name: rows[j].name, picture }] : [];
             });
-            if (drawn.length > 1) playFrames(larger, drawn, frameMilliseconds(options.wad3));
+            if (drawn.length > 1)
+                playFrames(larger, drawn, tables.frameMilliseconds[options.wad3 ? 'halfLife' : 'quake']);
             return;
         }
         if (options.wad3) return;
-        const context = /** @type {CanvasRenderingContext2D} */ (canvas.getContext('2d'));
-        const image = context.getImageData(0, 0, canvas.width, canvas.height);
-        const layered = skyLayers(rows[i].name, { width: image.width, height: image.height, rgba: image.data });
-        if (layered) showSky(larger, layered);
+        const [layered] = await pictures.read([rows[i]], { ...options, skies: true });
+        if (larger.open && opener === i && layered) showSky(larger, layered);
     }
 
     const markLine = /** @type {HTMLElement} */ (larger.querySelector('.mark-line'));

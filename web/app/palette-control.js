@@ -1,7 +1,7 @@
 // @ts-check
 // The palette the user chooses for WAD2 pictures, in place of the
 // archive's own or Quake's: a 768-byte file, or a plain refusal.
-import { paletteSize } from '../data/pictures.js';
+import { tables } from '../data/boundary.js';
 import { quakePalette } from '../quake-palette.js';
 import { palette as paletteText } from '../data/texts.js';
 
@@ -27,7 +27,8 @@ export function paletteControl(input, status, redraw) {
     }
     /** @param {File} file */
     async function choose(file) {
-        if (file.size !== paletteSize) return says(paletteText.wrongSize(file, paletteSize), true);
+        const size = tables.sizes.palette;
+        if (file.size !== size) return says(paletteText.wrongSize(file, size), true);
         try {
             chosen = { name: file.name, bytes: new Uint8Array(await file.arrayBuffer()) };
         } catch {

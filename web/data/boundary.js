@@ -23,7 +23,7 @@ export const requests = Object.freeze({
     pictures: [['opened', 'u32'], ['folder', 'text'], ['wad3', 'u8'], ['palette', 'bytes'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
     open: [['source', 'text'], ['compiledOnly', 'u8']],
     close: [['opened', 'u32']],
-    indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['entries', 'u32s'], ['report', 'text']],
+    indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['skies', 'u8'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
 });
 
@@ -57,4 +57,6 @@ export const tables = Object.freeze({
     wad2Pictures: Object.freeze({ 'swatch': 64, 'qpic': 66, 'miptex': 68 }),
     wad3Pictures: Object.freeze({ 'swatch': 64, 'qpic': 66, 'miptex': 67 }),
     fullbright: Object.freeze({ 'first': 224, 'last': 254 }),
+    frameMilliseconds: Object.freeze({ 'quake': 200, 'halfLife': 100 }),
+    sizes: Object.freeze({ 'palette': 768 }),
 });

@@ -38,9 +38,6 @@ export function typeName(type, wad3) {
     return name ? `${number} ${name}` : number;
 }
 
-// A palette: 256 RGB triples, 768 bytes.
-export const paletteSize = 768;
-
 /**
  * A picture as the program reads it from its hunk: width x height palette
  * indices, the colours they are drawn through (count RGB triples; an index
@@ -198,31 +195,4 @@ export function readerOf(source) {
         }
         return bytes;
     };
-}
-
-// Quake plays an animated texture at five frames a second; Half-Life at ten.
-/** @param {boolean} wad3 */
-export const frameMilliseconds = (wad3) => (wad3 ? 100 : 200);
-
-/**
- * A Quake sky as the engine draws it: its right half the back layer, its
- * left half the front over it, black (index 0) letting the back through.
- * Null for a picture that is no sky of two square halves.
- * @param {string} name
- * @param {import('./protocol.js').Picture} picture
- * @returns {import('./protocol.js').Picture | null}
- */
-export function skyLayers(name, picture) {
-    const { width, height, rgba } = picture;
-    if (!name.toLowerCase().startsWith('sky') || width !== 2 * height) return null;
-    const half = width / 2;
-    const out = new Uint8ClampedArray(half * height * 4);
-    for (let y = 0; y < height; ++y)
-        for (let x = 0; x < half; ++x) {
-            const front = (y * width + x) * 4;
-            const black = rgba[front] === 0 && rgba[front + 1] === 0 && rgba[front + 2] === 0;
-            const from = black ? front + half * 4 : front;
-            out.set(rgba.subarray(from, from + 4), (y * half + x) * 4);
-        }
-    return { width: half, height, rgba: out };
 }

@@ -220,8 +220,9 @@ export const kind = /** @type {const} */ ({
 /**
  * What a picture is read with: the archive's kind and the palette for
  * WAD2 pictures, 768 bytes; with markFullbright, a Quake picture's
- * fullbright pixels drawn in a colour of their own.
- * @typedef {{ wad3: boolean, palette: Uint8Array, markFullbright?: boolean }} PictureOptions
+ * fullbright pixels drawn in a colour of their own; with skies, each
+ * picture as the engine layers a sky (none for one that is no sky).
+ * @typedef {{ wad3: boolean, palette: Uint8Array, markFullbright?: boolean, skies?: boolean }} PictureOptions
  */
 
 /**

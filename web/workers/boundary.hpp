@@ -10,11 +10,13 @@
 // written where its value is.
 #pragma once
 
-#include "images_tool.hpp"
 #include "lump_types.hpp"
-#include "map_report.hpp"
+#include "made_archive.hpp"
+#include "map_rewrite.hpp"
 #include "merge_choice.hpp"
 #include "miptex.hpp"
+#include "names.hpp"
+#include "quake_palette.hpp"
 #include "repack.hpp"
 #include "texture_checks.hpp"
 
@@ -26,6 +28,8 @@
 #include <limits>
 #include <span>
 #include <string_view>
+#include <tuple>
+#include <type_traits>
 
 namespace tarvelin::web {
 
@@ -212,8 +216,9 @@ inline constexpr field pictures_request_fields[] = {{"opened", u32},    {"folder
 // open, by their places in it.
 inline constexpr field open_request_fields[] = {{"source", text}, {"compiledOnly", u8}};
 inline constexpr field close_request_fields[] = {{"opened", u32}};
-inline constexpr field indexed_request_fields[] = {
-    {"opened", u32}, {"wad3", u8}, {"palette", bytes}, {"entries", u32s}, {"report", text}};
+// skies: each entry's picture as the engine layers a sky, none drawn for one that is no sky.
+inline constexpr field indexed_request_fields[] = {{"opened", u32}, {"wad3", u8},      {"palette", bytes},
+                                                   {"skies", u8},   {"entries", u32s}, {"report", text}};
 // map: the map's folder inside textures/, none where empty; palette: a
 // palette lump's file.
 inline constexpr field engines_request_fields[] = {
@@ -284,6 +289,12 @@ inline constexpr auto picture_types = [] {
 }();
 // Quake's fullbright entries, which glow in the dark: the first and the last.
 inline constexpr code fullbright_codes[] = {{"first", first_fullbright}, {"last", last_fullbright}};
+// How long the engines show each frame of an animated texture.
+inline constexpr code frame_milliseconds[] = {{"quake", quake_frame_milliseconds},
+                                              {"halfLife", half_life_frame_milliseconds}};
+// A palette lump's bytes: 256 RGB triples.
+inline constexpr code sizes[] = {
+    {"palette", static_cast<std::uint32_t>(std::tuple_size_v<std::remove_cvref_t<decltype(quake_palette)>>)}};
 // The names data-problems holds: the program's own table of them.
 inline constexpr auto problems = [] {
     std::array<code, std::size(problem_table)> codes{};
@@ -380,6 +391,8 @@ inline constexpr table_declaration tables[] = {
     {"wad2Pictures", picture_types<false>},
     {"wad3Pictures", picture_types<true>},
     {"fullbright", fullbright_codes},
+    {"frameMilliseconds", frame_milliseconds},
+    {"sizes", sizes},
 };
 
 }  // namespace tarvelin::web

@@ -196,6 +196,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const std::uint8_t* bytes, 
     request_reader in(indexed_request_fields, bytes, size);
     const session* opened = held_session(in.u32("opened"));
     const std::optional<picture_options> options = options_of(in);
+    const bool skies = in.u8("skies") != 0;
     const std::vector<std::uint32_t> entries = in.u32s("entries");
     const std::string report_path = in.text("report");
     in.finish();
@@ -203,7 +204,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_indexed(const std::uint8_t* bytes, 
     try {
         report_writer out(indexed_report_fields);
         out.list("pictures", entries.size());
-        for (const std::uint32_t i : entries) put_picture(out, picture_at(*opened, i, *options));
+        for (const std::uint32_t i : entries)
+            put_picture(out, skies ? sky_at(*opened, i, *options) : picture_at(*opened, i, *options));
         return write_report(report_path.c_str(), std::move(out).finish()) ? 0 : 1;
     } catch (const wad_error&) {
         return 1;

@@ -889,6 +889,7 @@ export function indexedPictures({ program }) {
                     opened: open,
                     wad3: options.wad3,
                     palette: options.palette,
+                    skies: options.skies ?? false,
                     entries: places.map((k) => entries[k].index),
                     report: reportPath,
                 });
