@@ -1,9 +1,9 @@
 # cmake -DSRC=<src folder> -P check_layers.cmake
 # Fails where a file of src/ includes one of a layer after its own: the
 # formats (format/), then files and the platform (io/), then the passes
-# (passes/), then the programs' front ends (programs/), each using only
-# those before it.
-set(layers format io passes programs)
+# (passes/), then the session over them (session/), then the programs'
+# front ends (programs/), each using only those before it.
+set(layers format io passes session programs)
 foreach(layer IN LISTS layers)
   file(GLOB files RELATIVE ${SRC}/${layer} ${SRC}/${layer}/*)
   foreach(name IN LISTS files)
@@ -30,5 +30,5 @@ foreach(layer IN LISTS layers)
   endforeach()
 endforeach()
 if(faults)
-  message(FATAL_ERROR "a layer of src/ includes one after it (format, io, passes, programs):${faults}")
+  message(FATAL_ERROR "a layer of src/ includes one after it (format, io, passes, session, programs):${faults}")
 endif()
