@@ -1047,13 +1047,16 @@ const std::string images_usage =
     "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
     "                     <outwad> <input>...\n"
     "tarvelin-images export <wad> <folder>\n"
-    "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n"
+    "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n"
+    "tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
     "place of an earlier one of its name, letter case aside.\n"
     "export saves every picture of <wad> in <folder> as a PNG image; with\n"
     "--engines, each Quake texture as the TGA files Quake's engines load,\n"
-    "in <folder>/textures (or textures/<name> with --map), glows beside.\n\n"
+    "in <folder>/textures (or textures/<name> with --map), glows beside.\n"
+    "spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n"
+    "or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
     "  --palette     the palette of Quake's textures, a 768-byte lump\n"
@@ -1062,7 +1065,11 @@ const std::string images_usage =
     "  --remove      the texture NAME left out\n"
     "  --move        the texture NAME at place N, from 1\n"
     "  --replace     the texture NAME made of the PNG image FILE, in its place\n"
-    "Edits apply in the order given, after the inputs are merged.\n";
+    "Edits apply in the order given, after the inputs are merged.\n"
+    "  --gradient    a spray of one colour, the image's alpha or darkness its opacity\n"
+    "  --colour      the gradient's colour; else the image's mean colour\n"
+    "  --size        the spray's size, each side a multiple of 16 up to 256;\n"
+    "                else the largest the game takes in the image's proportion\n";
 const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
 
 using wadtest::png_colour;
@@ -1180,6 +1187,27 @@ std::vector<std::pair<std::string, std::string>> engine_files(const std::string&
 const std::string engines_saved =
     "  wall.tga\n  #water.tga\n  {grate.tga\n  {grate_glow.tga\n  {clear.tga\n  bright.tga\n  "
     "bright_glow.tga\n";
+// A spray of one index over width x height, its palette block's colours
+// (768 bytes) and its lump's type, in a file of its own.
+std::string spray_wad(std::uint32_t width, std::uint32_t height, char index, const std::string& colours,
+                      std::uint8_t type) {
+    wadtest::lump lump = uniform_texture("{LOGO", width, height, index, colours.substr(0, 3));
+    lump.data.replace(lump.data.size() - 770, 768, colours);
+    lump.type = type;
+    return packed_wad({lump}, "WAD3");
+}
+// A colour spray's palette: the one colour first, black after it, entry 255 blue.
+std::string colour_spray_palette(const std::string& colour) {
+    return colour + std::string(762, '\0') + "\0\0\xff"s;
+}
+std::string said_spray(const std::string& kind, const std::string& image, const std::string& size,
+                       const std::string& bytes, const std::string& out) {
+    return images_banner + kind + " from \"" + image + "\" (" + size + ")\n" + bytes +
+           " bytes of the 20,480 the game takes\n\nFinished: \"" + out +
+           "\". Copy it as tempdecal.wad into the game's folder (valve) or the mod's, and make it read-only, "
+           "so that the options menu does not replace it\n";
+}
+
 // An edit refused, with nothing written and the archive there left as it was.
 std::string edit_refused(const std::string& edit, const std::string& why) {
     return images_banner + quake_rules + "Error:  " + edit + why + "\nNothing written\n";
@@ -1194,6 +1222,38 @@ const folder_case images_cases[] = {
     {"usage", {}, {}, images_banner + images_usage, 0, {}},
     {"help", {"--help"}, {}, images_banner + images_usage, 0, {}},
     {"version", {"--version"}, {}, "tarvelin-images " TARVELIN_VERSION "\n", 0, {}},
+    // A spray at the image's own size, rounded up to 16: one colour, index
+    // 0, entry 255 blue, a colour spray's type.
+    {"spray_of_an_image", {"spray", "out.wad", "logo.png"}, {{"logo.png", png_of(32, 16, {10, 20, 30})}},
+     said_spray("Colour spray of 32 x 16", "logo.png", "32 x 16", "1,536", "out.wad"), 0,
+     {{"out.wad", spray_wad(32, 16, 0, colour_spray_palette("\x0a\x14\x1e"), 0x43)}}},
+    // Opaque grey: each pixel's darkness its opacity, 1 - 0.2158 of 255;
+    // every palette entry the grey, a gradient's type.
+    {"gradient_spray_of_an_image_made_larger", {"spray", "--gradient", "out.wad", "grey.png"},
+     {{"grey.png", png_of(8, 8, {128, 128, 128})}},
+     said_spray("Gradient spray of 16 x 16 in #808080", "grey.png", "8 x 8", "1,196", "out.wad"), 0,
+     {{"out.wad", spray_wad(16, 16, static_cast<char>(200), [] {
+           std::string grey;
+           for (int i = 0; i < 256; ++i) grey += "\x80\x80\x80";
+           return grey;
+       }(), 0x40)}}},
+    {"gradient_spray_of_a_size_and_colour_given",
+     {"spray", "--gradient", "--colour", "0000ff", "--size", "16x32", "out.wad", "grey.png"},
+     {{"grey.png", png_of(64, 64, {255, 255, 255})}},
+     said_spray("Gradient spray of 16 x 32 in #0000FE", "grey.png", "64 x 64", "1,536", "out.wad"), 0,
+     {{"out.wad", spray_wad(16, 32, 0, [] {
+           std::string blue;
+           for (int i = 0; i < 256; ++i) blue += "\0\0\xfe"s;
+           return blue;
+       }(), 0x40)}}},
+    {"spray_of_no_image", {"spray", "out.wad", "notes.txt"}, {{"notes.txt", "not an image"}},
+     images_banner + "Error:  \"notes.txt\" is no image this reads: a PNG, JPEG, BMP, TGA or GIF\n", 1, {}},
+    {"spray_of_a_size_none_can_have", {"spray", "--size", "256x64", "out.wad", "logo.png"},
+     {{"logo.png", png_of(32, 16, {10, 20, 30})}},
+     images_banner + "Error:  --size 256x64 is no spray's: each side a multiple of 16, from 16 to 256, and at "
+         "most 14,336 pixels in all\n", 1, {}},
+    {"spray_without_its_image", {"spray", "--size", "16", "out.wad", "logo.png"}, {},
+     images_banner + "Error:  --size needs WxH, the spray's width and height\n\n" + images_usage, 1, {}},
     {"for_quakes_engines", {"export", "--engines", "eng.wad", "out"}, {{"eng.wad", engines_wad}},
      images_banner + "Textures of \"eng.wad\" for Quake's engines, saved in \"out{sep}textures\":\n"
          "Left out:  palette, no texture of Quake's\n" + engines_saved +

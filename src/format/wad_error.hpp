@@ -75,6 +75,8 @@ enum class fault {
     edit_name,
     edit_name_taken,
     edit_place,
+    // A spray's size given that no spray can have (width and height set).
+    spray_size,
 };
 
 // Whether a fault is one image's (image_not_png to image_name_repeated),

@@ -12,9 +12,6 @@
 
 namespace tarvelin {
 
-namespace {
-
-// 1234567 -> "1,234,567"
 std::string with_thousands(std::uint64_t n) {
     const std::string digits = std::to_string(n);
     std::string grouped;
@@ -24,8 +21,6 @@ std::string with_thousands(std::uint64_t n) {
     }
     return grouped;
 }
-
-}  // namespace
 
 // "2,147,483,647 entries, 64 GiB": the size in the largest unit it fills,
 // with a tenth below ten units where there is one.

@@ -20,6 +20,9 @@ namespace tarvelin {
 // damaged header, and the user sees what it asked for.
 std::string directory_need(std::uint32_t entry_count);
 
+// 1234567 -> "1,234,567"
+std::string with_thousands(std::uint64_t n);
+
 // Text from a map, an archive or an image's name goes out as data: a
 // control byte, which a terminal could take as a command, as \xNN.
 void print_data(std::string_view text);

@@ -27,13 +27,16 @@ void images_usage() {
         "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
         "                     <outwad> <input>...\n");
     std::printf("tarvelin-images export <wad> <folder>\n");
-    std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n\n");
+    std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n");
+    std::printf("tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
     std::printf("place of an earlier one of its name, letter case aside.\n");
     std::printf("export saves every picture of <wad> in <folder> as a PNG image; with\n");
     std::printf("--engines, each Quake texture as the TGA files Quake's engines load,\n");
-    std::printf("in <folder>/textures (or textures/<name> with --map), glows beside.\n\n");
+    std::printf("in <folder>/textures (or textures/<name> with --map), glows beside.\n");
+    std::printf("spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n");
+    std::printf("or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
@@ -43,6 +46,10 @@ void images_usage() {
     std::printf("  --move        the texture NAME at place N, from 1\n");
     std::printf("  --replace     the texture NAME made of the PNG image FILE, in its place\n");
     std::printf("Edits apply in the order given, after the inputs are merged.\n");
+    std::printf("  --gradient    a spray of one colour, the image's alpha or darkness its opacity\n");
+    std::printf("  --colour      the gradient's colour; else the image's mean colour\n");
+    std::printf("  --size        the spray's size, each side a multiple of 16 up to 256;\n");
+    std::printf("                else the largest the game takes in the image's proportion\n");
 }
 
 void print_rules(bool wad3, bool fullbright, const fs::path* palette) {
@@ -321,6 +328,47 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
     }
     say_message({images_messages, file_fault_messages, merge_memory_messages},
                 "Error:  \"{destination}\" could not be written\n", e, {.destination = &destination});
+}
+
+void print_spray(const spray_request& r, const made_spray& made) {
+    std::printf("%s spray of %u x %u", made.gradient ? "Gradient" : "Colour", made.size.width, made.size.height);
+    if (made.gradient) std::printf(" in #%02X%02X%02X", made.colour.r, made.colour.g, made.colour.b);
+    std::fputs(" from ", stdout);
+    print_quoted(r.image);
+    std::printf(" (%u x %u)\n", made.image.width, made.image.height);
+    std::printf("%s bytes of the %s the game takes\n", with_thousands(made.bytes).c_str(),
+                with_thousands(spray_file_limit).c_str());
+    std::fputs("\nFinished: ", stdout);
+    print_quoted(r.destination);
+    std::fputs(". Copy it as tempdecal.wad into the game's folder (valve) or the mod's, and make it "
+               "read-only, so that the options menu does not replace it\n",
+               stdout);
+}
+
+void say_spray_failure(const wad_error& e, const fs::path& destination) {
+    const auto says = [&](const char* words) {
+        std::fputs("Error:  ", stdout);
+        print_quoted(e.path);
+        std::fputs(words, stdout);
+    };
+    switch (e.what_failed) {
+        case fault::image_not_png:
+            return says(" is no image this reads: a PNG, JPEG, BMP, TGA or GIF\n");
+        case fault::image_damaged:
+            return says(" is a damaged image, or one cut short\n");
+        case fault::image_too_large:
+            std::fputs("Error:  ", stdout);
+            print_quoted(e.path);
+            return (void)std::printf(" is %u x %u, past the %u a side this reads\n", e.width, e.height,
+                                     image_side_limit);
+        case fault::spray_size:
+            return (void)std::printf(
+                "Error:  --size %ux%u is no spray's: each side a multiple of 16, from 16 to %u, and at "
+                "most %s pixels in all\n",
+                e.width, e.height, spray_side_limit, with_thousands(spray_area_limit).c_str());
+        default:
+            return say_images_failure(e, destination);
+    }
 }
 
 void say_usage_error(const char* why) {

@@ -5,6 +5,7 @@
 
 #include "archive_source.hpp"
 #include "images_tool.hpp"
+#include "made_spray.hpp"
 #include "merge_choice.hpp"
 #include "wad_error.hpp"
 
@@ -73,6 +74,12 @@ void print_engines_finished(std::size_t textures, std::size_t glows, const std::
 void print_saved(const std::string& file);
 void print_exported(const std::vector<std::string>& saved, std::size_t entries,
                     const std::filesystem::path& folder);
+
+// A spray made: its kind, its size and the image's, its bytes against
+// what the game takes, and where the game reads it.
+void print_spray(const spray_request& request, const made_spray& made);
+// The message of a spray's failure, naming the file at fault.
+void say_spray_failure(const wad_error& e, const std::filesystem::path& destination);
 
 // The message of a failure, naming the file at fault; destination is the
 // archive to be written.

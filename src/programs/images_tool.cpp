@@ -5,6 +5,9 @@
 #include "images_report.hpp"
 #include "platform.hpp"
 
+#include <algorithm>
+#include <cctype>
+#include <new>
 #include <string_view>
 
 namespace tarvelin {
@@ -213,6 +216,77 @@ const char* edit_needs(const std::string& option) {
 
 }  // namespace
 
+int run_images_spray(const spray_request& request) {
+    images_banner();
+    try {
+        print_spray(request, make_spray(request));
+        return 0;
+    } catch (const wad_error& e) {
+        say_spray_failure(e, request.destination);
+    } catch (const std::bad_alloc&) {
+        say_spray_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
+    }
+    return 1;
+}
+
+namespace {
+
+// "RRGGBB" (hexadecimal digits, letter case aside) as a colour.
+std::optional<rgb8> colour_named(const std::string& text) {
+    if (text.size() != 6 || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(c); }))
+        return std::nullopt;
+    const auto byte = [&](std::size_t at) {
+        return static_cast<std::uint8_t>(std::stoul(text.substr(at, 2), nullptr, 16));
+    };
+    return rgb8{byte(0), byte(2), byte(4)};
+}
+
+// "WxH" (two numbers of at most four digits) as a size.
+std::optional<spray_size> size_named(const std::string& text) {
+    const std::size_t x = text.find_first_of("xX");
+    const auto number = [](const std::string& digits) -> std::optional<std::uint32_t> {
+        if (digits.empty() || digits.size() > 4 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            return std::nullopt;
+        return static_cast<std::uint32_t>(std::stoul(digits));
+    };
+    if (x == std::string::npos) return std::nullopt;
+    const std::optional<std::uint32_t> w = number(text.substr(0, x)), h = number(text.substr(x + 1));
+    if (!w || !h) return std::nullopt;
+    return spray_size{*w, *h};
+}
+
+// The spray's options and operands, from args[1] on; why not, where they
+// are none.
+std::optional<spray_request> spray_request_of(const std::vector<fs::path>& args, const char*& why) {
+    spray_request r;
+    std::vector<fs::path> operands;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string arg = utf8_of(args[k]);
+        const bool has_value = k + 1 < args.size();
+        if (arg.empty() || arg[0] != '-') {
+            operands.push_back(args[k]);
+        } else if (arg == "--gradient") {
+            r.gradient = true;
+        } else if (arg == "--colour" || arg == "--color") {
+            r.colour = has_value ? colour_named(utf8_of(args[++k])) : std::nullopt;
+            if (!r.colour) return why = "--colour needs RRGGBB, three bytes in hexadecimal", std::nullopt;
+        } else if (arg == "--size") {
+            r.size = has_value ? size_named(utf8_of(args[++k])) : std::nullopt;
+            if (!r.size) return why = "--size needs WxH, the spray's width and height", std::nullopt;
+        } else {
+            return why = "an option it does not know", std::nullopt;
+        }
+    }
+    if (operands.size() != 2)
+        return why = "spray needs the spray to write and the image to make it of", std::nullopt;
+    r.destination = operands[0];
+    r.image = operands[1];
+    return r;
+}
+
+}  // namespace
+
 int run_images_command_line(const std::vector<fs::path>& args) {
     if (!args.empty() && asks_version(utf8_of(args[0]))) {
         print_version("tarvelin-images");
@@ -237,9 +311,16 @@ int run_images_command_line(const std::vector<fs::path>& args) {
         say_usage_error("export needs the archive and the folder to save its pictures in");
         return 1;
     }
+    if (args[0] == "spray") {
+        const char* why = "";
+        if (const std::optional<spray_request> r = spray_request_of(args, why)) return run_images_spray(*r);
+        images_banner();
+        say_usage_error(why);
+        return 1;
+    }
     if (args[0] != "make") {
         images_banner();
-        say_usage_error("the first argument is the command: make or export");
+        say_usage_error("the first argument is the command: make, export or spray");
         return 1;
     }
     for (std::size_t k = 1; k < args.size(); ++k) {

@@ -1,12 +1,14 @@
 // The front end of `tarvelin-images`: `make`, textures made from PNG
 // images, merged with the archives given into one archive, as the later
 // input wins and each name is written once; `export`, an archive's
-// pictures as PNG images, or its textures as Quake's engines load them.
+// pictures as PNG images, or its textures as Quake's engines load them;
+// `spray`, a Half-Life spray made of an image.
 // Its command line parsed into the library's requests, and what the
 // library tells worded on the console.
 #pragma once
 
 #include "made_archive.hpp"
+#include "made_spray.hpp"
 #include "saved_pictures.hpp"
 
 #include <filesystem>
@@ -40,8 +42,12 @@ int run_images_export(const std::filesystem::path& wad, const std::filesystem::p
 // on standard output: 0 when done, 1 on any failure.
 int run_images_engines(const engines_request& request);
 
-// `tarvelin-images make ...` or `tarvelin-images export ...` with args as
-// its arguments.
+// The spray request asks (made_spray.hpp), its console text on standard
+// output: 0 when written, 1 on any failure, which leaves no file behind.
+int run_images_spray(const spray_request& request);
+
+// `tarvelin-images make ...`, `tarvelin-images export ...` or
+// `tarvelin-images spray ...` with args as its arguments.
 int run_images_command_line(const std::vector<std::filesystem::path>& args);
 
 }  // namespace tarvelin

@@ -1,0 +1,82 @@
+#include "image_files.hpp"
+
+#include "wad_error.hpp"
+
+#include <climits>
+#include <memory>
+#include <new>
+
+// The decoders this reads, nothing of the file system.
+#define STB_IMAGE_STATIC
+#define STB_IMAGE_IMPLEMENTATION
+#define STBI_NO_STDIO
+#define STBI_NO_PNG
+#define STBI_NO_PSD
+#define STBI_NO_HDR
+#define STBI_NO_PIC
+#define STBI_NO_PNM
+#define STBI_NO_LINEAR
+#include <stb_image.h>
+#define STB_IMAGE_RESIZE_STATIC
+#define STB_IMAGE_RESIZE_IMPLEMENTATION
+#include <stb_image_resize.h>
+
+namespace tarvelin {
+
+namespace {
+
+bool is_png(std::span<const std::byte> bytes) {
+    static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G'};
+    if (bytes.size() < sizeof signature) return false;
+    for (std::size_t i = 0; i < sizeof signature; ++i)
+        if (std::to_integer<unsigned char>(bytes[i]) != signature[i]) return false;
+    return true;
+}
+
+struct stb_free {
+    void operator()(stbi_uc* p) const noexcept { stbi_image_free(p); }
+};
+
+}  // namespace
+
+png_image decode_image(std::span<const std::byte> bytes) {
+    if (is_png(bytes)) return decode_png(bytes);
+    const auto* data = reinterpret_cast<const stbi_uc*>(bytes.data());
+    // stb_image takes an int's worth of bytes: more is no image it reads.
+    if (bytes.size() > static_cast<std::size_t>(INT_MAX))
+        throw wad_error(fault::image_not_png, file_role::source);
+    const int size = static_cast<int>(bytes.size());
+    int width = 0, height = 0, channels = 0;
+    if (!stbi_info_from_memory(data, size, &width, &height, &channels))
+        throw wad_error(fault::image_not_png, file_role::source);
+    if (width <= 0 || height <= 0) throw wad_error(fault::image_damaged, file_role::source);
+    if (static_cast<std::uint32_t>(width) > image_side_limit ||
+        static_cast<std::uint32_t>(height) > image_side_limit) {
+        wad_error e(fault::image_too_large, file_role::source);
+        e.width = static_cast<std::uint32_t>(width), e.height = static_cast<std::uint32_t>(height);
+        throw e;
+    }
+    const std::unique_ptr<stbi_uc, stb_free> pixels(
+        stbi_load_from_memory(data, size, &width, &height, &channels, 4));
+    if (!pixels) throw wad_error(fault::image_damaged, file_role::source);
+    png_image image;
+    image.width = static_cast<std::uint32_t>(width);
+    image.height = static_cast<std::uint32_t>(height);
+    image.rgba.assign(pixels.get(), pixels.get() + std::size_t{image.width} * image.height * 4);
+    return image;
+}
+
+png_image box_resized(const png_image& image, std::uint32_t width, std::uint32_t height) {
+    png_image out;
+    out.width = width;
+    out.height = height;
+    out.rgba.resize(std::size_t{width} * height * 4);
+    if (!stbir_resize_uint8_generic(image.rgba.data(), static_cast<int>(image.width),
+                                    static_cast<int>(image.height), 0, out.rgba.data(),
+                                    static_cast<int>(width), static_cast<int>(height), 0, 4, 3, 0,
+                                    STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_SRGB, nullptr))
+        throw std::bad_alloc();
+    return out;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,37 @@
+// A Half-Life spray made of an image file (spray.hpp): the image read, its
+// size chosen or the one given checked, the file written whole. What was
+// made comes back as a record; the words are each caller's own.
+#pragma once
+
+#include "colour.hpp"
+#include "spray.hpp"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+
+namespace tarvelin {
+
+struct spray_request {
+    std::filesystem::path destination, image;
+    bool gradient = false;
+    std::optional<rgb8> colour;      // a gradient's; else the image's mean colour
+    std::optional<spray_size> size;  // else spray_size_for the image's
+};
+
+struct made_spray {
+    spray_size image;  // the image's own size
+    spray_size size;   // the spray's
+    bool gradient = false;
+    rgb8 colour{};  // a gradient's
+    std::uint64_t bytes = 0;
+};
+
+// Writes the spray request asks for. Throws wad_error: the image's reads
+// and refusals (image_not_png for no image it reads, naming it),
+// spray_size for a size given that no spray can have (width and height
+// set), same_file for a destination that is the image, and the
+// destination's faults, leaving no file behind.
+made_spray make_spray(const spray_request& request);
+
+}  // namespace tarvelin
