@@ -1043,10 +1043,10 @@ const std::string images_banner =
     "\nMakes textures of PNG images, and PNG images of an archive's pictures.\n\n";
 const std::string images_usage =
     "Usage:\n\n"
-    "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
+    "tarvelin-images make [--wad3] [--decals] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
     "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
     "                     <outwad> <input>...\n"
-    "tarvelin-images export <wad> <folder>\n"
+    "tarvelin-images export [--decals] <wad> <folder>\n"
     "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n"
     "tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
@@ -1058,6 +1058,9 @@ const std::string images_usage =
     "spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n"
     "or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
+    "  --decals      Half-Life's decals: a texture of one colour and its opacity,\n"
+    "                or of colours, index 255 clear; export draws them so, as it\n"
+    "                does decals.wad, tempdecal.wad and pldecal.wad\n"
     "  --fullbright  Quake's fullbright colours for images not in the palette\n"
     "  --palette     the palette of Quake's textures, a 768-byte lump\n"
     "  --skip-refused  the archive of the other inputs where images are refused\n"

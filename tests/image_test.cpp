@@ -468,7 +468,7 @@ namespace {
 // A sky's front (left half) over its back: a pixel of the front drawn
 // black (a black colour, past the colours, or see-through) shows the back.
 TEST(SkyLayers, TheFrontOverTheBackWhereItIsBlack) {
-    indexed_picture sky{4, 2, {0, 1, 5, 6, 2, 3, 7, 8}, {0, 0, 0, 9, 9, 9, 0, 0, 0}, 3, 2};
+    indexed_picture sky{4, 2, {0, 1, 5, 6, 2, 3, 7, 8}, {0, 0, 0, 9, 9, 9, 0, 0, 0}, 3, 2, {}};
     const std::optional<indexed_picture> layered = sky_layers_of("SKY4", sky);
     ASSERT_TRUE(layered);
     EXPECT_EQ(layered->width, 2u);

@@ -1,7 +1,9 @@
 #include "spray.hpp"
 #include "image_files.hpp"
+#include "made_archive.hpp"
 #include "made_spray.hpp"
 #include "miptex.hpp"
+#include "saved_pictures.hpp"
 #include "support/image_bytes.hpp"
 #include "support/png_bytes.hpp"
 #include "support/wad_bytes.hpp"
@@ -15,6 +17,7 @@
 #include <string>
 
 using namespace tarvelin;
+using namespace std::string_literals;
 namespace fs = std::filesystem;
 
 namespace {
@@ -220,6 +223,135 @@ TEST(SprayChecks, NameEachRuleBroken) {
     EXPECT_EQ(problems(spray_file(small, {})), 0u);
     EXPECT_EQ(problems(good.substr(0, 1000)),
               unsigned{spray_too_small | spray_directory_not_last | spray_lump_size});
+}
+
+}  // namespace
+
+namespace {
+
+struct quiet_export : export_observer {
+    void saved(const std::string&) override {}
+    void exporting(const fs::path&, const fs::path&) override {}
+    void nothing_taken_from(const fs::path&, nothing_taken) override {}
+    void exported(const std::vector<std::string>&, std::size_t, const fs::path&) override {}
+};
+
+struct quiet_making : make_observer {
+    void started(const images_request&) override {}
+    void nothing_taken_from(const fs::path&, nothing_taken) override {}
+    void converted(const fs::path&, std::size_t, palette_origin) override {}
+    void left_out(const std::string&, const fs::path&) override {}
+    void refused(const wad_error&) override {}
+    void nothing_written() override {}
+    void unused(const fs::path&, const fs::path&) override {}
+    void made(const std::string&, std::uint32_t, std::uint32_t, const fs::path&, const fs::path*) override {}
+    void warned(const std::string&, unsigned) override {}
+    void renamed(const std::string&, const std::string&) override {}
+    void removed(const std::string&) override {}
+    void moved(const std::string&, std::size_t) override {}
+    void replaced(const std::string&, const fs::path&) override {}
+    void written(const made_written&, const images_report&) override {}
+};
+
+// A decal's miptex: width x height, its level 0 made of its place, its
+// palette made of seed, entry 255 key.
+std::string decal_miptex(const std::string& name, std::uint32_t width, std::uint32_t height, unsigned seed,
+                         const std::string& key, const std::function<std::uint8_t(std::uint32_t)>& index) {
+    std::string m = name + std::string(16 - name.size(), '\0') + std::string(24, '\0');
+    wadtest::put_le32(m, 16, width);
+    wadtest::put_le32(m, 20, height);
+    std::uint32_t offset = 40;
+    for (std::uint32_t k = 0; k < 4; ++k) {
+        wadtest::put_le32(m, 24 + 4 * k, offset);
+        offset += (width >> k) * (height >> k);
+    }
+    for (std::uint32_t p = 0; p < width * height; ++p) m += static_cast<char>(index(p));
+    m += std::string(offset - 40 - width * height, '\0');
+    m += "\x00\x01"s;
+    for (unsigned i = 0; i < 255 * 3; ++i) m += static_cast<char>(i * seed % 251);
+    return m + key + std::string(2, '\0');
+}
+
+// What the game reads of a decal: its name, size and first level, and of
+// its palette entry 255 and, for a colour decal, every entry its first
+// level uses.
+struct decal_read {
+    std::string name;
+    std::uint32_t width, height;
+    std::string level0;
+    std::vector<std::string> entries;
+    friend bool operator==(const decal_read&, const decal_read&) = default;
+};
+
+std::vector<decal_read> decals_in(const std::string& wad) {
+    const auto bytes = std::as_bytes(std::span(wad.data(), wad.size()));
+    const wad_header h = decode_header(bytes.data());
+    std::vector<decal_read> read;
+    for (std::uint32_t i = 0; i < h.entry_count; ++i) {
+        const dir_entry e = decode_entry(bytes.data() + h.dir_offset + i * entry_size);
+        const miptex_header m = decode_miptex_header(bytes.data() + e.data_offset);
+        const std::string lump = wad.substr(e.data_offset, e.stored_size);
+        const std::string palette = lump.substr(palette_block_offset(m) + 2, 768);
+        decal_read d{m.name.data(), m.width, m.height, lump.substr(m.offsets[0], m.width * m.height), {}};
+        const bool colour = palette.substr(765) == "\0\0\xff"s;
+        for (unsigned k = 0; k < 256; ++k)
+            if (k == 255 || (colour && d.level0.find(static_cast<char>(k)) != std::string::npos))
+                d.entries.push_back(std::to_string(k) + ":" + palette.substr(3 * k, 3));
+        read.push_back(std::move(d));
+    }
+    return read;
+}
+
+// A decals archive saved as PNGs and made again gives every decal back as
+// the game reads it: a gradient, a colour decal, an odd size.
+TEST(Decals, ComeBackThroughExportAndMake) {
+    const fs::path folder = fs::temp_directory_path() / "tarvelin-decals-round-trip";
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const std::string wad = wadtest::packed_wad(
+        {{"{blood",
+          decal_miptex("{blood", 32, 16, 3, "\x78\x0a\x0a", [](std::uint32_t p) { return p * 9 % 256; }),
+          0x43},
+         {"{logo",
+          decal_miptex("{logo", 16, 48, 7, "\0\0\xff"s, [](std::uint32_t p) { return p % 5 ? p % 40 : 255; }),
+          0x43}},
+        "WAD3");
+    wadtest::write_file((folder / "decals.wad").string(), wad);
+    quiet_export exported;
+    ASSERT_TRUE(export_pictures(folder / "decals.wad", folder / "png", false, exported));
+    images_request request;
+    request.destination = folder / "again.wad";
+    request.inputs = {folder / "png"};
+    request.wad3 = request.decals = true;
+    images_report report;
+    quiet_making making;
+    EXPECT_EQ(make_archive(request, report, making), 0);
+    const std::vector<decal_read> before = decals_in(wad),
+                                  after = decals_in(wadtest::read_file(request.destination.string()));
+    ASSERT_EQ(after.size(), 2u);
+    // The folder's images are read by their names' bytes: "{blood" first.
+    EXPECT_EQ(after, before);
+    fs::remove_all(folder);
+}
+
+// A gradient decal is saved as the game draws it: every colour entry
+// 255's, index i of opacity i; and a name is given its "{".
+TEST(Decals, AreDrawnByEntry255) {
+    indexed_picture gradient{2, 1, {0, 200}, std::vector<std::uint8_t>(768, 4), 256, -1, {}};
+    gradient.colours[765] = 9;
+    draw_as_decal(gradient);
+    EXPECT_EQ(gradient.transparent, -1);
+    ASSERT_EQ(gradient.opacity.size(), 256u);
+    EXPECT_EQ(gradient.opacity[200], 200);
+    EXPECT_EQ((std::vector<std::uint8_t>(gradient.colours.begin(), gradient.colours.begin() + 3)),
+              (std::vector<std::uint8_t>{9, 4, 4}));
+    indexed_picture colour{2, 1, {0, 255}, std::vector<std::uint8_t>(768, 4), 256, -1, {}};
+    colour.colours[765] = 0, colour.colours[766] = 0, colour.colours[767] = 255;
+    draw_as_decal(colour);
+    EXPECT_EQ(colour.transparent, 255);
+    EXPECT_TRUE(colour.opacity.empty());
+    EXPECT_TRUE(is_decals_archive("x/TempDecal.WAD"));
+    EXPECT_FALSE(is_decals_archive("decals.wad.bak"));
 }
 
 }  // namespace

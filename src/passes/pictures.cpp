@@ -61,9 +61,13 @@ std::optional<indexed_picture> miptex(const file_view& hunk, const dir_entry& en
     const miptex_header header = decode_miptex_header(bytes->data());
     if (!fits(header.width, header.height) || !level_readable(header, 0, entry.stored_size))
         return std::nullopt;
-    indexed_picture picture{header.width, header.height,
-                            {},           colours_of(options),
-                            256,          is_fence(name_of(entry)) ? transparent_index : -1};
+    indexed_picture picture{header.width,
+                            header.height,
+                            {},
+                            colours_of(options),
+                            256,
+                            is_fence(name_of(entry)) ? transparent_index : -1,
+                            {}};
     if (options.wad3) {
         const auto own = own_palette_at(hunk, palette_block_offset(header));
         if (!own) return std::nullopt;
@@ -73,6 +77,7 @@ std::optional<indexed_picture> miptex(const file_view& hunk, const dir_entry& en
     auto indices = bytes_of(hunk, header.offsets[0], level_size(header.width, header.height, 0));
     if (!indices) return std::nullopt;
     picture.indices = std::move(*indices);
+    if (options.wad3 && options.decals) draw_as_decal(picture);
     return picture;
 }
 
@@ -85,7 +90,8 @@ std::optional<indexed_picture> qpic(const file_view& hunk, const picture_options
     auto indices = bytes_of(hunk, qpic_header_size, pixels);
     if (!indices) return std::nullopt;
     indexed_picture picture{
-        width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : transparent_index};
+        width, height, std::move(*indices), colours_of(options), 256, options.wad3 ? -1 : transparent_index,
+        {}};
     if (options.wad3) {
         const auto own = own_palette_at(hunk, qpic_header_size + pixels);
         if (!own) return std::nullopt;
@@ -98,8 +104,8 @@ std::optional<indexed_picture> qpic(const file_view& hunk, const picture_options
 // A palette lump as a 16 x 16 swatch: index i at column i mod 16, row i div 16.
 std::optional<indexed_picture> swatch(const file_view& hunk) {
     if (hunk.size != palette_bytes) return std::nullopt;
-    indexed_picture picture{16,  16, std::vector<std::uint8_t>(256), *bytes_of(hunk, 0, palette_bytes),
-                            256, -1};
+    indexed_picture picture{16, 16, std::vector<std::uint8_t>(256), *bytes_of(hunk, 0, palette_bytes), 256,
+                            -1, {}};
     for (std::size_t i = 0; i < 256; ++i) picture.indices[i] = static_cast<std::uint8_t>(i);
     return picture;
 }
@@ -113,6 +119,30 @@ bool is_conchars(const dir_entry& entry) {
 }
 
 }  // namespace
+
+bool is_decals_archive(const std::filesystem::path& path) {
+    const std::string name = folded(path.filename().string());
+    return name == "decals.wad" || name == "tempdecal.wad" || name == "pldecal.wad";
+}
+
+void draw_as_decal(indexed_picture& picture) {
+    picture.colours.resize(3 * 256);
+    // Entries past the palette's count are black, as they are drawn.
+    std::fill(picture.colours.begin() + 3 * std::min<std::ptrdiff_t>(picture.count, 256),
+              picture.colours.end(), 0);
+    picture.count = 256;
+    const std::array<std::uint8_t, 3> key{picture.colours[765], picture.colours[766], picture.colours[767]};
+    if (key == std::array<std::uint8_t, 3>{0, 0, 255}) {
+        picture.transparent = 255;
+        return;
+    }
+    picture.transparent = -1;
+    picture.opacity.resize(256);
+    for (std::size_t i = 0; i < 256; ++i) {
+        std::copy(key.begin(), key.end(), picture.colours.begin() + static_cast<std::ptrdiff_t>(3 * i));
+        picture.opacity[i] = static_cast<std::uint8_t>(i);
+    }
+}
 
 std::optional<std::array<std::uint8_t, 768>> own_palette_of(const archive_source& source) {
     for (std::uint32_t i = 0; i < entry_count(source); ++i) {
@@ -142,8 +172,8 @@ std::optional<indexed_picture> read_picture(const archive_source& source, const 
     if (entry.compression != 0) return std::nullopt;
     const file_view hunk = hunk_of_entry(source, entry);
     if (!options.wad3 && is_conchars(entry))
-        return indexed_picture{conchars_side,       conchars_side, *bytes_of(hunk, 0, hunk.size),
-                               colours_of(options), 256,           0};
+        return indexed_picture{
+            conchars_side, conchars_side, *bytes_of(hunk, 0, hunk.size), colours_of(options), 256, 0, {}};
     const lump_type* type = lump_type_of(entry.type, options.wad3);
     switch (type ? type->picture : lump_picture::none) {
         case lump_picture::miptex:

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -24,12 +25,28 @@ struct indexed_picture {
     std::vector<std::uint8_t> colours;
     std::uint32_t count = 0;
     int transparent = -1;  // the one index drawn transparent, or -1
+    // Each index's opacity (a gradient decal's: index i of opacity i);
+    // empty where every index but transparent is opaque.
+    std::vector<std::uint8_t> opacity;
 };
 
 struct picture_options {
     bool wad3 = false;                        // Half-Life's: each picture its own palette
     std::array<std::uint8_t, 768> palette{};  // Quake's pictures'
+    // Half-Life's decals: every texture drawn as the game draws a decal,
+    // by its palette's entry 255 (decal_drawn).
+    bool decals = false;
 };
+
+// Whether an archive is Half-Life's decals by its file's name: decals.wad,
+// tempdecal.wad (a player's spray) or pldecal.wad, letter case aside.
+bool is_decals_archive(const std::filesystem::path& path);
+
+// A texture as Half-Life draws a decal: its palette's entry 255 pure blue,
+// a colour decal, index 255 see-through; any other colour, a gradient,
+// every pixel that colour with its index as its opacity (0 clear, 255
+// solid).
+void draw_as_decal(indexed_picture& picture);
 
 // The archive's own palette: its first entry named "palette" (ASCII
 // case-blind) of type 0x40, 768 bytes and uncompressed; none where it has

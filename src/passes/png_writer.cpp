@@ -30,7 +30,12 @@ std::string png_of(const indexed_picture& picture) {
         plte.entries[i] = {picture.colours[3 * i], picture.colours[3 * i + 1], picture.colours[3 * i + 2],
                            255};
     check(spng_set_plte(ctx.get(), &plte));
-    if (picture.transparent >= 0) {
+    if (!picture.opacity.empty()) {
+        spng_trns trns{};
+        trns.n_type3_entries = static_cast<std::uint32_t>(std::min<std::size_t>(picture.opacity.size(), 256));
+        std::copy_n(picture.opacity.begin(), trns.n_type3_entries, trns.type3_alpha);
+        check(spng_set_trns(ctx.get(), &trns));
+    } else if (picture.transparent >= 0) {
         spng_trns trns{};
         trns.n_type3_entries = static_cast<std::uint32_t>(picture.transparent) + 1;
         for (std::uint32_t i = 0; i < trns.n_type3_entries; ++i) trns.type3_alpha[i] = 255;

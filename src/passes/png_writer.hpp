@@ -11,8 +11,9 @@
 namespace tarvelin {
 
 // Colour type 3, 8 bits: the indices as they are, a palette of 256
-// entries (the picture's colours, black past them), and a tRNS chunk up to
-// the index drawn transparent where there is one. Throws wad_error
+// entries (the picture's colours, black past them), and a tRNS chunk: each
+// index's opacity where the picture has them, else up to the index drawn
+// transparent where there is one. Throws wad_error
 // (hunk_memory) where libspng cannot make it.
 std::string png_of(const indexed_picture& picture);
 

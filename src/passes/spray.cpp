@@ -87,11 +87,12 @@ void put_smaller_levels(const std::vector<std::uint8_t>& level0, std::uint32_t w
             }
 }
 
-std::vector<std::byte> gradient_miptex(const png_image& image, rgb8 colour) {
+// A gradient's miptex under name: its opacities, every entry colour.
+std::vector<std::byte> gradient_miptex(const png_image& image, std::string_view name, rgb8 colour) {
     std::vector<std::byte> hunk(
         static_cast<std::size_t>(packed_miptex_size(image.width, image.height, true)));
     miptex_header header{{}, image.width, image.height, packed_offsets(image.width, image.height)};
-    std::copy(spray_name.begin(), spray_name.end(), header.name.begin());
+    std::copy(name.begin(), name.end(), header.name.begin());
     encode_miptex_header(header, hunk.data());
     const std::vector<std::uint8_t> level0 = opacities(image);
     std::transform(level0.begin(), level0.end(), hunk.data() + miptex_header_size,
@@ -139,7 +140,49 @@ std::string spray_file(const png_image& image, const spray_options& options) {
         rules.wad3 = true;
         return file_of(make_miptex(image, spray_name, rules), spray_colour_type);
     }
-    return file_of(gradient_miptex(image, options.colour), spray_gradient_type);
+    return file_of(gradient_miptex(image, spray_name, options.colour), spray_gradient_type);
+}
+
+namespace {
+
+// The one colour of the image's visible pixels where some of them are
+// partly clear; none otherwise.
+std::optional<rgb8> gradient_of(const png_image& image) {
+    std::optional<rgb8> colour;
+    bool partly = false;
+    for (std::size_t p = 0; p < image.rgba.size(); p += 4) {
+        const std::uint8_t alpha = image.rgba[p + 3];
+        if (alpha == 0) continue;
+        const rgb8 c{image.rgba[p], image.rgba[p + 1], image.rgba[p + 2]};
+        if (colour && !(*colour == c)) return std::nullopt;
+        colour = c;
+        partly = partly || alpha < 255;
+    }
+    return partly ? colour : std::nullopt;
+}
+
+// Whether an indexed image's clear pixels are its index 255 and no other.
+bool clear_at_255(const png_image& image) {
+    if (image.indices.empty() || image.palette.size() > 256) return false;
+    for (std::size_t p = 0; p < image.indices.size(); ++p)
+        if ((image.indices[p] == transparent_index) != (image.rgba[4 * p + 3] < 128)) return false;
+    return true;
+}
+
+}  // namespace
+
+std::vector<std::byte> make_decal(const png_image& image, std::string_view name) {
+    if (const std::optional<rgb8> colour = gradient_of(image))
+        return gradient_miptex(image, name, off_blue(*colour));
+    if (clear_at_255(image)) {
+        std::array<rgb8, 256> palette{};
+        std::copy(image.palette.begin(), image.palette.end(), palette.begin());
+        palette[transparent_index] = colour_spray_key;
+        return miptex_in_palette(image, name, palette, image.indices);
+    }
+    texture_rules rules;
+    rules.wad3 = true;
+    return make_miptex(image, name, rules);
 }
 
 namespace {

@@ -1,10 +1,10 @@
-// A Half-Life spray: one texture "{LOGO" in a WAD3 file of its own, laid
-// out as the engines accept it (one lump, the directory last, the file
+// Half-Life's sprays and decals. A spray: one texture "{LOGO" in a WAD3
+// file of its own, laid out as the engines accept it (one lump, the directory last, the file
 // 1,024 to 20,480 bytes, each side at most 256, all four levels and a
 // palette of 256 colours inside the lump). Palette entry 255 decides how
 // it is drawn: pure blue makes a colour spray, index 255 transparent; any
 // other colour a gradient, every pixel that colour with the index as its
-// opacity.
+// opacity. Decals (decals.wad) are drawn by the same rule.
 #pragma once
 
 #include "colour.hpp"
@@ -15,6 +15,8 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvelin {
 
@@ -66,6 +68,14 @@ rgb8 gradient_colour(const png_image& image, std::optional<rgb8> given);
 // in linear light), every palette entry options.colour; each smaller
 // level the mean of its block.
 std::string spray_file(const png_image& image, const spray_options& options);
+
+// A decal made of an image, under name: where its visible pixels are all
+// one colour and some of its alpha lies between 0 and 255, a gradient of
+// that colour (nudged off pure blue), the alpha its opacity; else a
+// colour decal, entry 255 blue and index 255 where alpha is below 128,
+// an indexed image whose clear pixels are index 255 keeping its indices
+// and palette as they are.
+std::vector<std::byte> make_decal(const png_image& image, std::string_view name);
 
 // What the engines refuse in a spray file, as flags: not exactly one lump;
 // the directory not last (its offset + 32 is not the file's size); the

@@ -137,6 +137,21 @@ void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> pal
     }
 }
 
+std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_view name,
+                                         const std::array<rgb8, 256>& palette,
+                                         const std::vector<std::uint8_t>& level0) {
+    std::vector<std::byte> hunk(
+        static_cast<std::size_t>(packed_miptex_size(image.width, image.height, true)));
+    write_header(hunk.data(), name, image.width, image.height);
+    level_rules r;
+    r.fence = is_fence(name);
+    r.lab = lab_of(palette);
+    r.plain_last = r.fence ? transparent_index - 1 : 255;
+    put_palette_block(hunk, palette);
+    write_levels(image, level0, r, hunk.data() + miptex_header_size);
+    return hunk;
+}
+
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
                                    const texture_rules& rules) {
     // Sides of at most 8192 (the PNG reader's bound): the size fits every build's size_t.

@@ -25,6 +25,7 @@ struct texture_rules {
     bool wad3 = false;
     bool fullbright = false;          // Quake's: fullbright entries for pixels of other images too
     std::array<rgb8, 256> palette{};  // Quake's textures' palette
+    bool decals = false;              // Half-Life's decals (spray.hpp's make_decal)
 };
 
 // The miptex of the image under name (at most 15 bytes), whose sides are
@@ -32,6 +33,12 @@ struct texture_rules {
 // offset), the four levels, and for Half-Life the palette's count (256),
 // its colours and two bytes that keep the hunk's size a multiple of four.
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name, const texture_rules& rules);
+
+// A Half-Life miptex of the image already indexed in palette (level 0
+// those indices), its smaller levels made as make_miptex makes them.
+std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_view name,
+                                         const std::array<rgb8, 256>& palette,
+                                         const std::vector<std::uint8_t>& level0);
 
 // Half-Life's palette block at the end of hunk, which has room for it and
 // its two bytes of padding: the count 256 and the colours.

@@ -23,10 +23,10 @@ void images_banner() {
 void images_usage() {
     std::printf("Usage:\n\n");
     std::printf(
-        "tarvelin-images make [--wad3] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
+        "tarvelin-images make [--wad3] [--decals] [--fullbright] [--palette <lmp>] [--skip-refused]\n"
         "                     [--rename OLD=NEW] [--remove NAME] [--move NAME=N] [--replace NAME=FILE]\n"
         "                     <outwad> <input>...\n");
-    std::printf("tarvelin-images export <wad> <folder>\n");
+    std::printf("tarvelin-images export [--decals] <wad> <folder>\n");
     std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n");
     std::printf("tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
@@ -38,6 +38,9 @@ void images_usage() {
     std::printf("spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n");
     std::printf("or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
+    std::printf("  --decals      Half-Life's decals: a texture of one colour and its opacity,\n");
+    std::printf("                or of colours, index 255 clear; export draws them so, as it\n");
+    std::printf("                does decals.wad, tempdecal.wad and pldecal.wad\n");
     std::printf("  --fullbright  Quake's fullbright colours for images not in the palette\n");
     std::printf("  --palette     the palette of Quake's textures, a 768-byte lump\n");
     std::printf("  --skip-refused  the archive of the other inputs where images are refused\n");
@@ -52,7 +55,11 @@ void images_usage() {
     std::printf("                else the largest the game takes in the image's proportion\n");
 }
 
-void print_rules(bool wad3, bool fullbright, const fs::path* palette) {
+void print_rules(bool wad3, bool decals, bool fullbright, const fs::path* palette) {
+    if (decals) {
+        std::printf("Half-Life's decals (WAD3), each drawn as its palette's entry 255 says\n");
+        return;
+    }
     if (wad3) {
         std::printf("Half-Life's textures (WAD3), each with a palette of its own\n");
         return;

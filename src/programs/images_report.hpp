@@ -22,7 +22,7 @@ void images_banner();
 void images_usage();
 
 // "Quake's textures (WAD2) in Quake's palette, no fullbright colours".
-void print_rules(bool wad3, bool fullbright, const std::filesystem::path* palette);
+void print_rules(bool wad3, bool decals, bool fullbright, const std::filesystem::path* palette);
 
 // A texture made from image, and the input whose copy of its name it
 // takes the place of, where there is one.

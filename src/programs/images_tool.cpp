@@ -36,7 +36,7 @@ struct console_making : make_observer {
     const std::filesystem::path* given_palette() const {
         return request.palette ? &*request.palette : nullptr;
     }
-    void started(const images_request& r) override { print_rules(r.wad3, r.fullbright, given_palette()); }
+    void started(const images_request& r) override { print_rules(r.wad3, r.decals, r.fullbright, given_palette()); }
     void nothing_taken_from(const fs::path& input, nothing_taken why) override {
         print_nothing_taken(input, why);
     }
@@ -104,6 +104,7 @@ images_report run_images_make(const images_request& request) {
 std::string command_line_of(const images_request& r) {
     std::vector<std::string> words{"tarvelin-images", "make"};
     if (r.wad3) words.emplace_back("--wad3");
+    if (r.decals) words.emplace_back("--decals");
     if (r.fullbright) words.emplace_back("--fullbright");
     if (r.skip_refused) words.emplace_back("--skip-refused");
     if (r.palette) words.insert(words.end(), {"--palette", utf8_of(*r.palette)});
@@ -147,11 +148,11 @@ struct console_engines : engines_observer {
 
 }  // namespace
 
-int run_images_export(const fs::path& wad, const fs::path& folder) {
+int run_images_export(const fs::path& wad, const fs::path& folder, bool decals) {
     images_banner();
     try {
         console_export console;
-        return export_pictures(wad, folder, console) ? 0 : 1;
+        return export_pictures(wad, folder, decals, console) ? 0 : 1;
     } catch (const wad_error& e) {
         say_images_failure(e, folder);
     } catch (const std::bad_alloc&) {
@@ -306,7 +307,8 @@ int run_images_command_line(const std::vector<fs::path>& args) {
         return 1;
     }
     if (args[0] == "export") {
-        if (args.size() == 3) return run_images_export(args[1], args[2]);
+        if (args.size() == 3) return run_images_export(args[1], args[2], false);
+        if (args.size() == 4 && args[1] == "--decals") return run_images_export(args[2], args[3], true);
         images_banner();
         say_usage_error("export needs the archive and the folder to save its pictures in");
         return 1;
@@ -329,6 +331,8 @@ int run_images_command_line(const std::vector<fs::path>& args) {
             operands.push_back(args[k]);
         else if (arg == "--wad3")
             request.wad3 = true;
+        else if (arg == "--decals")
+            request.wad3 = request.decals = true;
         else if (arg == "--fullbright")
             request.fullbright = true;
         else if (arg == "--skip-refused")

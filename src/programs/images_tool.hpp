@@ -35,8 +35,9 @@ std::string command_line_of(const images_request& request);
 
 // Every picture of the archive at wad as the web page's zip holds it, a
 // PNG named as there, into folder (made where missing; a file of the same
-// name replaced, nothing else touched): 0 when done, 1 on any failure.
-int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder);
+// name replaced, nothing else touched), as decals where decals is set or
+// its name is a decals archive's: 0 when done, 1 on any failure.
+int run_images_export(const std::filesystem::path& wad, const std::filesystem::path& folder, bool decals);
 
 // The textures for Quake's engines (export_for_engines), its console text
 // on standard output: 0 when done, 1 on any failure.

@@ -6,6 +6,7 @@
 #include "names.hpp"
 #include "pictures.hpp"
 #include "quake_palette.hpp"
+#include "spray.hpp"
 #include "texture_convert.hpp"
 #include "texture_maker.hpp"
 
@@ -123,8 +124,13 @@ image_file image_named(const fs::path& path, const std::string& head, std::strin
     }
 }
 
-image_file image_of(const fs::path& path, const std::string& head) {
-    return image_named(path, head, texture_name_of(path));
+// The name of the texture an image makes: its file's, which a decal's
+// begins with "{", as the game's own do (given one where it has none, and
+// refused where it would grow past 15 characters).
+image_file image_of(const fs::path& path, const std::string& head, bool decal) {
+    std::string name = texture_name_of(path);
+    if (decal && !name.empty() && name[0] != '{') name = is_map_name("{" + name) ? "{" + name : "";
+    return image_named(path, head, std::move(name));
 }
 
 // A folder's .png files (letter case aside), in the byte order of their names.
@@ -153,7 +159,7 @@ png_image decoded_image(const image_file& image) {
 std::vector<std::byte> texture_from(const image_file& image, const texture_rules& rules) {
     const png_image decoded = decoded_image(image);
     try {
-        return make_miptex(decoded, image.name, rules);
+        return rules.decals ? make_decal(decoded, image.name) : make_miptex(decoded, image.name, rules);
     } catch (wad_error& e) {
         concerns(e, image.path);
         throw;
@@ -227,7 +233,7 @@ input input_of(const fs::path& path, const images_request& r, const texture_rule
     input in{path, {}, {}, std::nullopt, {}};
     const auto take = [&](const fs::path& image, const std::string& head) {
         try {
-            image_file taken = image_of(image, head);
+            image_file taken = image_of(image, head, r.decals);
             // Asked to skip what is refused, an image damaged past its
             // header is found now, not once the archive is being written.
             if (r.skip_refused) decoded_image(taken);
@@ -483,6 +489,7 @@ std::vector<made_texture> report_textures(const std::vector<texture_source>& tex
 int make_archive(const images_request& r, images_report& report, make_observer& heard) {
     texture_rules rules;
     rules.wad3 = r.wad3;
+    rules.decals = r.decals;
     rules.fullbright = r.fullbright;
     rules.palette = palette_of(r.palette);
     heard.started(r);

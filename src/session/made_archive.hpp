@@ -49,6 +49,9 @@ struct images_request {
     // their names) and archives, in the order their textures are taken.
     std::vector<std::filesystem::path> inputs;
     bool wad3 = false;
+    // Half-Life's decals, with wad3: each image's texture made as a decal
+    // (make_decal), its name beginning with "{".
+    bool decals = false;
     bool fullbright = false;
     // The archive made of the other inputs where some images are refused,
     // status 1; without it, nothing is written.

@@ -17,7 +17,7 @@ namespace tarvelin {
 
 namespace fs = std::filesystem;
 
-bool export_pictures(const fs::path& wad, const fs::path& folder, export_observer& heard) {
+bool export_pictures(const fs::path& wad, const fs::path& folder, bool decals, export_observer& heard) {
     archive_source source = read_texture_archive(wad);
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -25,8 +25,9 @@ bool export_pictures(const fs::path& wad, const fs::path& folder, export_observe
     heard.exporting(wad, folder);
     const std::optional<nothing_taken> why = why_nothing_taken(source);
     if (why) heard.nothing_taken_from(wad, *why);
-    const std::vector<std::string> saved =
-        save_pictures(source, default_picture_options(source), folder, 0, entry_count(source), &heard);
+    picture_options options = default_picture_options(source);
+    options.decals = decals || is_decals_archive(wad);
+    const std::vector<std::string> saved = save_pictures(source, options, folder, 0, entry_count(source), &heard);
     close_source(source.file);
     heard.exported(saved, entry_count(source), folder);
     return !why;

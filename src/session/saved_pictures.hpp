@@ -41,9 +41,11 @@ struct export_observer : saved_observer {
 };
 
 // Every picture of the archive at wad into folder (made where missing),
-// in the palette it is drawn with by default. Returns whether the archive
-// gave an entry to take; throws wad_error.
-bool export_pictures(const std::filesystem::path& wad, const std::filesystem::path& folder,
+// in the palette it is drawn with by default; Half-Life's as decals where
+// decals is set or the file's name is a decals archive's
+// (is_decals_archive). Returns whether the archive gave an entry to take;
+// throws wad_error.
+bool export_pictures(const std::filesystem::path& wad, const std::filesystem::path& folder, bool decals,
                      export_observer& heard);
 
 // Quake's textures of an archive as the external textures Quake's engines
