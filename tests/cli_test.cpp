@@ -1550,7 +1550,8 @@ std::string picture_png(std::uint32_t width, std::uint32_t height, std::string i
                              {indices.begin(), indices.end()},
                              {colours.begin(), colours.end()},
                              256,
-                             transparent});
+                             transparent,
+                             {}});
 }
 std::string swatch_indices() {
     std::string indices;

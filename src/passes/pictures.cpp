@@ -128,8 +128,8 @@ bool is_decals_archive(const std::filesystem::path& path) {
 void draw_as_decal(indexed_picture& picture) {
     picture.colours.resize(3 * 256);
     // Entries past the palette's count are black, as they are drawn.
-    std::fill(picture.colours.begin() + 3 * std::min<std::ptrdiff_t>(picture.count, 256),
-              picture.colours.end(), 0);
+    const auto drawn = static_cast<std::ptrdiff_t>(3 * std::min<std::size_t>(picture.count, 256));
+    std::fill(picture.colours.begin() + drawn, picture.colours.end(), 0);
     picture.count = 256;
     const std::array<std::uint8_t, 3> key{picture.colours[765], picture.colours[766], picture.colours[767]};
     if (key == std::array<std::uint8_t, 3>{0, 0, 255}) {

@@ -27,7 +27,8 @@ bool export_pictures(const fs::path& wad, const fs::path& folder, bool decals, e
     if (why) heard.nothing_taken_from(wad, *why);
     picture_options options = default_picture_options(source);
     options.decals = decals || is_decals_archive(wad);
-    const std::vector<std::string> saved = save_pictures(source, options, folder, 0, entry_count(source), &heard);
+    const std::vector<std::string> saved =
+        save_pictures(source, options, folder, 0, entry_count(source), &heard);
     close_source(source.file);
     heard.exported(saved, entry_count(source), folder);
     return !why;

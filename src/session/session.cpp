@@ -13,11 +13,11 @@ session open_session(const std::filesystem::path& path, open_as as) {
     const bsp_magic magic = magic_of_file(path);
     if (magic.kind == bsp_kind::with_textures) {
         bsp_summary bsp;
-        return {compiled_map_source(path, magic.format, bsp), true};
+        return {compiled_map_source(path, magic.format, bsp), true, false};
     }
     // A map's text is never read as an archive, whose header it would make up.
     if (as == open_as::compiled_map) throw wad_error(fault::source_missing, file_role::map);
-    session s{open_archive_source(path), false};
+    session s{open_archive_source(path), false, false};
     read_source_header(s.source);
     return s;
 }
@@ -116,14 +116,20 @@ std::vector<std::optional<texture_check>> checks_of(session& s) {
     return checks;
 }
 
+picture_options drawn_with(const session& s, picture_options options) {
+    options.decals = options.decals || s.decals;
+    return options;
+}
+
 std::optional<indexed_picture> picture_at(const session& s, std::uint32_t i, const picture_options& options) {
     const std::optional<dir_entry> e = entry_at(s, i);
-    return e ? read_picture(s.source, *e, options) : std::nullopt;
+    return e ? read_picture(s.source, *e, drawn_with(s, options)) : std::nullopt;
 }
 
 std::optional<indexed_picture> sky_at(const session& s, std::uint32_t i, const picture_options& options) {
     const std::optional<dir_entry> e = entry_at(s, i);
-    const std::optional<indexed_picture> picture = e ? read_picture(s.source, *e, options) : std::nullopt;
+    const std::optional<indexed_picture> picture =
+        e ? read_picture(s.source, *e, drawn_with(s, options)) : std::nullopt;
     return picture ? sky_layers_of(name_of(*e), *picture) : std::nullopt;
 }
 

@@ -29,7 +29,14 @@ struct session {
     // archive's entries are otherwise read where they lie, each as asked,
     // so that opening a million entries costs nothing.
     bool directory_read = false;
+    // Its pictures drawn as Half-Life's decals, whatever a request's
+    // options say: a decals archive by its file's own name
+    // (is_decals_archive), which its caller knows.
+    bool decals = false;
 };
+
+// The options a request's pictures are drawn with in the session.
+picture_options drawn_with(const session& s, picture_options options);
 
 // The source at path, by its first bytes: a compiled map's textures, or
 // else an archive, of its header only. Throws wad_error: the archive's

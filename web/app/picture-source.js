@@ -6,7 +6,7 @@
 import createTarvelin from '../tarvelin.js';
 import { drawIndexed } from '../data/pictures.js';
 import { kind } from '../data/protocol.js';
-import { indexedPictures, loadProgram } from '../workers/program.js';
+import { indexedPictures, loadProgram, ownName } from '../workers/program.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/rows.js').Entry} Entry */
@@ -44,7 +44,7 @@ function readerHere() {
             const bytes = async (source) =>
                 source instanceof Uint8Array ? source : new Uint8Array(await source.arrayBuffer());
             placed ??= Promise.all(sources.map(bytes)).then((all) => {
-                if (asked === used) pictures.use(all);
+                if (asked === used) pictures.use(all, sources.map(ownName));
             });
             await placed;
             if (asked !== used) return entries.map(() => null);

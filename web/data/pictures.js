@@ -41,9 +41,10 @@ export function typeName(type, wad3) {
 /**
  * A picture as the program reads it from its hunk: width x height palette
  * indices, the colours they are drawn through (count RGB triples; an index
- * at or past count is black), and the one index drawn transparent, or -1.
+ * at or past count is black), the one index drawn transparent, or -1, and
+ * each index's opacity where it has them (a gradient decal's; else empty).
  * @typedef {{ width: number, height: number, indices: Uint8Array, colours: Uint8Array, count: number,
- *     transparent: number }} Indexed
+ *     transparent: number, opacity: Uint8Array }} Indexed
  */
 
 /**
@@ -63,8 +64,9 @@ export function readIndexedReport(bytes) {
  * @param {Indexed} picture
  * @returns {Picture}
  */
-function paint({ width, height, indices, colours, count, transparent }) {
+function paint({ width, height, indices, colours, count, transparent, opacity }) {
     const rgba = new Uint8ClampedArray(width * height * 4);
+    const opaque = opacity.length === 0;
     for (let i = 0; i < width * height; ++i) {
         const index = indices[i];
         const at = i * 4;
@@ -74,9 +76,9 @@ function paint({ width, height, indices, colours, count, transparent }) {
             rgba[at + 1] = colours[index * 3 + 1];
             rgba[at + 2] = colours[index * 3 + 2];
         }
-        rgba[at + 3] = 255;
+        rgba[at + 3] = opaque ? 255 : (opacity[index] ?? 255);
     }
-    return { width, height, rgba, seeThrough: transparent >= 0 };
+    return { width, height, rgba, seeThrough: transparent >= 0 || !opaque };
 }
 
 // What marks a fullbright pixel: a colour Quake's palette does not hold.

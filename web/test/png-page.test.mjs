@@ -132,6 +132,40 @@ test("the zip's PNGs are what tarvelin-images export saves, byte for byte", asyn
     });
 });
 
+// Half-Life's decals, by the archive's name: a gradient (entry 255 a red,
+// each index its opacity) and a colour decal (entry 255 blue, index 255
+// clear).
+const ramp = Array.from({ length: 256 }, (_, i) => i);
+const redKey = [...Array.from({ length: 255 }, (_, i) => [i, 0, 0]).flat(), 200, 10, 10];
+const blueKey = [...Array.from({ length: 255 }, (_, i) => [0, i, 0]).flat(), 0, 0, 255];
+const decals = wadBytes('WAD3', [
+    { name: '{blood', type: 0x43, data: miptex(16, 16, ramp, redKey) },
+    { name: '{logo', type: 0x43, data: miptex(16, 16, ramp, blueKey) },
+]);
+
+test('decals are drawn as the game draws them, and saved as tarvelin-images export saves them', async () => {
+    const file = { name: 'Decals.wad', mimeType: 'application/octet-stream', buffer: decals };
+    await onNewPage(shared, {}, async (page) => {
+        await page.setInputFiles('input#source', file);
+        await until(page, () => document.querySelectorAll('#entries tr[data-picture="drawn"]').length === 2);
+        const { bytes } = await downloaded(page, () => page.click('#save-pictures'));
+        const members = unzipSync(bytes);
+        const exported = nativeImages(['export', 'Decals.wad', 'out'], [file]);
+        assert.equal(exported.status, 0);
+        const saved = Object.fromEntries(
+            Object.entries(exported.written).map(([name, png]) => [path.basename(name), new Uint8Array(png)]),
+        );
+        assert.deepEqual({ ...members }, saved);
+        // The gradient: every colour the key's, index i of opacity i.
+        const blood = UPNG.decode(members['{blood.png'].buffer);
+        const rgba = new Uint8Array(UPNG.toRGBA8(blood)[0]);
+        assert.deepEqual([...rgba.subarray(4 * 100, 4 * 101)], [200, 10, 10, 100]);
+        const logo = new Uint8Array(UPNG.toRGBA8(UPNG.decode(members['{logo.png'].buffer))[0]);
+        assert.equal(logo[4 * 255 + 3], 0);
+        assert.equal(logo[4 * 100 + 3], 255);
+    });
+});
+
 // The files export --engines writes of archive (its name and bytes), by
 // their paths inside the folder given.
 function engineFiles(archive, options) {

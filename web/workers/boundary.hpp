@@ -154,9 +154,10 @@ inline constexpr field image_name_fields[] = {
 inline constexpr field image_names_report_fields[] = {{"images", list, image_name_fields}};
 
 // tarvelin_indexed: the pictures the page draws, as the program reads them.
-inline constexpr field picture_fields[] = {{"drawn", u8},     {"width", u32},       {"height", u32},
-                                           {"count", u32},    {"transparent", u32}, {"indices", bytes},
-                                           {"colours", bytes}};
+// opacity: each index's (a gradient decal's), none where empty.
+inline constexpr field picture_fields[] = {{"drawn", u8},      {"width", u32},       {"height", u32},
+                                           {"count", u32},     {"transparent", u32}, {"indices", bytes},
+                                           {"colours", bytes}, {"opacity", bytes}};
 inline constexpr field indexed_report_fields[] = {{"pictures", list, picture_fields}};
 
 // tarvelin_pictures: the names of the PNGs saved, in their order.
@@ -214,7 +215,8 @@ inline constexpr field pictures_request_fields[] = {{"opened", u32},    {"folder
 // cannot be read), with compiledOnly only where it is a compiled map;
 // close: one no longer asked of; indexed: the pictures of entries of one
 // open, by their places in it.
-inline constexpr field open_request_fields[] = {{"source", text}, {"compiledOnly", u8}};
+// named: the file's own name, which tells a decals archive (none where empty).
+inline constexpr field open_request_fields[] = {{"source", text}, {"compiledOnly", u8}, {"named", text}};
 inline constexpr field close_request_fields[] = {{"opened", u32}};
 // skies: each entry's picture as the engine layers a sky, none drawn for one that is no sky.
 inline constexpr field indexed_request_fields[] = {{"opened", u32}, {"wad3", u8},      {"palette", bytes},

@@ -158,7 +158,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_pictures(const std::uint8_t* bytes,
     if (!options || !opened) return 1;
     try {
         read_whole_directory(*opened);
-        const std::vector<std::string> saved = save_pictures(opened->source, *options, folder, first, count);
+        const std::vector<std::string> saved =
+            save_pictures(opened->source, drawn_with(*opened, *options), folder, first, count);
         report_writer out(saved_report_fields);
         out.list("saved", saved.size());
         for (const std::string& name : saved) out.text("name", name);
@@ -182,6 +183,7 @@ void put_picture(report_writer& out, const std::optional<indexed_picture>& pictu
     out.u32("transparent", static_cast<std::uint32_t>(p.transparent));
     out.bytes("indices", std::span(p.indices));
     out.bytes("colours", std::span(p.colours).first(std::size_t{3} * p.count));
+    out.bytes("opacity", std::span(p.opacity));
 }
 
 }  // namespace

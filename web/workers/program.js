@@ -96,13 +96,22 @@ const pathsOf = (files) => files.map((f) => ({ path: f.name }));
 /**
  * Has the program open the file at name once, by its kind, as a session
  * the other requests name; with compiledOnly, only where it is a compiled
- * map. Its number, or 0 where it cannot be read.
+ * map; named its file's own name, which tells a decals archive. Its
+ * number, or 0 where it cannot be read.
  * @param {TarvelinModule} program
  * @param {string} name
  * @param {boolean} [compiledOnly]
+ * @param {string} [named]
  * @returns {number}
  */
-const openSession = (program, name, compiledOnly = false) => ask(program, 'open', { source: name, compiledOnly });
+const openSession = (program, name, compiledOnly = false, named = '') =>
+    ask(program, 'open', { source: name, compiledOnly, named });
+
+/**
+ * A source's own name, where it is a File: what the user named it.
+ * @param {Blob | Uint8Array} source
+ */
+export const ownName = (source) => (typeof File !== 'undefined' && source instanceof File ? source.name : '');
 
 /**
  * @param {TarvelinModule} program
@@ -765,7 +774,7 @@ export function openPictures({ program }, source, options) {
     placeFiles(FS, [{ name: archive, source }]);
     FS.mkdirTree('/pictures');
     // Open for as long as the program is: each save is of a program loaded for it.
-    const opened = openSession(program, archive);
+    const opened = openSession(program, archive, false, ownName(source));
     return (first, count) => {
         const failed = ask(program, 'pictures', {
             opened,
@@ -844,8 +853,11 @@ export function indexedPictures({ program }) {
     let opened = [];
     let generation = 0;
     return {
-        /** @param {(Blob | Uint8Array)[]} sources */
-        use(sources) {
+        /**
+         * @param {(Blob | Uint8Array)[]} sources
+         * @param {string[]} [named] each one's own name, which tells a decals archive
+         */
+        use(sources, named = sources.map(ownName)) {
             for (const open of opened) closeSession(program, open);
             for (const name of names) if (FS.analyzePath(name).exists) FS.unlink(name);
             for (const folder of mounted) FS.unmount(folder);
@@ -865,9 +877,9 @@ export function indexedPictures({ program }) {
                 FS.symlink(`${folder}/archive.wad`, name);
                 return name;
             });
-            opened = names.map((name) => {
+            opened = names.map((name, k) => {
                 try {
-                    return openSession(program, name);
+                    return openSession(program, name, false, named[k]);
                 } catch {
                     // A File the browser no longer reads (moved, changed, removed) shows no picture.
                     return 0;

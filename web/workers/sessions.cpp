@@ -23,15 +23,19 @@ session* tarvelin::web::held_session(std::uint32_t opened) {
 }
 
 // Opens the request's source once, by its kind (with compiledOnly, only a
-// compiled map: a merge's map, whose text is no archive), for the
+// compiled map: a merge's map, whose text is no archive), its pictures
+// drawn as decals where its own name is a decals archive's, for the
 // requests that name it by the number returned; 0 where it cannot be read.
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_open(const std::uint8_t* bytes, std::uint32_t size) {
     web::request_reader in(web::open_request_fields, bytes, size);
     const std::string path = in.text("source");
     const open_as as = in.u8("compiledOnly") != 0 ? open_as::compiled_map : open_as::any;
+    const std::string named = in.text("named");
     in.finish();
     try {
-        held.insert_or_assign(++last_opened, open_session(path, as));
+        session s = open_session(path, as);
+        s.decals = is_decals_archive(named);
+        held.insert_or_assign(++last_opened, std::move(s));
     } catch (const wad_error&) {
         return 0;
     }
