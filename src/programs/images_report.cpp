@@ -338,7 +338,8 @@ void say_images_failure(const wad_error& e, const fs::path& destination) {
 }
 
 void print_spray(const spray_request& r, const made_spray& made) {
-    std::printf("%s spray of %u x %u", made.gradient ? "Gradient" : "Colour", made.size.width, made.size.height);
+    std::printf("%s spray of %u x %u", made.gradient ? "Gradient" : "Colour", made.size.width,
+                made.size.height);
     if (made.gradient) std::printf(" in #%02X%02X%02X", made.colour.r, made.colour.g, made.colour.b);
     std::fputs(" from ", stdout);
     print_quoted(r.image);
@@ -347,9 +348,10 @@ void print_spray(const spray_request& r, const made_spray& made) {
                 with_thousands(spray_file_limit).c_str());
     std::fputs("\nFinished: ", stdout);
     print_quoted(r.destination);
-    std::fputs(". Copy it as tempdecal.wad into the game's folder (valve) or the mod's, and make it "
-               "read-only, so that the options menu does not replace it\n",
-               stdout);
+    std::fputs(
+        ". Copy it as tempdecal.wad into the game's folder (valve) or the mod's, and make it "
+        "read-only, so that the options menu does not replace it\n",
+        stdout);
 }
 
 void say_spray_failure(const wad_error& e, const fs::path& destination) {

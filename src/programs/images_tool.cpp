@@ -36,7 +36,9 @@ struct console_making : make_observer {
     const std::filesystem::path* given_palette() const {
         return request.palette ? &*request.palette : nullptr;
     }
-    void started(const images_request& r) override { print_rules(r.wad3, r.decals, r.fullbright, given_palette()); }
+    void started(const images_request& r) override {
+        print_rules(r.wad3, r.decals, r.fullbright, given_palette());
+    }
     void nothing_taken_from(const fs::path& input, nothing_taken why) override {
         print_nothing_taken(input, why);
     }
