@@ -1048,7 +1048,8 @@ const std::string images_usage =
     "                     <outwad> <input>...\n"
     "tarvelin-images export [--decals] <wad> <folder>\n"
     "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n"
-    "tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n"
+    "tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n"
+    "tarvelin-images check [--spray | --decals] <wad>\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
     "place of an earlier one of its name, letter case aside.\n"
@@ -1056,7 +1057,8 @@ const std::string images_usage =
     "--engines, each Quake texture as the TGA files Quake's engines load,\n"
     "in <folder>/textures (or textures/<name> with --map), glows beside.\n"
     "spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n"
-    "or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n"
+    "or GIF) as the game accepts it, to copy as tempdecal.wad; check says\n"
+    "whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --decals      Half-Life's decals: a texture of one colour and its opacity,\n"
     "                or of colours, index 255 clear; export draws them so, as it\n"
@@ -1249,6 +1251,26 @@ const folder_case images_cases[] = {
            for (int i = 0; i < 256; ++i) blue += "\0\0\xfe"s;
            return blue;
        }(), 0x40)}}},
+    {"a_spray_checked", {"check", "tempdecal.wad"},
+     {{"tempdecal.wad", spray_wad(32, 16, 0, colour_spray_palette("\x0a\x14\x1e"), 0x43)}},
+     images_banner + "\"tempdecal.wad\" as a spray, 1,536 bytes: a colour spray, index 255 clear\n"
+         "\nFinished: the game takes it\n", 0, {}},
+    // Two lumps, the directory first, a level's offset out of its place.
+    {"a_spray_the_game_refuses", {"check", "--spray", "two.wad"},
+     {{"two.wad", [] {
+           std::string wad = spray_wad(32, 16, 0, colour_spray_palette("\x0a\x14\x1e"), 0x43);
+           wadtest::put_le32(wad, 4, 2);
+           wadtest::put_le32(wad, 12 + 36, 7);
+           return wad;
+       }()}},
+     images_banner + "\"two.wad\" as a spray, 1,536 bytes\n"
+         "Refused:  it holds other than one lump\n"
+         "Refused:  its directory is not the last thing in the file\n"
+         "Refused:  its four levels are not laid back to back after its header: a level is missing\n"
+         "\nFinished: the game refuses it\n", 1, {}},
+    {"decals_checked", {"check", "decals.wad"},
+     {{"decals.wad", spray_wad(16, 16, 3, colour_spray_palette("\x01\x02\x03"), 0x43)}},
+     images_banner + "\"decals.wad\" as decals: 1 decal\n\nFinished: the game takes them\n", 0, {}},
     {"spray_of_no_image", {"spray", "out.wad", "notes.txt"}, {{"notes.txt", "not an image"}},
      images_banner + "Error:  \"notes.txt\" is no image this reads: a PNG, JPEG, BMP, TGA or GIF\n", 1, {}},
     {"spray_of_a_size_none_can_have", {"spray", "--size", "256x64", "out.wad", "logo.png"},

@@ -28,7 +28,8 @@ void images_usage() {
         "                     <outwad> <input>...\n");
     std::printf("tarvelin-images export [--decals] <wad> <folder>\n");
     std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n");
-    std::printf("tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n\n");
+    std::printf("tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n");
+    std::printf("tarvelin-images check [--spray | --decals] <wad>\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
     std::printf("place of an earlier one of its name, letter case aside.\n");
@@ -36,7 +37,8 @@ void images_usage() {
     std::printf("--engines, each Quake texture as the TGA files Quake's engines load,\n");
     std::printf("in <folder>/textures (or textures/<name> with --map), glows beside.\n");
     std::printf("spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n");
-    std::printf("or GIF) as the game accepts it, to copy as tempdecal.wad.\n\n");
+    std::printf("or GIF) as the game accepts it, to copy as tempdecal.wad; check says\n");
+    std::printf("whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --decals      Half-Life's decals: a texture of one colour and its opacity,\n");
     std::printf("                or of colours, index 255 clear; export draws them so, as it\n");
@@ -352,6 +354,48 @@ void print_spray(const spray_request& r, const made_spray& made) {
         ". Copy it as tempdecal.wad into the game's folder (valve) or the mod's, and make it "
         "read-only, so that the options menu does not replace it\n",
         stdout);
+}
+
+namespace {
+
+// Each rule of a spray that the game refuses, in the order checked.
+constexpr std::pair<spray_problem, const char*> spray_rules[] = {
+    {spray_lumps, "it holds other than one lump"},
+    {spray_directory_not_last, "its directory is not the last thing in the file"},
+    {spray_too_small, "it is under 1,024 bytes"},
+    {spray_too_large, "it is past 20,480 bytes"},
+    {spray_lump_size, "its lump's size is not its stored size, or runs past the file"},
+    {spray_side, "a side of its texture is 0 or past 256"},
+    {spray_levels, "its four levels are not laid back to back after its header: a level is missing"},
+    {spray_palette, "it holds no palette of 256 colours after its levels"},
+};
+
+void print_finished_check(bool taken, const char* what) {
+    std::printf("\nFinished: the game %s %s\n", taken ? "takes" : "refuses", what);
+}
+
+}  // namespace
+
+void print_spray_check(const fs::path& path, const spray_checked& c) {
+    print_quoted(path);
+    std::printf(" as a spray, %s bytes", with_thousands(c.bytes).c_str());
+    if (c.key && *c.key == colour_spray_key)
+        std::fputs(": a colour spray, index 255 clear", stdout);
+    else if (c.key)
+        std::printf(": a gradient spray in #%02X%02X%02X", c.key->r, c.key->g, c.key->b);
+    std::fputs("\n", stdout);
+    for (const auto& [problem, words] : spray_rules)
+        if (c.problems & problem) std::printf("Refused:  %s\n", words);
+    print_finished_check(c.problems == 0, "it");
+}
+
+void print_decals_check(const fs::path& path, const decals_checked& c) {
+    print_quoted(path);
+    std::printf(" as decals: %s\n", counted(c.decals, "decal").c_str());
+    if (c.decals > decals_limit)
+        std::printf("Refused:  more than %u decals, past what the game loads\n", decals_limit);
+    print_problems(c.checked);
+    print_finished_check(c.decals <= decals_limit, "them");
 }
 
 void say_spray_failure(const wad_error& e, const fs::path& destination) {

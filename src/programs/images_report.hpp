@@ -78,6 +78,11 @@ void print_exported(const std::vector<std::string>& saved, std::size_t entries,
 // A spray made: its kind, its size and the image's, its bytes against
 // what the game takes, and where the game reads it.
 void print_spray(const spray_request& request, const made_spray& made);
+// A spray file checked: its size and kind, each rule it breaks, and
+// whether the game takes it; and a decals archive's count and problems.
+void print_spray_check(const std::filesystem::path& path, const spray_checked& c);
+void print_decals_check(const std::filesystem::path& path, const decals_checked& c);
+
 // The message of a spray's failure, naming the file at fault.
 void say_spray_failure(const wad_error& e, const std::filesystem::path& destination);
 

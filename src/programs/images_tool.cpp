@@ -3,6 +3,7 @@
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "images_report.hpp"
+#include "names.hpp"
 #include "platform.hpp"
 
 #include <algorithm>
@@ -290,6 +291,40 @@ std::optional<spray_request> spray_request_of(const std::vector<fs::path>& args,
 
 }  // namespace
 
+int run_images_check(const fs::path& path, bool as_spray) {
+    images_banner();
+    try {
+        if (!as_spray) {
+            const decals_checked c = check_decals(path);
+            print_decals_check(path, c);
+            return c.decals <= decals_limit ? 0 : 1;
+        }
+        const spray_checked c = check_spray(path);
+        print_spray_check(path, c);
+        return c.problems == 0 ? 0 : 1;
+    } catch (const wad_error& e) {
+        say_images_failure(e, path);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), path);
+    }
+    return 1;
+}
+
+namespace {
+
+// Whether check takes its file as a spray (true) or as decals (false), by
+// its option or else its name; none where neither tells.
+std::optional<bool> checked_as(const std::vector<fs::path>& args) {
+    if (args.size() == 3 && (args[1] == "--spray" || args[1] == "--decals")) return args[1] == "--spray";
+    if (args.size() != 2) return std::nullopt;
+    const std::string name = folded(utf8_of(args[1].filename()));
+    if (name == "tempdecal.wad" || name == "pldecal.wad") return true;
+    if (name == "decals.wad") return false;
+    return std::nullopt;
+}
+
+}  // namespace
+
 int run_images_command_line(const std::vector<fs::path>& args) {
     if (!args.empty() && asks_version(utf8_of(args[0]))) {
         print_version("tarvelin-images");
@@ -315,6 +350,14 @@ int run_images_command_line(const std::vector<fs::path>& args) {
         say_usage_error("export needs the archive and the folder to save its pictures in");
         return 1;
     }
+    if (args[0] == "check") {
+        if (const std::optional<bool> spray = checked_as(args)) return run_images_check(args.back(), *spray);
+        images_banner();
+        say_usage_error(
+            "check needs the file, and --spray or --decals unless it is named tempdecal.wad, "
+            "pldecal.wad or decals.wad");
+        return 1;
+    }
     if (args[0] == "spray") {
         const char* why = "";
         if (const std::optional<spray_request> r = spray_request_of(args, why)) return run_images_spray(*r);
@@ -324,7 +367,7 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     }
     if (args[0] != "make") {
         images_banner();
-        say_usage_error("the first argument is the command: make, export or spray");
+        say_usage_error("the first argument is the command: make, export, spray or check");
         return 1;
     }
     for (std::size_t k = 1; k < args.size(); ++k) {

@@ -47,8 +47,13 @@ int run_images_engines(const engines_request& request);
 // output: 0 when written, 1 on any failure, which leaves no file behind.
 int run_images_spray(const spray_request& request);
 
-// `tarvelin-images make ...`, `tarvelin-images export ...` or
-// `tarvelin-images spray ...` with args as its arguments.
+// The spray file (as_spray) or decals archive at path checked against
+// what the game takes, its console text on standard output: 0 where the
+// game takes it, 1 where not or on any failure.
+int run_images_check(const std::filesystem::path& path, bool as_spray);
+
+// `tarvelin-images make ...`, `export ...`, `spray ...` or `check ...`
+// with args as its arguments.
 int run_images_command_line(const std::vector<std::filesystem::path>& args);
 
 }  // namespace tarvelin

@@ -3,7 +3,12 @@
 #include "archive_writer.hpp"
 #include "file_checks.hpp"
 #include "image_files.hpp"
+#include "miptex.hpp"
 #include "stream.hpp"
+#include "wad_layout.hpp"
+
+#include <algorithm>
+#include <system_error>
 
 namespace tarvelin {
 
@@ -35,6 +40,59 @@ made_spray make_spray(const spray_request& r) {
     write_all(out.stream, file.data(), file.size());
     commit_output(out);
     return made;
+}
+
+namespace {
+
+// Where the file's one lump holds a whole palette block: its entry 255.
+std::optional<rgb8> key_of(std::span<const std::byte> head) {
+    if (head.size() < header_size + entry_size) return std::nullopt;
+    const wad_header h = decode_header(head.data());
+    if (std::uint64_t{h.dir_offset} + entry_size > head.size()) return std::nullopt;
+    const dir_entry e = decode_entry(head.data() + h.dir_offset);
+    if (e.stored_size < miptex_header_size || std::uint64_t{e.data_offset} + e.stored_size > head.size())
+        return std::nullopt;
+    const miptex_header m = decode_miptex_header(head.data() + e.data_offset);
+    const std::uint64_t block = palette_block_offset(m);
+    if (!levels_readable(m, e.stored_size) || block + wad3_palette_block > e.stored_size) return std::nullopt;
+    const std::byte* entry = head.data() + e.data_offset + block + wad3_palette_count_size + 3 * 255;
+    return rgb8{std::to_integer<std::uint8_t>(entry[0]), std::to_integer<std::uint8_t>(entry[1]),
+                std::to_integer<std::uint8_t>(entry[2])};
+}
+
+}  // namespace
+
+spray_checked check_spray(const std::filesystem::path& path) {
+    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
+    file_ptr file = open_source(path);
+    if (!file) fail_on(fault::source_missing, file_role::source, path);
+    spray_checked c;
+    std::error_code ec;
+    c.bytes = std::filesystem::file_size(path, ec);
+    if (ec) fail_on(fault::read, file_role::source, path);
+    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(c.bytes, 16 << 20)), '\0');
+    try {
+        head.resize(read_up_to(file.get(), head.data(), head.size()));
+        close_source(file);
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+    const auto bytes = std::as_bytes(std::span(head.data(), head.size()));
+    c.problems = spray_problems(bytes, c.bytes);
+    c.key = key_of(bytes);
+    return c;
+}
+
+decals_checked check_decals(const std::filesystem::path& path) {
+    archive_source archive = read_texture_archive(path);
+    decals_checked c;
+    c.decals = entry_count(archive);
+    std::vector<pick> picks;
+    for (std::uint32_t i = 0; i < c.decals; ++i) picks.push_back({0, i});
+    c.checked = check_picks(std::span(&archive, 1), picks);
+    close_source(archive.file);
+    return c;
 }
 
 }  // namespace tarvelin

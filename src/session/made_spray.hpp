@@ -5,10 +5,14 @@
 
 #include "colour.hpp"
 #include "spray.hpp"
+#include "texture_checks.hpp"
 
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace tarvelin {
 
@@ -33,5 +37,27 @@ struct made_spray {
 // set), same_file for a destination that is the image, and the
 // destination's faults, leaving no file behind.
 made_spray make_spray(const spray_request& request);
+
+// A spray file or a decals archive checked against what the game takes.
+struct spray_checked {
+    std::uint64_t bytes = 0;
+    unsigned problems = 0;  // spray_problem flags
+    // Its palette's entry 255, where the lump is whole: blue for a colour
+    // spray, else a gradient's colour.
+    std::optional<rgb8> key;
+};
+// The game loads at most this many decals.
+constexpr std::uint32_t decals_limit = 512;
+struct decals_checked {
+    std::uint32_t decals = 0;  // its entries
+    std::vector<std::pair<std::string, texture_check>> checked;
+};
+
+// The spray file at path, its first 16 MiB read. Throws wad_error where
+// it cannot be opened or read.
+spray_checked check_spray(const std::filesystem::path& path);
+// The decals archive at path, each texture's checks. Throws wad_error as
+// read_texture_archive does.
+decals_checked check_decals(const std::filesystem::path& path);
 
 }  // namespace tarvelin
