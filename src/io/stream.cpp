@@ -109,6 +109,21 @@ void close_destination(output_stream& out) {
     if (std::fclose(out.file.release()) != 0) fail(out, fault::write);
 }
 
+std::string read_head(const std::filesystem::path& path, std::size_t most) {
+    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
+    file_ptr file = open_source(path);
+    if (!file || !is_file(path)) fail_on(fault::source_missing, file_role::source, path);
+    std::string head(most, '\0');
+    try {
+        head.resize(read_up_to(file.get(), head.data(), head.size()));
+        close_source(file);
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+    return head;
+}
+
 std::string read_whole_file(const std::filesystem::path& path, file_role role, fault memory) {
     file_ptr file = open_source(path);
     std::error_code ec;

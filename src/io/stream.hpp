@@ -81,6 +81,11 @@ void close_source(file_ptr& source);
 // its bytes cannot be held, a failed read.
 std::string read_whole_file(const std::filesystem::path& path, file_role role, fault memory);
 
+// The first most bytes of the file at path (all of a shorter one), a
+// source's. Throws wad_error naming it: source_folder for a folder,
+// source_missing where it cannot be opened, a failed read.
+std::string read_head(const std::filesystem::path& path, std::size_t most);
+
 // Writes what is pending and closes; a failure of either is a failed write.
 void close_destination(output_stream& out);
 

@@ -88,20 +88,7 @@ struct input {
 };
 
 // The first bytes of the file, enough for a PNG's header or an archive's magic.
-std::string head_of(const fs::path& path) {
-    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
-    file_ptr file = open_source(path);
-    if (!file || !is_file(path)) fail_on(fault::source_missing, file_role::source, path);
-    std::string head(64, '\0');
-    try {
-        head.resize(read_up_to(file.get(), head.data(), head.size()));
-        close_source(file);
-    } catch (wad_error& e) {
-        concerns(e, path);
-        throw;
-    }
-    return head;
-}
+std::string head_of(const fs::path& path) { return read_head(path, 64); }
 
 // The image at path, whose header is head, to make the texture name: its
 // size checked.

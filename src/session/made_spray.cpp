@@ -63,21 +63,11 @@ std::optional<rgb8> key_of(std::span<const std::byte> head) {
 }  // namespace
 
 spray_checked check_spray(const std::filesystem::path& path) {
-    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
-    file_ptr file = open_source(path);
-    if (!file) fail_on(fault::source_missing, file_role::source, path);
+    const std::string head = read_head(path, 16 << 20);
     spray_checked c;
     std::error_code ec;
     c.bytes = std::filesystem::file_size(path, ec);
     if (ec) fail_on(fault::read, file_role::source, path);
-    std::string head(static_cast<std::size_t>(std::min<std::uint64_t>(c.bytes, 16 << 20)), '\0');
-    try {
-        head.resize(read_up_to(file.get(), head.data(), head.size()));
-        close_source(file);
-    } catch (wad_error& e) {
-        concerns(e, path);
-        throw;
-    }
     const auto bytes = std::as_bytes(std::span(head.data(), head.size()));
     c.problems = spray_problems(bytes, c.bytes);
     c.key = key_of(bytes);
