@@ -3,7 +3,6 @@
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "images_report.hpp"
-#include "names.hpp"
 #include "platform.hpp"
 
 #include <algorithm>
@@ -317,10 +316,9 @@ namespace {
 std::optional<bool> checked_as(const std::vector<fs::path>& args) {
     if (args.size() == 3 && (args[1] == "--spray" || args[1] == "--decals")) return args[1] == "--spray";
     if (args.size() != 2) return std::nullopt;
-    const std::string name = folded(utf8_of(args[1].filename()));
-    if (name == "tempdecal.wad" || name == "pldecal.wad") return true;
-    if (name == "decals.wad") return false;
-    return std::nullopt;
+    const std::optional<game_file> kind = game_file_named(args[1]);
+    if (!kind) return std::nullopt;
+    return *kind == game_file::spray;
 }
 
 }  // namespace

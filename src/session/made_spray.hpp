@@ -46,12 +46,20 @@ struct spray_checked {
     // spray, else a gradient's colour.
     std::optional<rgb8> key;
 };
-// The game loads at most this many decals.
+// The game loads at most this many decals; a decals archive of more is
+// refused with this flag, beside a spray's.
 constexpr std::uint32_t decals_limit = 512;
+constexpr unsigned decals_over_limit = 256;
 struct decals_checked {
     std::uint32_t decals = 0;  // its entries
     std::vector<std::pair<std::string, texture_check>> checked;
 };
+
+// What the game takes a file named name for: a spray (tempdecal.wad, a
+// player's own; pldecal.wad, another's, as the game keeps them), decals
+// (decals.wad), letter case aside; none for any other name.
+enum class game_file : std::uint8_t { spray, decals };
+std::optional<game_file> game_file_named(const std::filesystem::path& name);
 
 // The spray file at path, its first 16 MiB read. Throws wad_error where
 // it cannot be opened or read.

@@ -29,7 +29,7 @@ export const requests = Object.freeze({
 
 /** @type {Readonly<Record<string, Fields>>} */
 export const reports = Object.freeze({
-    listing: [['magic', 'text'], ['entryCount', 'u32'], ['dirOffset', 'u32'], ['present', 'u32'], ['palette', 'bytes'], ['entries', 'columns', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['repeated', 'columns', [['entry', 'u32'], ['compilersCopy', 'u32']]], ['pastEnd', 'columns', [['entry', 'u32'], ['bytes', 'u32']]], ['animations', 'list', [['frames', 'u32s'], ['named', 'u32s']]]],
+    listing: [['magic', 'text'], ['entryCount', 'u32'], ['dirOffset', 'u32'], ['present', 'u32'], ['palette', 'bytes'], ['entries', 'columns', [['offset', 'u32'], ['size', 'u32'], ['type', 'u8'], ['compression', 'u8'], ['name', 'name']]], ['repeated', 'columns', [['entry', 'u32'], ['compilersCopy', 'u32']]], ['pastEnd', 'columns', [['entry', 'u32'], ['bytes', 'u32']]], ['animations', 'list', [['frames', 'u32s'], ['named', 'u32s']]], ['game', 'list', [['kind', 'u8'], ['problems', 'u32'], ['key', 'bytes'], ['colour', 'u8']]]],
     run: [['fates', 'bytes'], ['stoppedAt', 'u32'], ['offsets', 'u32s'], ['keptCopies', 'u32s'], ['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]]],
     checks: [['checks', 'columns', [['problems', 'u8'], ['width', 'u32'], ['height', 'u32'], ['fullbright', 'u32']]]],
     merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['key', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]], ['written', 'list', [['textures', 'u32'], ['archives', 'u32'], ['missing', 'u32']]], ['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]]],
@@ -58,5 +58,7 @@ export const tables = Object.freeze({
     wad3Pictures: Object.freeze({ 'swatch': 64, 'qpic': 66, 'miptex': 67 }),
     fullbright: Object.freeze({ 'first': 224, 'last': 254 }),
     frameMilliseconds: Object.freeze({ 'quake': 200, 'halfLife': 100 }),
-    sizes: Object.freeze({ 'palette': 768 }),
+    sizes: Object.freeze({ 'palette': 768, 'decals': 512 }),
+    gameFiles: Object.freeze({ 'spray': 0, 'decals': 1 }),
+    sprayProblems: Object.freeze({ 'lumps': 1, 'directoryNotLast': 2, 'tooSmall': 4, 'tooLarge': 8, 'lumpSize': 16, 'side': 32, 'levels': 64, 'palette': 128, 'over512': 256 }),
 });

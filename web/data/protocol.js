@@ -58,6 +58,14 @@ export const kind = /** @type {const} */ ({
  */
 
 /**
+ * What the game makes of a spray or decals file: its kind (gameFiles),
+ * what it refuses (sprayProblems flags), and a spray's palette entry 255,
+ * empty where its lump is not whole, with colour 1 where that makes a
+ * colour spray, 0 a gradient.
+ * @typedef {{ kind: number, problems: number, key: Uint8Array, colour: number }} GameCheck
+ */
+
+/**
  * A run's result. output is the rebuilt archive (status 0 only); seconds
  * the program's own time; reserved, batched and heapBytes tell how the
  * program's file system and console served it.
@@ -74,6 +82,8 @@ export const kind = /** @type {const} */ ({
  * @property {R} rows
  * @property {Header | null} header
  * @property {Uint8Array | null} palette the source's own palette, null where it has none
+ * @property {GameCheck | null} game what the game makes of a source its name makes a spray or
+ *     decals, null for any other
  * @property {import('./images.js').Fault | null} failure what a failed run failed on, null where
  *     it did not fail
  * @property {number} sourceSize

@@ -702,5 +702,43 @@ export function problemsLine(counts) {
         .join('; ')}.`;
 }
 
+// What the game refuses in a spray or decals file, by its flag.
+const { sprayProblems } = tables;
+/** @type {Record<number, string>} */
+const gameRefusals = {
+    [sprayProblems.lumps]: 'it holds other than one lump',
+    [sprayProblems.directoryNotLast]: 'its directory is not the last thing in the file',
+    [sprayProblems.tooSmall]: 'it is under 1,024 bytes',
+    [sprayProblems.tooLarge]: 'it is past 20,480 bytes',
+    [sprayProblems.lumpSize]: "its lump's size is not its stored size, or runs past the file",
+    [sprayProblems.side]: 'a side of its texture is 0 or past 256',
+    [sprayProblems.levels]: 'its four levels are not laid back to back after its header: a level is missing',
+    [sprayProblems.palette]: 'it holds no palette of 256 colours after its levels',
+    [sprayProblems.over512]: `more than ${tables.sizes.decals} decals, past what the game loads`,
+};
+
+/** @param {Uint8Array} key */
+const hex = (key) => [...key].map((b) => b.toString(16).toUpperCase().padStart(2, '0')).join('');
+
+/**
+ * The summary's line of what the game makes of a spray or decals file, and
+ * whether it refuses it.
+ * @param {import('./protocol.js').GameCheck} game
+ * @returns {{ text: string, refused: boolean }}
+ */
+export function gameLine({ kind, problems, key, colour }) {
+    const what = kind === tables.gameFiles.spray ? 'spray' : 'decals';
+    const refused = Object.entries(gameRefusals).flatMap(([flag, words]) => (problems & Number(flag) ? [words] : []));
+    if (refused.length > 0) return { text: `The game refuses this ${what}: ${refused.join('; ')}.`, refused: true };
+    if (what === 'decals') return { text: 'The game loads these decals.', refused: false };
+    const drawn =
+        key.length === 0
+            ? ''
+            : hex(key) === '0000FF'
+              ? ': a colour spray, index 255 clear'
+              : `: a gradient spray in #${hex(key)}`;
+    return { text: `The game takes this spray${drawn}.`, refused: false };
+}
+
 // The larger view of a sky, as the engine draws its two layers.
 export const skyCaption = ': its front layer (the left half) over its back layer (the right), as the engine draws them';

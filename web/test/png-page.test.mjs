@@ -166,6 +166,33 @@ test('decals are drawn as the game draws them, and saved as tarvelin-images expo
     });
 });
 
+// A spray the command line made, dropped, and one the game refuses: the
+// summary says what the game makes of each, in the words check says it.
+test('a spray dropped says whether the game takes it, as check says it', async () => {
+    const rgba = new Uint8Array(40 * 30 * 4).map((_, i) => (i % 4 === 3 ? 255 : (i * 7) % 256));
+    const png = { name: 'logo.png', buffer: Buffer.from(UPNG.encode([rgba.buffer], 40, 30, 0)) };
+    const made = nativeImages(['spray', 'tempdecal.wad', 'logo.png'], [png]);
+    assert.equal(made.status, 0);
+    const good = made.written['tempdecal.wad'];
+    const broken = Buffer.from(good);
+    broken.writeUInt32LE(2, 4);
+    for (const [buffer, said] of [
+        [good, 'The game takes this spray: a colour spray, index 255 clear.'],
+        [broken, null],
+    ]) {
+        const file = { name: 'tempdecal.wad', mimeType: 'application/octet-stream', buffer };
+        const checked = nativeImages(['check', 'tempdecal.wad'], [file]);
+        const refusals = [...checked.stdout.matchAll(/^Refused: {2}(.*)$/gm)].map((m) => m[1]);
+        await onNewPage(shared, {}, async (page) => {
+            await page.setInputFiles('input#source', file);
+            await page.waitForSelector('#summary p#game');
+            const line = await page.textContent('#summary p#game');
+            assert.equal(line, said ?? `The game refuses this spray: ${refusals.join('; ')}.`);
+            assert.equal(checked.status, said ? 0 : 1);
+        });
+    }
+});
+
 // The files export --engines writes of archive (its name and bytes), by
 // their paths inside the folder given.
 function engineFiles(archive, options) {

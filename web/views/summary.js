@@ -3,7 +3,7 @@
 // the sizes, and what the tool repaired without a word.
 import { countsOf, problemCounts } from '../data/rows.js';
 import { unlikeCompilers } from '../data/choice.js';
-import { differingLine, problemsLine, summaryLines, unlikeCompilersLine } from '../data/texts.js';
+import { differingLine, gameLine, problemsLine, summaryLines, unlikeCompilersLine } from '../data/texts.js';
 
 /** @typedef {import('../data/rows.js').Row} Row */
 
@@ -31,6 +31,13 @@ export function showSummary(summary, result, choice) {
     const lines = summaryLines(result, rows.length, counts);
     if (choice.groups.length > 0) lines.push(unlikeCompilersLine(unlike));
     summary.replaceChildren(...lines.map(paragraph));
+    if (result.game) {
+        const { text, refused } = gameLine(result.game);
+        const p = paragraph(text);
+        p.id = 'game';
+        if (refused) p.className = 'warning';
+        summary.append(p);
+    }
     summary.hidden = false;
     return (differing) => {
         summary.dataset.differing = String(differing);

@@ -12,6 +12,7 @@
 
 #include "lump_types.hpp"
 #include "made_archive.hpp"
+#include "made_spray.hpp"
 #include "map_rewrite.hpp"
 #include "merge_choice.hpp"
 #include "miptex.hpp"
@@ -63,6 +64,12 @@ inline constexpr field repeated_fields[] = {{"entry", u32}, {"compilersCopy", u3
 inline constexpr field past_end_fields[] = {{"entry", u32}, {"bytes", u32}};
 // An animation, as the engines play it (names.hpp).
 inline constexpr field animation_fields[] = {{"frames", u32s}, {"named", u32s}};
+// What the game makes of a file its name makes a spray or decals
+// (gameFiles): its kind, what it refuses (sprayProblems, or for decals
+// over512), and a spray's palette entry 255, empty where it is not whole,
+// with whether it makes a colour spray (pure blue) or a gradient.
+inline constexpr field game_check_fields[] = {
+    {"kind", u8}, {"problems", u32}, {"key", bytes}, {"colour", u8}};
 inline constexpr field listing_report_fields[] = {
     {"magic", text},
     {"entryCount", u32},
@@ -73,6 +80,7 @@ inline constexpr field listing_report_fields[] = {
     {"repeated", columns, repeated_fields},
     {"pastEnd", columns, past_end_fields},
     {"animations", list, animation_fields},
+    {"game", list, game_check_fields},  // none for a file of another name
 };
 
 // A fault, with what its words name: why (faults); the file (an edit's
@@ -294,9 +302,10 @@ inline constexpr code fullbright_codes[] = {{"first", first_fullbright}, {"last"
 // How long the engines show each frame of an animated texture.
 inline constexpr code frame_milliseconds[] = {{"quake", quake_frame_milliseconds},
                                               {"halfLife", half_life_frame_milliseconds}};
-// A palette lump's bytes: 256 RGB triples.
+// A palette lump's bytes (256 RGB triples), and the decals the game loads.
 inline constexpr code sizes[] = {
-    {"palette", static_cast<std::uint32_t>(std::tuple_size_v<std::remove_cvref_t<decltype(quake_palette)>>)}};
+    {"palette", static_cast<std::uint32_t>(std::tuple_size_v<std::remove_cvref_t<decltype(quake_palette)>>)},
+    {"decals", decals_limit}};
 // The names data-problems holds: the program's own table of them.
 inline constexpr auto problems = [] {
     std::array<code, std::size(problem_table)> codes{};
@@ -306,6 +315,15 @@ inline constexpr auto problems = [] {
 // The values that stand for no value: no place, the compiled map among
 // the archives read, an entry that is no texture among the checks.
 inline constexpr code sentinels[] = {{"none", none}, {"theMap", the_map}, {"notTexture", not_texture}};
+// What the game takes a file of its name for, and what it refuses in one.
+inline constexpr code game_files[] = {{"spray", static_cast<std::uint8_t>(game_file::spray)},
+                                      {"decals", static_cast<std::uint8_t>(game_file::decals)}};
+inline constexpr code spray_problem_codes[] = {
+    {"lumps", spray_lumps},        {"directoryNotLast", spray_directory_not_last},
+    {"tooSmall", spray_too_small}, {"tooLarge", spray_too_large},
+    {"lumpSize", spray_lump_size}, {"side", spray_side},
+    {"levels", spray_levels},      {"palette", spray_palette},
+    {"over512", decals_over_limit}};
 // The keep rule of tarvelin_run (chosen: the entries listed) and of
 // tarvelin_merge (first and compilers).
 enum class keep_code : std::uint8_t { first, compilers, chosen };
@@ -395,6 +413,8 @@ inline constexpr table_declaration tables[] = {
     {"fullbright", fullbright_codes},
     {"frameMilliseconds", frame_milliseconds},
     {"sizes", sizes},
+    {"gameFiles", game_files},
+    {"sprayProblems", spray_problem_codes},
 };
 
 }  // namespace tarvelin::web

@@ -4,6 +4,7 @@
 // and reads no result from the console text.
 #include "archive_source.hpp"
 #include "boundary.hpp"
+#include "made_spray.hpp"
 #include "names.hpp"
 #include "pictures.hpp"
 #include "report_writer.hpp"
@@ -62,6 +63,28 @@ void put_entries(web::report_writer& report, const archive_source& source, const
     }
 }
 
+// What the game makes of the source where its name makes it a spray or
+// decals: a spray's every rule, or whether decals are past what it loads.
+void put_game_check(web::report_writer& report, const session& s) {
+    const std::optional<game_file> kind = game_file_named(s.source.path);
+    report.list("game", kind ? 1 : 0);
+    if (!kind) return;
+    report.u8("kind", static_cast<std::uint8_t>(*kind));
+    if (*kind == game_file::decals) {
+        report.u32("problems", entries_counted(s) > decals_limit ? decals_over_limit : 0);
+        report.bytes("key", std::span<const std::uint8_t>{});
+        report.u8("colour", 0);
+        return;
+    }
+    const spray_checked c = check_spray(s.source.path);
+    report.u32("problems", c.problems);
+    const std::array<std::uint8_t, 3> key{c.key ? c.key->r : std::uint8_t{},
+                                          c.key ? c.key->g : std::uint8_t{},
+                                          c.key ? c.key->b : std::uint8_t{}};
+    report.bytes("key", c.key ? std::span<const std::uint8_t>(key) : std::span<const std::uint8_t>{});
+    report.u8("colour", c.key && *c.key == colour_spray_key);
+}
+
 // As boundary.hpp's listing_report declares it.
 std::string listing_bytes(session& s) {
     const listing listed = listing_of(s);
@@ -82,6 +105,7 @@ std::string listing_bytes(session& s) {
         report.u32s("frames", a.frames);
         report.u32s("named", a.named);
     }
+    put_game_check(report, s);
     return std::move(report).finish();
 }
 

@@ -17,8 +17,11 @@ import { problemsAt } from '../data/rows.js';
 /** @typedef {import('../data/rows.js').Entry} Entry */
 /** @typedef {import('../data/protocol.js').Header} Header */
 /**
- * An archive's header, its own palette (null where it has none) and its entries.
- * @typedef {Header & { palette: Uint8Array | null, entries: Entry[] }} Listing
+ * An archive's header, its own palette (null where it has none), its
+ * entries, and what the game makes of it where its name makes it a spray or
+ * decals (null for any other).
+ * @typedef {Header & { palette: Uint8Array | null, entries: Entry[],
+ *     game: import('../data/protocol.js').GameCheck | null }} Listing
  */
 
 /**
@@ -160,7 +163,7 @@ function listOpened(program, opened) {
     if (!opened || ask(program, 'list', { opened, report: listingPath }) !== 0) return null;
     const bytes = program.FS.readFile(listingPath);
     program.FS.unlink(listingPath);
-    const { entries, repeated, pastEnd, palette, animations, ...header } = readReport(bytes, 'listing');
+    const { entries, repeated, pastEnd, palette, animations, game, ...header } = readReport(bytes, 'listing');
     const { offset, size, type, compression, name } = entries;
     /** @type {Entry[]} */
     const read = [];
@@ -178,7 +181,7 @@ function listOpened(program, opened) {
     });
     pastEnd.entry.forEach((/** @type {number} */ i, /** @type {number} */ k) => (read[i].pastEnd = pastEnd.bytes[k]));
     for (const { frames, named } of animations) for (const i of named) read[i].frames = Array.from(frames);
-    return { ...header, palette: palette.length ? palette : null, entries: read };
+    return { ...header, palette: palette.length ? palette : null, entries: read, game: game[0] ?? null };
 }
 
 /**

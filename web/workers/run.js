@@ -69,6 +69,7 @@ export async function runTool(loaded, sourceName, source, onConsole, opfs = null
         rows,
         header,
         palette: listed?.palette ?? null,
+        game: listed?.game ?? null,
         failure: run.failure,
         sourceSize,
         seconds: run.seconds,
