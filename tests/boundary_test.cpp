@@ -66,8 +66,9 @@ TEST(Boundary, ColumnsHoldNamesByTheirLength) {
     out.list("repeated", 0);
     out.list("pastEnd", 0);
     out.list("animations", 0);
+    out.list("game", 0);
     EXPECT_EQ(std::move(out).finish(), "\4\0\0\0WAD2\1\0\0\0\1\0\0\0\1\0\0\0\0\0\0\0\1\0\0\0"s +
-                                           "\x0c\0\0\0\3\0\0\0\x44\0\3sky"s + std::string(12, '\0'));
+                                           "\x0c\0\0\0\3\0\0\0\x44\0\3sky"s + std::string(16, '\0'));
     report_writer long_name(listing_report_fields);
     long_name.text("magic", "WAD2");
     for (const char* field : {"entryCount", "dirOffset", "present"}) long_name.u32(field, 1);
