@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <new>
 #include <string_view>
 
@@ -103,6 +104,17 @@ images_report run_images_make(const images_request& request) {
     return report;
 }
 
+namespace {
+
+// An operand as a word of the command line: one that begins with "-"
+// would be read as an option.
+std::string operand_word(const fs::path& path) {
+    const std::string word = utf8_of(path);
+    return word.starts_with('-') ? "./" + word : word;
+}
+
+}  // namespace
+
 std::string command_line_of(const images_request& r) {
     std::vector<std::string> words{"tarvelin-images", "make"};
     if (r.wad3) words.emplace_back("--wad3");
@@ -110,13 +122,8 @@ std::string command_line_of(const images_request& r) {
     if (r.fullbright) words.emplace_back("--fullbright");
     if (r.skip_refused) words.emplace_back("--skip-refused");
     if (r.palette) words.insert(words.end(), {"--palette", utf8_of(*r.palette)});
-    // An operand that begins with "-" would be read as an option.
-    const auto operand = [](const fs::path& path) {
-        const std::string word = utf8_of(path);
-        return word.starts_with('-') ? "./" + word : word;
-    };
-    words.push_back(operand(r.destination));
-    for (const fs::path& input : r.inputs) words.push_back(operand(input));
+    words.push_back(operand_word(r.destination));
+    for (const fs::path& input : r.inputs) words.push_back(operand_word(input));
     for (const archive_edit& e : r.edits) words.insert(words.end(), {option_of(e.what), e.argument});
     return shell_words(words);
 }
@@ -219,17 +226,37 @@ const char* edit_needs(const std::string& option) {
 
 }  // namespace
 
-int run_images_spray(const spray_request& request) {
+spray_report run_images_spray(const spray_request& request) {
     images_banner();
+    spray_report report;
     try {
-        print_spray(request, make_spray(request));
-        return 0;
+        report.made = make_spray(request);
+        print_spray(request, *report.made);
+        report.status = 0;
     } catch (const wad_error& e) {
         say_spray_failure(e, request.destination);
+        report.failure = e;
     } catch (const std::bad_alloc&) {
-        say_spray_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
+        report.failure = wad_error(fault::hunk_memory, file_role::destination);
+        say_spray_failure(*report.failure, request.destination);
     }
-    return 1;
+    return report;
+}
+
+std::string command_line_of(const spray_request& r) {
+    std::vector<std::string> words{"tarvelin-images", "spray"};
+    if (r.gradient) words.emplace_back("--gradient");
+    if (r.colour) {
+        char hex[7];
+        std::snprintf(hex, sizeof hex, "%02X%02X%02X", r.colour->r, r.colour->g, r.colour->b);
+        words.insert(words.end(), {"--colour", hex});
+    }
+    if (r.size)
+        words.insert(words.end(),
+                     {"--size", std::to_string(r.size->width) + "x" + std::to_string(r.size->height)});
+    words.push_back(operand_word(r.destination));
+    words.push_back(operand_word(r.image));
+    return shell_words(words);
 }
 
 namespace {
@@ -358,7 +385,8 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     }
     if (args[0] == "spray") {
         const char* why = "";
-        if (const std::optional<spray_request> r = spray_request_of(args, why)) return run_images_spray(*r);
+        if (const std::optional<spray_request> r = spray_request_of(args, why))
+            return run_images_spray(*r).status;
         images_banner();
         say_usage_error(why);
         return 1;

@@ -43,9 +43,21 @@ int run_images_export(const std::filesystem::path& wad, const std::filesystem::p
 // on standard output: 0 when done, 1 on any failure.
 int run_images_engines(const engines_request& request);
 
+// What a spray's run came to: its status (0 when written, 1 on any
+// failure, which leaves no file behind), what it made or what it failed on.
+struct spray_report {
+    int status = 1;
+    std::optional<made_spray> made;
+    std::optional<wad_error> failure;
+};
+
 // The spray request asks (made_spray.hpp), its console text on standard
-// output: 0 when written, 1 on any failure, which leaves no file behind.
-int run_images_spray(const spray_request& request);
+// output.
+spray_report run_images_spray(const spray_request& request);
+
+// The command line that makes it: "tarvelin-images spray", the options, the
+// spray, the image, each word as a POSIX shell reads it back.
+std::string command_line_of(const spray_request& request);
 
 // The spray file (as_spray) or decals archive at path checked against
 // what the game takes, its console text on standard output: 0 where the

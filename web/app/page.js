@@ -17,6 +17,7 @@ import { mergeControl } from './merge-control.js';
 import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
 import { pictureFiles } from './picture-files.js';
+import { sprayControl } from './spray-control.js';
 import { pictureSource } from './picture-source.js';
 import { picturesZip } from './pictures-zip.js';
 import { toolRunner } from './runner.js';
@@ -45,6 +46,22 @@ const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette'))
     images.redraw();
 });
 const zip = picturesZip(byId('save-line'), { files, edit: (file) => take([file], true) });
+sprayControl(
+    {
+        image: /** @type {HTMLInputElement} */ (byId('spray-image')),
+        gradient: /** @type {HTMLInputElement} */ (byId('spray-gradient-kind')),
+        kinds: [byId('spray-colour-kind'), byId('spray-gradient-kind')].map((k) => /** @type {HTMLInputElement} */ (k)),
+        colour: /** @type {HTMLInputElement} */ (byId('spray-colour')),
+        ownColour: /** @type {HTMLButtonElement} */ (byId('spray-own-colour')),
+        status: byId('spray-status'),
+        figure: byId('spray-figure'),
+        view: /** @type {HTMLCanvasElement} */ (byId('spray-view')),
+        download: /** @type {HTMLAnchorElement} */ (byId('spray-download')),
+        commandLine: byId('spray-command-line'),
+        command: byId('spray-command'),
+    },
+    files,
+);
 const shown = shownArchive(
     {
         consoleBox: byId('console'),

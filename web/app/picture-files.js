@@ -4,7 +4,7 @@
 // program; where the worker cannot start, or fails, made on the page's
 // thread with the same code.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, zipForEngines, zipOfPictures } from '../workers/picture-out.js';
+import { pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from '../workers/picture-out.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
@@ -76,6 +76,25 @@ export function pictureFiles() {
                         return true;
                     },
                     here,
+                );
+            });
+        },
+        /**
+         * A spray of image, as `tarvelin-images spray` makes it.
+         * @param {File} image
+         * @param {import('../data/protocol.js').SprayAsked} asked
+         * @returns {Promise<import('../data/protocol.js').Spray>}
+         */
+        spray(image, asked) {
+            return new Promise((resolve, reject) => {
+                ask(
+                    (id) => ({ type: kind.spray, id, image, asked }),
+                    (data) => {
+                        if (data.type === kind.spray) resolve(data.spray);
+                        if (data.type === kind.failed) reject(new Error(data.message));
+                        return true;
+                    },
+                    () => sprayOf(image, asked).then(resolve, reject),
                 );
             });
         },

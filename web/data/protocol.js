@@ -45,6 +45,8 @@ export const kind = /** @type {const} */ ({
     zipping: 'zipping',
     // The zip made.
     zipped: 'zipped',
+    // Both ways with the files' worker: a spray made of an image.
+    spray: 'spray',
     // The page to the pictures' worker: the source to read pictures from.
     source: 'source',
     // Both ways: pictures asked for, and the pictures read.
@@ -360,11 +362,29 @@ export function unpackRows(packed) {
  * @typedef {{ type: 'png', id: number, source: Blob | Uint8Array, index: number, options: PictureOptions }} PngWanted
  * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
  * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions, map: string }} EnginesWanted
- * @typedef {PngWanted | ZipWanted | EnginesWanted} ToFilesWorker
+ * @typedef {{ type: 'spray', id: number, image: File, asked: SprayAsked }} SprayWanted
+ * @typedef {PngWanted | ZipWanted | EnginesWanted | SprayWanted} ToFilesWorker
  * @typedef {{ name: string, png: Uint8Array }} PictureFile a PNG and the name the zip gives it
  * @typedef {{ type: 'png', id: number, file: PictureFile | null }} PngMade
  * @typedef {{ type: 'zipping', id: number, done: number, total: number }} ZipGoing
  * @typedef {{ type: 'zipped', id: number, zip: Blob, count: number }} ZipMade
  * @typedef {{ type: 'failed', id: number, message: string }} FilesFailed
- * @typedef {PngMade | ZipGoing | ZipMade | FilesFailed} FromFilesWorker
+ * @typedef {{ type: 'spray', id: number, spray: Spray }} SprayMade
+ * @typedef {PngMade | ZipGoing | ZipMade | FilesFailed | SprayMade} FromFilesWorker
+ */
+
+/**
+ * A spray asked of an image: a gradient or a colour spray, and a
+ * gradient's colour (null: the image's own).
+ * @typedef {{ gradient: boolean, colour: Uint8Array | null }} SprayAsked
+ */
+
+/**
+ * A spray made, as tarvelin_spray reports it: its size and the image's,
+ * its kind and a gradient's colour, its bytes against the game's limit,
+ * the command line that makes it, or its fault; the file, and its picture
+ * as the game draws it, where it was made.
+ * @typedef {{ status: number, failure: import('./images.js').Fault | null, width: number, height: number,
+ *     imageWidth: number, imageHeight: number, gradient: boolean, colour: Uint8Array, bytes: number,
+ *     limit: number, command: string, file: Uint8Array | null, picture: Picture | null }} Spray
  */

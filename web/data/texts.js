@@ -742,3 +742,30 @@ export function gameLine({ kind, problems, key, colour }) {
 
 // The larger view of a sky, as the engine draws its two layers.
 export const skyCaption = ': its front layer (the left half) over its back layer (the right), as the engine draws them';
+
+// The spray maker's words.
+export const spray = {
+    making: 'Making the spray…',
+    /**
+     * What was made, as the command line says it.
+     * @param {import('./protocol.js').Spray} made
+     * @param {string} image the image's file name
+     */
+    made: (made, image) =>
+        `${made.gradient ? `Gradient spray of ${made.width} × ${made.height} in #${hex(made.colour)}` : `Colour spray of ${made.width} × ${made.height}`}` +
+        ` from "${image}" (${made.imageWidth} × ${made.imageHeight}): ${number(made.bytes)} bytes of the ${number(made.limit)} the game takes.`,
+    /**
+     * Why the image gave no spray (null: the program wrote none).
+     * @param {import('./images.js').Fault | null} fault
+     * @param {string} image
+     */
+    failed: (fault, image) => {
+        const { why, width, height } = fault ?? { why: -1, width: 0, height: 0 };
+        if (why === tables.faults.imageNotPng)
+            return `"${image}" is no image this reads: a PNG, JPEG, BMP, TGA or GIF.`;
+        if (why === tables.faults.imageDamaged) return `"${image}" is a damaged image, or one cut short.`;
+        if (why === tables.faults.imageTooLarge)
+            return `"${image}" is ${width} × ${height}, past the 8,192 a side this reads.`;
+        return `"${image}" could not be made a spray: it could not be read.`;
+    },
+};

@@ -172,6 +172,20 @@ inline constexpr field indexed_report_fields[] = {{"pictures", list, picture_fie
 inline constexpr field saved_fields[] = {{"name", text}};
 inline constexpr field saved_report_fields[] = {{"saved", list, saved_fields}};
 
+// tarvelin_spray: the spray made (its size, the image's, its kind and
+// colour, its bytes against what the game takes), or its fault; and the
+// command line that makes it.
+inline constexpr field spray_report_fields[] = {{"failure", list, fault_fields},
+                                                {"width", u32},
+                                                {"height", u32},
+                                                {"imageWidth", u32},
+                                                {"imageHeight", u32},
+                                                {"gradient", u8},
+                                                {"colour", bytes},
+                                                {"bytes", u32},
+                                                {"limit", u32},
+                                                {"command", text}};
+
 struct report_declaration {
     std::string_view name;
     std::span<const field> fields;
@@ -180,7 +194,8 @@ inline constexpr report_declaration reports[] = {
     {"listing", listing_report_fields}, {"run", run_report_fields},
     {"checks", checks_report_fields},   {"merge", merge_report_fields},
     {"images", images_report_fields},   {"imageNames", image_names_report_fields},
-    {"indexed", indexed_report_fields}, {"saved", saved_report_fields},
+    {"spray", spray_report_fields},     {"indexed", indexed_report_fields},
+    {"saved", saved_report_fields},
 };
 
 // The page's requests, each named as its export: tarvelin_<name> takes a
@@ -234,6 +249,10 @@ inline constexpr field indexed_request_fields[] = {{"opened", u32}, {"wad3", u8}
 inline constexpr field engines_request_fields[] = {
     {"wad", text}, {"folder", text}, {"map", text}, {"palette", text}};
 
+// colour: a gradient's, none where empty (the image's own).
+inline constexpr field spray_request_fields[] = {
+    {"image", text}, {"destination", text}, {"gradient", u8}, {"colour", bytes}, {"report", text}};
+
 inline constexpr report_declaration requests[] = {
     {"list", list_request_fields},
     {"run", run_request_fields},
@@ -248,6 +267,7 @@ inline constexpr report_declaration requests[] = {
     {"close", close_request_fields},
     {"indexed", indexed_request_fields},
     {"engines", engines_request_fields},
+    {"spray", spray_request_fields},
 };
 
 // A code the reports or the exports' arguments carry, and its name.

@@ -1,16 +1,19 @@
 // @ts-check
 // Makes pictures into files off the page's thread, with the program: one
 // picture as a PNG, or every picture of an archive in a zip, telling how
-// far it is every quarter of a second.
+// far it is every quarter of a second; or a spray of an image.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, zipForEngines, zipOfPictures } from './picture-out.js';
+import { pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from './picture-out.js';
 
 /** @param {import('../data/protocol.js').FromFilesWorker} message */
 const tell = (message) => self.postMessage(message);
 
 self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').ToFilesWorker>} */ { data }) => {
-    const { id, options } = data;
+    const { id } = data;
     try {
+        if (data.type === kind.spray)
+            return tell({ type: kind.spray, id, spray: await sprayOf(data.image, data.asked) });
+        const { options } = data;
         if (data.type === kind.png)
             return tell({ type: kind.png, id, file: await pngOfEntry(data.source, data.index, options) });
         if (data.type === kind.engines) {

@@ -228,3 +228,37 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_engines(const std::uint8_t* bytes, 
     in.finish();
     return run_images_engines(request);
 }
+
+// Writes the spray the request asks of its image, as `tarvelin-images
+// spray` writes it, the whole console text on standard output; writes what
+// was made, or its fault, and the command line that makes it into the
+// request's report, as boundary.hpp's spray_report declares them. Returns
+// the run's status, or 2 where the report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_spray(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(spray_request_fields, bytes, size);
+    spray_request request;
+    request.image = in.text("image");
+    request.destination = in.text("destination");
+    request.gradient = in.u8("gradient") != 0;
+    if (const std::span<const std::uint8_t> c = in.bytes("colour"); c.size() == 3)
+        request.colour = rgb8{c[0], c[1], c[2]};
+    const std::string report_path = in.text("report");
+    in.finish();
+    const spray_report run = run_images_spray(request);
+    report_writer out(spray_report_fields);
+    out.list("failure", run.failure ? 1 : 0);
+    if (run.failure) put_fault(out, *run.failure);
+    const made_spray made = run.made.value_or(made_spray{});
+    out.u32("width", made.size.width);
+    out.u32("height", made.size.height);
+    out.u32("imageWidth", made.image.width);
+    out.u32("imageHeight", made.image.height);
+    out.u8("gradient", made.gradient);
+    const std::array<std::uint8_t, 3> colour{made.colour.r, made.colour.g, made.colour.b};
+    out.bytes("colour",
+              made.gradient ? std::span<const std::uint8_t>(colour) : std::span<const std::uint8_t>{});
+    out.u32("bytes", static_cast<std::uint32_t>(made.bytes));
+    out.u32("limit", static_cast<std::uint32_t>(spray_file_limit));
+    out.text("command", command_line_of(request));
+    return write_report(report_path.c_str(), std::move(out).finish()) ? run.status : 2;
+}

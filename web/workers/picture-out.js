@@ -1,11 +1,12 @@
 // @ts-check
 // Pictures saved as files by the program itself, as `tarvelin-images
 // export` saves them: one picture as a PNG, or every picture of an archive
-// in a zip, the PNGs and their names the program's. Runs in the files'
+// in a zip, the PNGs and their names the program's; and a spray, as
+// `tarvelin-images spray` makes it. Runs in the files'
 // worker, or on the page's thread where no worker starts.
 import createTarvelin from '../tarvelin.js';
 import { zipWriter } from '../data/png.js';
-import { engineFiles, loadProgram, openPictures } from './program.js';
+import { engineFiles, loadProgram, makeSpray, openPictures } from './program.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
@@ -65,4 +66,14 @@ export async function zipForEngines(source, palette, map) {
     const writer = zipWriter();
     for (const { name, bytes } of files) writer.add(name, bytes);
     return { zip: writer.end(), count: files.length };
+}
+
+/**
+ * A spray of image, as `tarvelin-images spray` makes it.
+ * @param {File} image
+ * @param {import('../data/protocol.js').SprayAsked} asked
+ * @returns {Promise<import('../data/protocol.js').Spray>}
+ */
+export async function sprayOf(image, asked) {
+    return makeSpray(await loadProgram(createTarvelin), { name: image.name, source: image }, asked);
 }

@@ -7,7 +7,7 @@
 // nothing else.
 
 import { tables } from '../data/boundary.js';
-import { readIndexedReport } from '../data/pictures.js';
+import { drawIndexed, readIndexedReport } from '../data/pictures.js';
 import { readReport } from '../data/report.js';
 import { writeRequest } from '../data/request.js';
 import { placedNames } from '../data/merged.js';
@@ -1018,4 +1018,45 @@ export function checkTextures({ program }, opened) {
     } finally {
         closeSession(program, opened);
     }
+}
+
+/**
+ * A spray of image (a File, or its bytes under a name), as `tarvelin-images
+ * spray tempdecal.wad <image>` writes it in a folder of its own: what
+ * tarvelin_spray reports, the file, and its picture as the game draws it.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, source: Blob | Uint8Array }} image
+ * @param {import('../data/protocol.js').SprayAsked} asked
+ * @returns {import('../data/protocol.js').Spray}
+ */
+export function makeSpray({ program }, image, { gradient, colour }) {
+    const { FS } = program;
+    FS.mkdirTree('/spray');
+    FS.chdir('/spray');
+    placeFiles(FS, [image]);
+    const status = ask(program, 'spray', {
+        image: image.name,
+        destination: 'tempdecal.wad',
+        gradient,
+        colour: colour ?? new Uint8Array(0),
+        report: reportPath,
+    });
+    const { failure, gradient: isGradient, ...made } = readReport(FS.readFile(reportPath), 'spray');
+    const spray = {
+        status,
+        failure: failure[0] ?? null,
+        gradient: isGradient !== 0,
+        ...made,
+        file: null,
+        picture: null,
+    };
+    if (status !== 0) return spray;
+    // Drawn as the game draws a decal, by the spray's own name.
+    const opened = openSession(program, 'tempdecal.wad', false, 'tempdecal.wad');
+    const asked = { opened, wad3: true, palette: new Uint8Array(768), skies: false, entries: [0], report: reportPath };
+    const indexed =
+        opened && ask(program, 'indexed', asked) === 0 ? readIndexedReport(FS.readFile(reportPath))[0] : null;
+    closeSession(program, opened);
+    const picture = indexed && drawIndexed(indexed, { wad3: true, palette: new Uint8Array(0) });
+    return { ...spray, file: FS.readFile('tempdecal.wad'), picture };
 }

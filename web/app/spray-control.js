@@ -1,0 +1,82 @@
+// @ts-check
+// The spray maker: an image chosen, made a Half-Life spray by the program
+// as `tarvelin-images spray` makes it, shown as the game draws it, with its
+// size and bytes, its download and the command that makes it.
+import { spray as said } from '../data/texts.js';
+import { showSpray } from '../views/spray.js';
+
+/**
+ * @typedef {{ image: HTMLInputElement, gradient: HTMLInputElement, kinds: HTMLInputElement[],
+ *     colour: HTMLInputElement, ownColour: HTMLButtonElement, status: HTMLElement, figure: HTMLElement,
+ *     view: HTMLCanvasElement, download: HTMLAnchorElement, commandLine: HTMLElement, command: HTMLElement }} SprayElements
+ */
+
+/** @param {string} hex "#rrggbb" */
+const bytesOf = (hex) => Uint8Array.from([1, 3, 5].map((at) => parseInt(hex.slice(at, at + 2), 16)));
+/** @param {Uint8Array} colour */
+const hexOf = (colour) => `#${[...colour].map((b) => b.toString(16).padStart(2, '0')).join('')}`;
+
+/**
+ * @param {SprayElements} elements
+ * @param {ReturnType<typeof import('./picture-files.js').pictureFiles>} files
+ */
+export function sprayControl(elements, files) {
+    const { image, gradient, kinds, colour, ownColour, status, figure, view, download, commandLine, command } =
+        elements;
+    /** @type {Uint8Array | null} the gradient's colour the user chose; null: the image's own */
+    let chosen = null;
+    let asked = 0;
+    /** @type {string | null} */
+    let url = null;
+
+    /** @param {boolean} shown */
+    function offer(shown) {
+        figure.hidden = download.hidden = commandLine.hidden = !shown;
+    }
+
+    /**
+     * @param {import('../data/protocol.js').Spray} made
+     * @param {string} name
+     */
+    function show(made, name) {
+        if (made.status !== 0 || !made.file) {
+            status.textContent = said.failed(made.failure, name);
+            status.className = 'failed';
+            return offer(false);
+        }
+        status.textContent = said.made(made, name);
+        status.className = '';
+        if (made.gradient && !chosen) colour.value = hexOf(made.colour);
+        if (made.picture) showSpray(view, made.picture);
+        if (url) URL.revokeObjectURL(url);
+        url = URL.createObjectURL(
+            new Blob([/** @type {BlobPart} */ (made.file)], { type: 'application/octet-stream' }),
+        );
+        download.href = url;
+        command.textContent = made.command;
+        offer(true);
+    }
+
+    async function make() {
+        const file = image.files?.[0];
+        colour.disabled = !gradient.checked;
+        ownColour.disabled = !gradient.checked || chosen === null;
+        if (!file) return;
+        const mine = ++asked;
+        status.textContent = said.making;
+        status.className = '';
+        const made = await files.spray(file, { gradient: gradient.checked, colour: gradient.checked ? chosen : null });
+        if (mine === asked) show(made, file.name);
+    }
+
+    image.addEventListener('change', make);
+    for (const kind of kinds) kind.addEventListener('change', make);
+    colour.addEventListener('change', () => {
+        chosen = bytesOf(colour.value);
+        make();
+    });
+    ownColour.addEventListener('click', () => {
+        chosen = null;
+        make();
+    });
+}
