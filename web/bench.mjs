@@ -499,6 +499,56 @@ async function editRun(profile, origin, file) {
     }
 }
 
+// A photograph-like image of 1,000 x 1,000: smooth colours and noise.
+function photoImage() {
+    const file = path.join(folder, 'photo.png');
+    const data = new Uint8Array(1000 * 1000 * 3);
+    let n = 12345;
+    for (let p = 0; p < 1000 * 1000; ++p) {
+        n = (n * 1103515245 + 12345) >>> 0;
+        const [x, y] = [(p % 1000) / 1000, Math.floor(p / 1000) / 1000];
+        const noise = ((n >>> 16) % 24) - 12;
+        data.set(
+            [
+                128 + 100 * Math.sin(6 * x + 2 * y),
+                128 + 90 * Math.cos(5 * y - 3 * x),
+                128 + 80 * Math.sin(9 * x * y),
+            ].map((v) => v + noise),
+            p * 3,
+        );
+    }
+    fs.writeFileSync(file, encode({ width: 1000, height: 1000, data, channels: 3, depth: 8 }));
+    return file;
+}
+
+// From the image chosen to the spray shown on its wall, on a page just
+// opened, and for the next image (the same pixels, another file).
+async function sprayRun(profile, origin, file) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    const shown = async (image) => {
+        const started = performance.now();
+        await page.setInputFiles('#spray-image', image);
+        await until(page, () => !document.getElementById('spray-figure')?.hidden);
+        return performance.now() - started;
+    };
+    try {
+        await page.goto(`${origin}/index.html`);
+        await page.click('#spray-maker summary');
+        const first = await shown(file);
+        await page.evaluate(() => (document.getElementById('spray-figure').hidden = true));
+        await page.check('#spray-gradient-kind');
+        await until(page, () => !document.getElementById('spray-figure')?.hidden);
+        await page.evaluate(() => (document.getElementById('spray-figure').hidden = true));
+        // Another file: the same one chosen again is no change.
+        const again = file.replace(/\.png$/, '-again.png');
+        fs.copyFileSync(file, again);
+        const next = await shown(again);
+        return { first, next };
+    } finally {
+        await page.close();
+    }
+}
+
 const served = await servePage();
 const profile = await launchWithProfile(path.join(folder, 'profile'));
 try {
@@ -597,6 +647,16 @@ try {
                 `(${goal('rename', 'row', 16.7)}), its archive offered ${ms('rename', 'offered')} ms, every picture ` +
                 `drawn again ${ms('rename', 'made')} ms; Quake's to Half-Life's offered ${ms('convert', 'offered')} ms ` +
                 `(${goal('convert', 'offered', 50)}), drawn ${ms('convert', 'made')} ms; medians of 5 pages`,
+        );
+    }
+    if ('a spray of 1,000 x 1,000'.includes(process.argv[2] ?? '')) {
+        const file = photoImage();
+        const runs = [];
+        for (let i = 0; i < 5; ++i) runs.push(await sprayRun(profile, served.origin, file));
+        const ms = (k) => median(runs.map((r) => r[k])).toFixed(0);
+        console.log(
+            `a spray of 1,000 x 1,000: shown ${ms('first')} ms after the image is chosen on a page just opened ` +
+                `(goal <= 100: ${ms('first') <= 100 ? 'met' : 'MISSED'}), ${ms('next')} ms the next time; medians of 5 pages`,
         );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {

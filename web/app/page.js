@@ -48,6 +48,7 @@ const palette = paletteControl(/** @type {HTMLInputElement} */ (byId('palette'))
 const zip = picturesZip(byId('save-line'), { files, edit: (file) => take([file], true) });
 sprayControl(
     {
+        maker: /** @type {HTMLDetailsElement} */ (byId('spray-maker')),
         image: /** @type {HTMLInputElement} */ (byId('spray-image')),
         gradient: /** @type {HTMLInputElement} */ (byId('spray-gradient-kind')),
         kinds: [byId('spray-colour-kind'), byId('spray-gradient-kind')].map((k) => /** @type {HTMLInputElement} */ (k)),

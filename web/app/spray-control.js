@@ -6,7 +6,7 @@ import { spray as said } from '../data/texts.js';
 import { showSpray } from '../views/spray.js';
 
 /**
- * @typedef {{ image: HTMLInputElement, gradient: HTMLInputElement, kinds: HTMLInputElement[],
+ * @typedef {{ maker: HTMLDetailsElement, image: HTMLInputElement, gradient: HTMLInputElement, kinds: HTMLInputElement[],
  *     colour: HTMLInputElement, ownColour: HTMLButtonElement, status: HTMLElement, figure: HTMLElement,
  *     view: HTMLCanvasElement, download: HTMLAnchorElement, commandLine: HTMLElement, command: HTMLElement }} SprayElements
  */
@@ -21,7 +21,7 @@ const hexOf = (colour) => `#${[...colour].map((b) => b.toString(16).padStart(2, 
  * @param {ReturnType<typeof import('./picture-files.js').pictureFiles>} files
  */
 export function sprayControl(elements, files) {
-    const { image, gradient, kinds, colour, ownColour, status, figure, view, download, commandLine, command } =
+    const { maker, image, gradient, kinds, colour, ownColour, status, figure, view, download, commandLine, command } =
         elements;
     /** @type {Uint8Array | null} the gradient's colour the user chose; null: the image's own */
     let chosen = null;
@@ -69,6 +69,10 @@ export function sprayControl(elements, files) {
         if (mine === asked) show(made, file.name);
     }
 
+    // The program is loaded while the user chooses the image.
+    maker.addEventListener('toggle', () => {
+        if (maker.open) files.prepare();
+    });
     image.addEventListener('change', make);
     for (const kind of kinds) kind.addEventListener('change', make);
     colour.addEventListener('change', () => {
