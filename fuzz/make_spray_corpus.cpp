@@ -1,5 +1,6 @@
 // Writes the seeds of fuzz/spray-corpus into the folder given: an image of
 // each kind a spray is made of (PNG with alpha, JPEG, BMP), one cut short,
+// a JPEG whose Huffman table holds more codes than the format allows,
 // a spray file, and one that is no image.
 #include "support/image_bytes.hpp"
 #include "support/png_bytes.hpp"
@@ -32,6 +33,7 @@ int main(int argc, char** argv) {
         {"rgba.png", png_bytes(rgba)},
         {"photo.jpg", jpeg},
         {"cut.jpg", jpeg.substr(0, jpeg.size() / 2)},
+        {"huffman-overflow.jpg", with_huffman_overflow(jpeg)},
         {"drawing.bmp", bmp_bytes(24, 20, rgb)},
         {"not-an-image", "GIF89a"},
     };

@@ -160,6 +160,14 @@ TEST(SprayImages, JpegAndBmpAreRead) {
     const png_image jpeg = decoded(wadtest::jpeg_bytes(48, 40, rgb));
     EXPECT_EQ(jpeg.width, 48u);
     EXPECT_EQ(jpeg.height, 40u);
+    // A Huffman table of more codes than the format allows is refused
+    // before stb_image would build it past its end.
+    try {
+        decoded(wadtest::with_huffman_overflow(wadtest::jpeg_bytes(48, 40, rgb)));
+        ADD_FAILURE() << "a JPEG of 257 codes in a table read";
+    } catch (const wad_error& e) {
+        EXPECT_EQ(e.what_failed, fault::image_damaged);
+    }
     for (const std::string& none : {std::string("not an image"), std::string(), std::string("BM\1\2")}) try {
             decoded(none);
             ADD_FAILURE() << "read as an image: " << none;

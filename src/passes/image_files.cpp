@@ -33,6 +33,32 @@ bool is_png(std::span<const std::byte> bytes) {
     return true;
 }
 
+bool is_jpeg(std::span<const std::byte> bytes) {
+    return bytes.size() >= 2 && bytes[0] == std::byte{0xff} && bytes[1] == std::byte{0xd8};
+}
+
+// Whether every Huffman table of a JPEG holds at most 256 codes, as the
+// format allows: stb_image 2.27 builds a table of more past its end. Every
+// place a table's marker (0xff 0xc4) stands is checked, wherever stb_image
+// may take one to be, each table of it read as stb_image reads one, its
+// bytes past the end of the file as zeros.
+bool huffman_tables_fit(std::span<const std::byte> bytes) {
+    const auto at = [&](std::size_t k) {
+        return k < bytes.size() ? std::to_integer<unsigned>(bytes[k]) : 0u;
+    };
+    for (std::size_t k = 0; k + 1 < bytes.size(); ++k) {
+        if (at(k) != 0xff || at(k + 1) != 0xc4) continue;
+        const std::size_t end = k + 2 + (at(k + 2) << 8 | at(k + 3));
+        for (std::size_t t = k + 4; t < end && t < bytes.size();) {
+            unsigned codes = 0;
+            for (std::size_t i = 1; i <= 16; ++i) codes += at(t + i);
+            if (codes > 256) return false;
+            t += 17 + codes;
+        }
+    }
+    return true;
+}
+
 struct stb_free {
     void operator()(stbi_uc* p) const noexcept { stbi_image_free(p); }
 };
@@ -46,6 +72,9 @@ png_image decode_image(std::span<const std::byte> bytes) {
     if (bytes.size() > static_cast<std::size_t>(INT_MAX))
         throw wad_error(fault::image_not_png, file_role::source);
     const int size = static_cast<int>(bytes.size());
+    // Even reading a JPEG's header builds its tables.
+    if (is_jpeg(bytes) && !huffman_tables_fit(bytes))
+        throw wad_error(fault::image_damaged, file_role::source);
     int width = 0, height = 0, channels = 0;
     if (!stbi_info_from_memory(data, size, &width, &height, &channels))
         throw wad_error(fault::image_not_png, file_role::source);

@@ -39,4 +39,12 @@ std::string jpeg_bytes(std::uint32_t width, std::uint32_t height, const std::vec
     return bytes;
 }
 
+std::string with_huffman_overflow(std::string jpeg) {
+    const std::size_t dht = jpeg.find("\xff\xc4");
+    // The table's 16 counts after its class: 16 of 16 and one more.
+    for (std::size_t i = 0; i < 16; ++i) jpeg[dht + 5 + i] = 16;
+    jpeg[dht + 5] = 17;
+    return jpeg;
+}
+
 }  // namespace wadtest

@@ -14,4 +14,8 @@ std::string bmp_bytes(std::uint32_t width, std::uint32_t height, const std::vect
 // A JPEG of the same, at quality 95.
 std::string jpeg_bytes(std::uint32_t width, std::uint32_t height, const std::vector<std::uint8_t>& rgb);
 
+// The JPEG with its first Huffman table claiming 257 codes, one more than
+// the format allows.
+std::string with_huffman_overflow(std::string jpeg);
+
 }  // namespace wadtest
