@@ -299,7 +299,7 @@ std::vector<decal_read> decals_in(const std::string& wad) {
         const dir_entry e = decode_entry(bytes.data() + h.dir_offset + i * entry_size);
         const miptex_header m = decode_miptex_header(bytes.data() + e.data_offset);
         const std::string lump = wad.substr(e.data_offset, e.stored_size);
-        const std::string palette = lump.substr(palette_block_offset(m) + 2, 768);
+        const std::string palette = lump.substr(static_cast<std::size_t>(palette_block_offset(m)) + 2, 768);
         decal_read d{m.name.data(), m.width, m.height, lump.substr(m.offsets[0], m.width * m.height), {}};
         const bool colour = palette.substr(765) == "\0\0\xff"s;
         for (unsigned k = 0; k < 256; ++k)
