@@ -120,9 +120,11 @@ bool is_conchars(const dir_entry& entry) {
 
 }  // namespace
 
-bool is_decals_archive(const std::filesystem::path& path) {
-    const std::string name = folded(path.filename().string());
-    return name == "decals.wad" || name == "tempdecal.wad" || name == "pldecal.wad";
+std::optional<game_file> game_file_named(const std::filesystem::path& name) {
+    const std::string file = folded(name.filename().string());
+    if (file == "tempdecal.wad" || file == "pldecal.wad") return game_file::spray;
+    if (file == "decals.wad") return game_file::decals;
+    return std::nullopt;
 }
 
 void draw_as_decal(indexed_picture& picture) {

@@ -38,9 +38,15 @@ struct picture_options {
     bool decals = false;
 };
 
-// Whether an archive is Half-Life's decals by its file's name: decals.wad,
-// tempdecal.wad (a player's spray) or pldecal.wad, letter case aside.
-bool is_decals_archive(const std::filesystem::path& path);
+// What the game takes a file named name for: a spray (tempdecal.wad, a
+// player's own; pldecal.wad, another's, as the game keeps them), decals
+// (decals.wad), letter case aside; none for any other name. Each is drawn
+// as Half-Life's decals are.
+enum class game_file : std::uint8_t { spray, decals };
+std::optional<game_file> game_file_named(const std::filesystem::path& name);
+
+// Whether an archive is Half-Life's decals by its file's name: any of those.
+inline bool is_decals_archive(const std::filesystem::path& path) { return game_file_named(path).has_value(); }
 
 // A texture as Half-Life draws a decal: its palette's entry 255 pure blue,
 // a colour decal, index 255 see-through; any other colour, a gradient,

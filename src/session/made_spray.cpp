@@ -4,7 +4,6 @@
 #include "file_checks.hpp"
 #include "image_files.hpp"
 #include "miptex.hpp"
-#include "names.hpp"
 #include "stream.hpp"
 #include "wad_layout.hpp"
 
@@ -62,13 +61,6 @@ std::optional<rgb8> key_of(std::span<const std::byte> head) {
 }
 
 }  // namespace
-
-std::optional<game_file> game_file_named(const std::filesystem::path& name) {
-    const std::string file = folded(name.filename().string());
-    if (file == "tempdecal.wad" || file == "pldecal.wad") return game_file::spray;
-    if (file == "decals.wad") return game_file::decals;
-    return std::nullopt;
-}
 
 spray_checked check_spray(const std::filesystem::path& path) {
     const std::string head = read_head(path, 16 << 20);

@@ -55,12 +55,6 @@ struct decals_checked {
     std::vector<std::pair<std::string, texture_check>> checked;
 };
 
-// What the game takes a file named name for: a spray (tempdecal.wad, a
-// player's own; pldecal.wad, another's, as the game keeps them), decals
-// (decals.wad), letter case aside; none for any other name.
-enum class game_file : std::uint8_t { spray, decals };
-std::optional<game_file> game_file_named(const std::filesystem::path& name);
-
 // The spray file at path, its first 16 MiB read. Throws wad_error where
 // it cannot be opened or read.
 spray_checked check_spray(const std::filesystem::path& path);

@@ -17,6 +17,7 @@
 #include "merge_choice.hpp"
 #include "miptex.hpp"
 #include "names.hpp"
+#include "pictures.hpp"
 #include "quake_palette.hpp"
 #include "repack.hpp"
 #include "texture_checks.hpp"
