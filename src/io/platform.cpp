@@ -1,7 +1,10 @@
 #include "platform.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <limits>
+#include <system_error>
+#include <thread>
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -281,6 +284,32 @@ void flush_progress(std::FILE* console) {
 #else
 
 void flush_progress(std::FILE* console) { std::fflush(console); }
+
+#endif
+
+#if defined(__EMSCRIPTEN__)
+
+void for_each_at_once(std::size_t count, const std::function<void(std::size_t)>& work) {
+    for (std::size_t i = 0; i < count; ++i) work(i);
+}
+
+#else
+
+void for_each_at_once(std::size_t count, const std::function<void(std::size_t)>& work) {
+    std::atomic<std::size_t> next{0};
+    const auto take = [&] {
+        for (std::size_t i = next++; i < count; i = next++) work(i);
+    };
+    std::vector<std::thread> helpers;
+    const std::size_t wanted = std::min<std::size_t>(std::thread::hardware_concurrency(), count);
+    try {
+        for (std::size_t k = 1; k < wanted; ++k) helpers.emplace_back(take);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for: this one and those started do the rest.
+    }
+    take();
+    for (auto& helper : helpers) helper.join();
+}
 
 #endif
 

@@ -1,7 +1,7 @@
 // What differs between systems, and the one file with system-specific
 // calls: the command line, opening files by name, 64-bit seeks, positioned
 // reads, vectored writes, the kernel's own copy, printing a path, the
-// console's keys and the standard descriptors.
+// console's keys, the standard descriptors and threads.
 // Everything above it is the same code on every system.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -90,5 +91,10 @@ bool input_is_console();
 
 // Waits for a key on the console (on POSIX terminals, for Enter).
 void wait_for_key();
+
+// Calls work(i) for each i below count, on as many threads as the
+// processor runs at once where the system has threads, one after another
+// in WebAssembly. work must not throw; the calls' order is none.
+void for_each_at_once(std::size_t count, const std::function<void(std::size_t)>& work);
 
 }  // namespace tarvelin::platform

@@ -1,9 +1,12 @@
 #include "image_files.hpp"
 
+#include "platform.hpp"
 #include "wad_error.hpp"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
+#include <mutex>
 #include <new>
 
 // The decoders this reads, nothing of the file system.
@@ -24,6 +27,9 @@
 namespace tarvelin {
 
 namespace {
+
+// Rows of the scaled image given to one thread at once.
+constexpr std::uint32_t band_rows = 16;
 
 bool is_png(std::span<const std::byte> bytes) {
     static constexpr unsigned char signature[] = {0x89, 'P', 'N', 'G'};
@@ -100,11 +106,29 @@ png_image box_resized(const png_image& image, std::uint32_t width, std::uint32_t
     out.width = width;
     out.height = height;
     out.rgba.resize(std::size_t{width} * height * 4);
-    if (!stbir_resize_uint8_generic(image.rgba.data(), static_cast<int>(image.width),
-                                    static_cast<int>(image.height), 0, out.rgba.data(),
-                                    static_cast<int>(width), static_cast<int>(height), 0, 4, 3, 0,
-                                    STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_SRGB, nullptr))
-        throw std::bad_alloc();
+    // Scaled in bands of rows, side by side where the system has threads:
+    // most of a photograph's time is here. Each band is its rows of the
+    // whole image's scaling, the same bands on every system, so the page's
+    // spray is the command line's.
+    const std::uint32_t bands = (height + band_rows - 1) / band_rows;
+    const float scale = static_cast<float>(height) / static_cast<float>(image.height);
+    bool failed = false;
+    std::mutex failure;
+    platform::for_each_at_once(bands, [&](std::size_t band) {
+        const auto first = static_cast<std::uint32_t>(band) * band_rows;
+        const std::uint32_t rows = std::min(band_rows, height - first);
+        if (stbir_resize_subpixel(image.rgba.data(), static_cast<int>(image.width),
+                                  static_cast<int>(image.height), 0,
+                                  out.rgba.data() + std::size_t{first} * width * 4, static_cast<int>(width),
+                                  static_cast<int>(rows), 0, STBIR_TYPE_UINT8, 4, 3, 0, STBIR_EDGE_CLAMP,
+                                  STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_FILTER_BOX, STBIR_COLORSPACE_SRGB,
+                                  nullptr, static_cast<float>(width) / static_cast<float>(image.width), scale,
+                                  0.0f, static_cast<float>(first)))
+            return;
+        const std::lock_guard lock(failure);
+        failed = true;
+    });
+    if (failed) throw std::bad_alloc();
     return out;
 }
 
