@@ -522,8 +522,10 @@ function photoImage() {
 }
 
 // From the image chosen to the spray shown on its wall, on a page just
-// opened, and for the next image (the same pixels, another file).
-async function sprayRun(profile, origin, file) {
+// opened, and for the next image (the same pixels, another file). The
+// first is chosen pause ms after the maker is opened: at once, or after
+// the second a file's dialog takes a user.
+async function sprayRun(profile, origin, file, pause) {
     const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
     const shown = async (image) => {
         const started = performance.now();
@@ -534,6 +536,7 @@ async function sprayRun(profile, origin, file) {
     try {
         await page.goto(`${origin}/index.html`);
         await page.click('#spray-maker summary');
+        await new Promise((resolve) => setTimeout(resolve, pause));
         const first = await shown(file);
         await page.evaluate(() => (document.getElementById('spray-figure').hidden = true));
         await page.check('#spray-gradient-kind');
@@ -652,11 +655,17 @@ try {
     if ('a spray of 1,000 x 1,000'.includes(process.argv[2] ?? '')) {
         const file = photoImage();
         const runs = [];
-        for (let i = 0; i < 5; ++i) runs.push(await sprayRun(profile, served.origin, file));
+        for (let i = 0; i < 5; ++i) {
+            const atOnce = await sprayRun(profile, served.origin, file, 0);
+            const later = await sprayRun(profile, served.origin, file, 1000);
+            runs.push({ atOnce: atOnce.first, later: later.first, next: later.next });
+        }
         const ms = (k) => median(runs.map((r) => r[k])).toFixed(0);
+        const goal = (k) => (ms(k) <= 100 ? 'met' : 'MISSED');
         console.log(
-            `a spray of 1,000 x 1,000: shown ${ms('first')} ms after the image is chosen on a page just opened ` +
-                `(goal <= 100: ${ms('first') <= 100 ? 'met' : 'MISSED'}), ${ms('next')} ms the next time; medians of 5 pages`,
+            `a spray of 1,000 x 1,000 shown after the image is chosen on a page just opened: ${ms('later')} ms ` +
+                `chosen a second after the maker opens (goal <= 100: ${goal('later')}), ${ms('atOnce')} ms chosen ` +
+                `as it opens (${goal('atOnce')}); ${ms('next')} ms the next time; medians of 5 pages`,
         );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {

@@ -3,10 +3,15 @@
 // picture as a PNG, or every picture of an archive in a zip, telling how
 // far it is every quarter of a second; or a spray of an image.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from './picture-out.js';
+import { loadAhead, pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from './picture-out.js';
 
 /** @param {import('../data/protocol.js').FromFilesWorker} message */
 const tell = (message) => self.postMessage(message);
+
+// The first request's program loads as the worker starts, which is as
+// an archive is shown or the spray maker opened, and each next one's as a
+// request ends: loading one beside a zip being made would slow it.
+loadAhead();
 
 self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').ToFilesWorker>} */ { data }) => {
     const { id } = data;
@@ -30,5 +35,7 @@ self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').To
         tell({ type: kind.zipped, id, zip, count });
     } catch (error) {
         tell({ type: kind.failed, id, message: String(/** @type {Error} */ (error)?.message ?? error) });
+    } finally {
+        loadAhead();
     }
 };

@@ -10,6 +10,24 @@ import { engineFiles, loadProgram, makeSpray, openPictures } from './program.js'
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
+/** @type {Promise<import('./program.js').LoadedProgram> | null} the next save's program, loaded ahead */
+let ahead = null;
+
+/** A program of its own for one save: the one loaded ahead, where there is one. */
+function programForOne() {
+    const taken = ahead ?? loadProgram(createTarvelin);
+    ahead = null;
+    return taken;
+}
+
+/**
+ * Loads and compiles the next save's program now, where it waits for it:
+ * a save then starts at once, still on a program no save used before.
+ */
+export function loadAhead() {
+    ahead ??= loadProgram(createTarvelin);
+}
+
 /**
  * Entry index's picture in source as a PNG and the name the zip gives it;
  * null where the page draws none.
@@ -19,7 +37,7 @@ import { engineFiles, loadProgram, makeSpray, openPictures } from './program.js'
  * @returns {Promise<{ name: string, png: Uint8Array } | null>}
  */
 export async function pngOfEntry(source, index, options) {
-    const save = openPictures(await loadProgram(createTarvelin), source, options);
+    const save = openPictures(await programForOne(), source, options);
     return save(index, 1)[0] ?? null;
 }
 
@@ -38,7 +56,7 @@ const step = 256;
  * @returns {Promise<{ zip: Blob, count: number }>}
  */
 export async function zipOfPictures(source, total, options, progress = () => {}) {
-    const save = openPictures(await loadProgram(createTarvelin), source, options);
+    const save = openPictures(await programForOne(), source, options);
     const writer = zipWriter();
     let count = 0;
     for (let first = 0; first < total; first += step) {
@@ -62,7 +80,7 @@ export async function zipOfPictures(source, total, options, progress = () => {})
  * @returns {Promise<{ zip: Blob, count: number }>}
  */
 export async function zipForEngines(source, palette, map) {
-    const files = engineFiles(await loadProgram(createTarvelin), source, palette, map);
+    const files = engineFiles(await programForOne(), source, palette, map);
     const writer = zipWriter();
     for (const { name, bytes } of files) writer.add(name, bytes);
     return { zip: writer.end(), count: files.length };
@@ -75,5 +93,5 @@ export async function zipForEngines(source, palette, map) {
  * @returns {Promise<import('../data/protocol.js').Spray>}
  */
 export async function sprayOf(image, asked) {
-    return makeSpray(await loadProgram(createTarvelin), { name: image.name, source: image }, asked);
+    return makeSpray(await programForOne(), { name: image.name, source: image }, asked);
 }
