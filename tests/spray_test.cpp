@@ -109,6 +109,7 @@ TEST_P(Sprays, AreTakenByTheGame) {
     const auto bytes = std::as_bytes(std::span(file.data(), file.size()));
     EXPECT_EQ(spray_problems(bytes, file.size()), 0u);
     EXPECT_EQ(made.bytes, file.size());
+    EXPECT_EQ(spray_file_size(made.size), file.size());
     const dir_entry e = decode_entry(bytes.data() + file.size() - entry_size);
     EXPECT_EQ(std::string(e.name.data()), "{LOGO");
     EXPECT_EQ(e.type, c.gradient ? spray_gradient_type : spray_colour_type);
@@ -187,7 +188,8 @@ TEST(SprayFiles, OfNoImageWriteNothing) {
 }
 
 // The largest area within the image's proportion, never past the image
-// rounded up to 16.
+// rounded up to 16; the sizes offered beside it smaller, each one a spray
+// can be.
 TEST(SpraySizes, KeepTheImagesProportion) {
     const std::pair<spray_size, spray_size> cases[] = {
         {{500, 571}, {112, 128}},  {{1000, 300}, {224, 64}}, {{8, 8}, {16, 16}},     {{32, 16}, {32, 16}},
@@ -195,7 +197,13 @@ TEST(SpraySizes, KeepTheImagesProportion) {
     };
     for (const auto& [image, size] : cases) {
         EXPECT_EQ(spray_size_for(image.width, image.height), size) << image.width << " x " << image.height;
-        EXPECT_TRUE(is_spray_size(size));
+        const std::vector<spray_size> offered = spray_sizes_for(image.width, image.height);
+        for (std::size_t k = 0; k < offered.size(); ++k) {
+            EXPECT_TRUE(is_spray_size(offered[k]));
+            if (k > 0) {
+                EXPECT_LE(offered[k].width * offered[k].height, offered[k - 1].width * offered[k - 1].height);
+            }
+        }
     }
     EXPECT_FALSE(is_spray_size({256, 64}));
     EXPECT_FALSE(is_spray_size({20, 16}));

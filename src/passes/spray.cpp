@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -25,24 +26,38 @@ bool is_spray_size(spray_size s) noexcept {
     return side(s.width) && side(s.height) && s.width * s.height <= spray_area_limit;
 }
 
-spray_size spray_size_for(std::uint32_t width, std::uint32_t height) noexcept {
+std::vector<spray_size> spray_sizes_for(std::uint32_t width, std::uint32_t height) {
     const double ratio = static_cast<double>(width) / height;
-    // Sizes within the image's proportion first, by area, then the
-    // nearer the proportion; past any (an image far longer than wide), the
-    // nearest the proportion.
-    std::tuple<bool, double, double> best{false, -1e9, -1e9};
-    spray_size chosen{16, 16};
+    // Sizes within the image's proportion, by area, then the nearer the
+    // proportion; past any (an image far longer than wide), the nearest
+    // the proportion alone.
+    using key = std::tuple<double, double>;
+    std::vector<std::pair<key, spray_size>> within;
+    std::optional<std::pair<key, spray_size>> nearest;
     for (std::uint32_t h = 16; h <= spray_side_limit; h += 16)
         for (std::uint32_t w = 16; w <= spray_side_limit; w += 16) {
             if (!is_spray_size({w, h}) || w > rounded_up_16(width) || h > rounded_up_16(height)) continue;
-            const bool within = std::abs(w - h * ratio) <= 16 && std::abs(h - w / ratio) <= 16;
             const double error = std::abs(std::log(static_cast<double>(w) / h / ratio));
             const double area = static_cast<double>(w) * h;
-            const std::tuple<bool, double, double> key =
-                within ? std::tuple{true, area, -error} : std::tuple{false, -error, area};
-            if (key > best) best = key, chosen = {w, h};
+            if (std::abs(w - h * ratio) <= 16 && std::abs(h - w / ratio) <= 16)
+                within.push_back({{area, -error}, {w, h}});
+            else if (const key k{-error, area}; !nearest || k > nearest->first)
+                nearest = {{k, {w, h}}};
         }
-    return chosen;
+    std::stable_sort(within.begin(), within.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<spray_size> sizes;
+    for (const auto& [k, size] : within) sizes.push_back(size);
+    if (sizes.empty()) sizes.push_back(nearest ? nearest->second : spray_size{16, 16});
+    return sizes;
+}
+
+spray_size spray_size_for(std::uint32_t width, std::uint32_t height) {
+    return spray_sizes_for(width, height).front();
+}
+
+std::uint64_t spray_file_size(spray_size size) noexcept {
+    return header_size + packed_miptex_size(size.width, size.height, true) + entry_size;
 }
 
 png_image resized_image(const png_image& image, spray_size size) {

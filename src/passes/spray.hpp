@@ -39,12 +39,17 @@ struct spray_size {
 // from 16 to 256, the area at most spray_area_limit.
 bool is_spray_size(spray_size size) noexcept;
 
-// The size an image of width x height is made at: the largest area of
-// the sizes a spray can be whose sides are each within 16 of the image's
-// proportion (the other side times the image's ratio), never larger than
-// the image's own sides rounded up to 16; of two of one area, the nearer
-// the image's proportion.
-spray_size spray_size_for(std::uint32_t width, std::uint32_t height) noexcept;
+// The sizes an image of width x height can be made at, the first the one
+// it is made at: the sizes a spray can be whose sides are each within 16
+// of the image's proportion (the other side times the image's ratio),
+// never larger than the image's own sides rounded up to 16, the largest
+// area first and of two of one area the nearer the image's proportion;
+// where none is, the one nearest its proportion alone.
+std::vector<spray_size> spray_sizes_for(std::uint32_t width, std::uint32_t height);
+spray_size spray_size_for(std::uint32_t width, std::uint32_t height);
+
+// The bytes of the file of a spray of this size.
+std::uint64_t spray_file_size(spray_size size) noexcept;
 
 // The image scaled to size: each pixel the average of its footprint in
 // linear light, colours weighted by their alpha (a box filter).

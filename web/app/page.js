@@ -54,6 +54,7 @@ sprayControl(
         kinds: [byId('spray-colour-kind'), byId('spray-gradient-kind')].map((k) => /** @type {HTMLInputElement} */ (k)),
         colour: /** @type {HTMLInputElement} */ (byId('spray-colour')),
         ownColour: /** @type {HTMLButtonElement} */ (byId('spray-own-colour')),
+        size: /** @type {HTMLSelectElement} */ (byId('spray-size')),
         status: byId('spray-status'),
         figure: byId('spray-figure'),
         view: /** @type {HTMLCanvasElement} */ (byId('spray-view')),

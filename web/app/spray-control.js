@@ -7,7 +7,8 @@ import { showSpray } from '../views/spray.js';
 
 /**
  * @typedef {{ maker: HTMLDetailsElement, image: HTMLInputElement, gradient: HTMLInputElement, kinds: HTMLInputElement[],
- *     colour: HTMLInputElement, ownColour: HTMLButtonElement, status: HTMLElement, figure: HTMLElement,
+ *     colour: HTMLInputElement, ownColour: HTMLButtonElement, size: HTMLSelectElement, status: HTMLElement,
+ *     figure: HTMLElement,
  *     view: HTMLCanvasElement, download: HTMLAnchorElement, commandLine: HTMLElement, command: HTMLElement }} SprayElements
  */
 
@@ -21,10 +22,25 @@ const hexOf = (colour) => `#${[...colour].map((b) => b.toString(16).padStart(2, 
  * @param {ReturnType<typeof import('./picture-files.js').pictureFiles>} files
  */
 export function sprayControl(elements, files) {
-    const { maker, image, gradient, kinds, colour, ownColour, status, figure, view, download, commandLine, command } =
-        elements;
+    const {
+        maker,
+        image,
+        gradient,
+        kinds,
+        colour,
+        ownColour,
+        size,
+        status,
+        figure,
+        view,
+        download,
+        commandLine,
+        command,
+    } = elements;
     /** @type {Uint8Array | null} the gradient's colour the user chose; null: the image's own */
     let chosen = null;
+    /** @type {import('../data/protocol.js').Spray['sizes']} the sizes the image can be, as the chooser offers them */
+    let sizes = [];
     let asked = 0;
     /** @type {string | null} */
     let url = null;
@@ -42,11 +58,13 @@ export function sprayControl(elements, files) {
         if (made.status !== 0 || !made.file) {
             status.textContent = said.failed(made.failure, name);
             status.className = 'failed';
+            offerSizes(null);
             return offer(false);
         }
         status.textContent = said.made(made, name);
         status.className = '';
         if (made.gradient && !chosen) colour.value = hexOf(made.colour);
+        offerSizes(made);
         if (made.picture) showSpray(view, made.picture);
         if (url) URL.revokeObjectURL(url);
         url = URL.createObjectURL(
@@ -57,7 +75,20 @@ export function sprayControl(elements, files) {
         offer(true);
     }
 
-    async function make() {
+    /**
+     * The sizes the image can be made at, the one made chosen; none where
+     * no spray was made.
+     * @param {import('../data/protocol.js').Spray | null} made
+     */
+    function offerSizes(made) {
+        sizes = made?.sizes ?? [];
+        size.replaceChildren(...sizes.map((offered, k) => new Option(said.size(offered), String(k))));
+        if (made) size.value = String(sizes.findIndex((s) => s.width === made.width && s.height === made.height));
+        size.disabled = !made;
+    }
+
+    /** @param {boolean} [sized] whether the size chosen is kept; else the program chooses */
+    async function make(sized = true) {
         const file = image.files?.[0];
         colour.disabled = !gradient.checked;
         ownColour.disabled = !gradient.checked || chosen === null;
@@ -65,7 +96,13 @@ export function sprayControl(elements, files) {
         const mine = ++asked;
         status.textContent = said.making;
         status.className = '';
-        const made = await files.spray(file, { gradient: gradient.checked, colour: gradient.checked ? chosen : null });
+        const wanted = {
+            gradient: gradient.checked,
+            colour: gradient.checked ? chosen : null,
+            // The first size is the program's own choice, asked as none.
+            size: sized && Number(size.value) > 0 ? sizes[Number(size.value)] : null,
+        };
+        const made = await files.spray(file, wanted);
         if (mine === asked) show(made, file.name);
     }
 
@@ -73,8 +110,9 @@ export function sprayControl(elements, files) {
     maker.addEventListener('toggle', () => {
         if (maker.open) files.prepare();
     });
-    image.addEventListener('change', make);
-    for (const kind of kinds) kind.addEventListener('change', make);
+    image.addEventListener('change', () => make(false));
+    for (const kind of kinds) kind.addEventListener('change', () => make());
+    size.addEventListener('change', () => make());
     colour.addEventListener('change', () => {
         chosen = bytesOf(colour.value);
         make();

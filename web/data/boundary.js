@@ -25,7 +25,7 @@ export const requests = Object.freeze({
     close: [['opened', 'u32']],
     indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['skies', 'u8'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
-    spray: [['image', 'text'], ['destination', 'text'], ['gradient', 'u8'], ['colour', 'bytes'], ['report', 'text']],
+    spray: [['image', 'text'], ['destination', 'text'], ['gradient', 'u8'], ['colour', 'bytes'], ['width', 'u32'], ['height', 'u32'], ['report', 'text']],
 });
 
 /** @type {Readonly<Record<string, Fields>>} */
@@ -36,7 +36,7 @@ export const reports = Object.freeze({
     merge: [['read', 'u32s'], ['named', 'list', [['entry', 'text'], ['read', 'u32']]], ['namesKnown', 'u8'], ['nameless', 'u32'], ['textures', 'list', [['name', 'text'], ['key', 'text'], ['reason', 'u8'], ['ticked', 'u8'], ['takenSource', 'u32'], ['takenEntry', 'u32'], ['others', 'list', [['source', 'u32'], ['entry', 'u32']]]]], ['written', 'list', [['textures', 'u32'], ['archives', 'u32'], ['missing', 'u32']]], ['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]]],
     images: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['refusedEdit', 'u32'], ['command', 'text'], ['refused', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['textures', 'list', [['name', 'text'], ['input', 'u32'], ['fromImage', 'u8'], ['width', 'u32'], ['height', 'u32'], ['warnings', 'u8']]], ['empty', 'list', [['input', 'u32'], ['why', 'u8']]]],
     imageNames: [['images', 'list', [['given', 'u32'], ['texture', 'text'], ['file', 'text'], ['twin', 'u32']]]],
-    spray: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['width', 'u32'], ['height', 'u32'], ['imageWidth', 'u32'], ['imageHeight', 'u32'], ['gradient', 'u8'], ['colour', 'bytes'], ['bytes', 'u32'], ['limit', 'u32'], ['command', 'text']],
+    spray: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['width', 'u32'], ['height', 'u32'], ['imageWidth', 'u32'], ['imageHeight', 'u32'], ['gradient', 'u8'], ['colour', 'bytes'], ['bytes', 'u32'], ['limit', 'u32'], ['command', 'text'], ['sizes', 'list', [['width', 'u32'], ['height', 'u32'], ['bytes', 'u32']]]],
     indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes'], ['opacity', 'bytes']]]],
     saved: [['saved', 'list', [['name', 'text']]]],
 });

@@ -374,17 +374,21 @@ export function unpackRows(packed) {
  */
 
 /**
- * A spray asked of an image: a gradient or a colour spray, and a
- * gradient's colour (null: the image's own).
- * @typedef {{ gradient: boolean, colour: Uint8Array | null }} SprayAsked
+ * A spray asked of an image: a gradient or a colour spray, a gradient's
+ * colour (null: the image's own), and its size (null: the one the program
+ * makes the image at).
+ * @typedef {{ width: number, height: number }} SpraySize
+ * @typedef {{ gradient: boolean, colour: Uint8Array | null, size: SpraySize | null }} SprayAsked
  */
 
 /**
  * A spray made, as tarvelin_spray reports it: its size and the image's,
  * its kind and a gradient's colour, its bytes against the game's limit,
- * the command line that makes it, or its fault; the file, and its picture
- * as the game draws it, where it was made.
+ * the command line that makes it, or its fault; the sizes the image can be
+ * made at, the first the program's choice, each with its file's bytes; the
+ * file, and its picture as the game draws it, where it was made.
  * @typedef {{ status: number, failure: import('./images.js').Fault | null, width: number, height: number,
  *     imageWidth: number, imageHeight: number, gradient: boolean, colour: Uint8Array, bytes: number,
- *     limit: number, command: string, file: Uint8Array | null, picture: Picture | null }} Spray
+ *     limit: number, command: string, sizes: (SpraySize & { bytes: number })[], file: Uint8Array | null,
+ *     picture: Picture | null }} Spray
  */

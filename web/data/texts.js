@@ -747,6 +747,11 @@ export const skyCaption = ': its front layer (the left half) over its back layer
 export const spray = {
     making: 'Making the spray…',
     /**
+     * A size the spray can be made at, in the size's chooser.
+     * @param {import('./protocol.js').SpraySize & { bytes: number }} size
+     */
+    size: ({ width, height, bytes }) => `${width} × ${height}: ${number(bytes)} bytes`,
+    /**
      * What was made, as the command line says it.
      * @param {import('./protocol.js').Spray} made
      * @param {string} image the image's file name

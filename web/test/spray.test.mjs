@@ -1,6 +1,6 @@
 // The spray maker, in Chromium: an image chosen makes the spray the
 // command line makes of it, shown as the game draws it, with the command;
-// a gradient of the image's colour or of one chosen; a file that is no
+// a gradient of the image's colour or of one chosen, at a size chosen; a file that is no
 // image refused; with the keyboard alone, and at 390 px.
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
@@ -63,6 +63,24 @@ test("a spray made in the page is the command line's, its command shown", async 
             () =>
                 document.querySelector('#spray-command')?.textContent ===
                 'tarvelin-images spray --gradient tempdecal.wad logo.png',
+        );
+        // A smaller size chosen: its bytes as offered, the command line's file.
+        const offered = await page.$$eval('#spray-size option', (options) => options.map((o) => o.textContent));
+        assert.equal(offered[0], '64 × 64: 6,296 bytes');
+        await page.selectOption('#spray-size', '1');
+        await until(page, () => document.querySelector('#spray-command')?.textContent?.includes('--size'));
+        const smaller = await sprayed(page);
+        const [width, height, bytes] = /** @type {RegExpMatchArray} */ (
+            offered[1]?.match(/(\d+) × (\d+): (.*) bytes/)
+        ).slice(1);
+        assert.equal(
+            smaller.command,
+            `tarvelin-images spray --gradient --size ${width}x${height} tempdecal.wad logo.png`,
+        );
+        assert.match(smaller.status, new RegExp(`${width} × ${height} .*: ${bytes} bytes`));
+        assert.deepEqual(
+            new Uint8Array(smaller.bytes),
+            new Uint8Array(nativeCommand(smaller.command, [logo]).written['tempdecal.wad']),
         );
         assert.deepEqual(await axeViolations(page), []);
     });

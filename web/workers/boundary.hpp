@@ -174,8 +174,11 @@ inline constexpr field saved_fields[] = {{"name", text}};
 inline constexpr field saved_report_fields[] = {{"saved", list, saved_fields}};
 
 // tarvelin_spray: the spray made (its size, the image's, its kind and
-// colour, its bytes against what the game takes), or its fault; and the
-// command line that makes it.
+// colour, its bytes against what the game takes), or its fault; the
+// command line that makes it; and the sizes the image can be made at, the
+// first the one it is made at unless another is asked, each with its
+// file's bytes.
+inline constexpr field spray_size_fields[] = {{"width", u32}, {"height", u32}, {"bytes", u32}};
 inline constexpr field spray_report_fields[] = {{"failure", list, fault_fields},
                                                 {"width", u32},
                                                 {"height", u32},
@@ -185,7 +188,8 @@ inline constexpr field spray_report_fields[] = {{"failure", list, fault_fields},
                                                 {"colour", bytes},
                                                 {"bytes", u32},
                                                 {"limit", u32},
-                                                {"command", text}};
+                                                {"command", text},
+                                                {"sizes", list, spray_size_fields}};
 
 struct report_declaration {
     std::string_view name;
@@ -250,9 +254,11 @@ inline constexpr field indexed_request_fields[] = {{"opened", u32}, {"wad3", u8}
 inline constexpr field engines_request_fields[] = {
     {"wad", text}, {"folder", text}, {"map", text}, {"palette", text}};
 
-// colour: a gradient's, none where empty (the image's own).
-inline constexpr field spray_request_fields[] = {
-    {"image", text}, {"destination", text}, {"gradient", u8}, {"colour", bytes}, {"report", text}};
+// colour: a gradient's, none where empty (the image's own); width and
+// height the size asked, none where 0 (the one the image is made at).
+inline constexpr field spray_request_fields[] = {{"image", text},   {"destination", text}, {"gradient", u8},
+                                                 {"colour", bytes}, {"width", u32},        {"height", u32},
+                                                 {"report", text}};
 
 inline constexpr report_declaration requests[] = {
     {"list", list_request_fields},

@@ -242,6 +242,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_spray(const std::uint8_t* bytes, st
     request.gradient = in.u8("gradient") != 0;
     if (const std::span<const std::uint8_t> c = in.bytes("colour"); c.size() == 3)
         request.colour = rgb8{c[0], c[1], c[2]};
+    const std::uint32_t width = in.u32("width"), height = in.u32("height");
+    if (width != 0 || height != 0) request.size = spray_size{width, height};
     const std::string report_path = in.text("report");
     in.finish();
     const spray_report run = run_images_spray(request);
@@ -260,5 +262,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_spray(const std::uint8_t* bytes, st
     out.u32("bytes", static_cast<std::uint32_t>(made.bytes));
     out.u32("limit", static_cast<std::uint32_t>(spray_file_limit));
     out.text("command", command_line_of(request));
+    const std::vector<spray_size> sizes =
+        run.made ? spray_sizes_for(made.image.width, made.image.height) : std::vector<spray_size>{};
+    out.list("sizes", sizes.size());
+    for (const spray_size& s : sizes) {
+        out.u32("width", s.width);
+        out.u32("height", s.height);
+        out.u32("bytes", static_cast<std::uint32_t>(spray_file_size(s)));
+    }
     return write_report(report_path.c_str(), std::move(out).finish()) ? run.status : 2;
 }

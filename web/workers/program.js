@@ -1029,7 +1029,7 @@ export function checkTextures({ program }, opened) {
  * @param {import('../data/protocol.js').SprayAsked} asked
  * @returns {import('../data/protocol.js').Spray}
  */
-export function makeSpray({ program }, image, { gradient, colour }) {
+export function makeSpray({ program }, image, { gradient, colour, size }) {
     const { FS } = program;
     FS.mkdirTree('/spray');
     FS.chdir('/spray');
@@ -1039,6 +1039,8 @@ export function makeSpray({ program }, image, { gradient, colour }) {
         destination: 'tempdecal.wad',
         gradient,
         colour: colour ?? new Uint8Array(0),
+        width: size?.width ?? 0,
+        height: size?.height ?? 0,
         report: reportPath,
     });
     const { failure, gradient: isGradient, ...made } = readReport(FS.readFile(reportPath), 'spray');
