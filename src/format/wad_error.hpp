@@ -77,6 +77,16 @@ enum class fault {
     edit_place,
     // A spray's size given that no spray can have (width and height set).
     spray_size,
+    // A sprite: of a version no engine reads (item the version); cut
+    // short, or of a frame no engine knows (item the frame, from 0).
+    sprite_version,
+    sprite_damaged,
+    // A sprite's text, at a line: no fact of a sprite, or one missing. A
+    // sprite to make: of no images; of an angled group of other than eight
+    // (item the frame).
+    sprite_text,
+    sprite_no_images,
+    sprite_angled,
 };
 
 // Whether a fault is one image's (image_not_png to image_name_repeated),

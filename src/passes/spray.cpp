@@ -68,8 +68,8 @@ namespace {
 
 double luminance(const linear_rgb& c) noexcept { return 0.2126 * c.r + 0.7152 * c.g + 0.0722 * c.b; }
 
-// Each pixel's opacity, 0 to 255: its alpha where some pixel is not
-// opaque, else its darkness.
+}  // namespace
+
 std::vector<std::uint8_t> opacities(const png_image& image) {
     const std::size_t pixels = std::size_t{image.width} * image.height;
     bool alpha = false;
@@ -83,6 +83,8 @@ std::vector<std::uint8_t> opacities(const png_image& image) {
     }
     return out;
 }
+
+namespace {
 
 // A gradient's colour, never pure blue.
 rgb8 off_blue(rgb8 c) noexcept { return c == colour_spray_key ? rgb8{0, 0, 254} : c; }

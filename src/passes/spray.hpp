@@ -60,6 +60,11 @@ struct spray_options {
     rgb8 colour{};  // a gradient's (gradient_colour)
 };
 
+// Each pixel's opacity, 0 to 255, as a gradient draws it: its alpha where
+// some pixel of the image is not opaque, else its darkness (1 - luminance
+// in linear light).
+std::vector<std::uint8_t> opacities(const png_image& image);
+
 // A gradient's colour: the one given, else the mean of the image's visible
 // colours weighted by their opacity in linear light (black for an image
 // with nothing visible); nudged off pure blue, which would make it a

@@ -152,6 +152,12 @@ std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_vie
     return hunk;
 }
 
+std::vector<std::uint8_t> indices_in_palette(const png_image& image, const std::array<rgb8, 256>& palette,
+                                             std::uint8_t last, bool clear) {
+    if (indexed_in(image, palette)) return image.indices;
+    return nearest_level0(image, lab_of(palette), last, clear);
+}
+
 std::vector<std::byte> make_miptex(const png_image& image, std::string_view name,
                                    const texture_rules& rules) {
     // Sides of at most 8192 (the PNG reader's bound): the size fits every build's size_t.

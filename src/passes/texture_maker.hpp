@@ -40,6 +40,12 @@ std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_vie
                                          const std::array<rgb8, 256>& palette,
                                          const std::vector<std::uint8_t>& level0);
 
+// The image's pixels as indices of palette: an image indexed in it keeps
+// its indices; any other pixel takes the nearest of entries 0 to last,
+// or 255 where clear is set and its alpha is below 128.
+std::vector<std::uint8_t> indices_in_palette(const png_image& image, const std::array<rgb8, 256>& palette,
+                                             std::uint8_t last, bool clear);
+
 // Half-Life's palette block at the end of hunk, which has room for it and
 // its two bytes of padding: the count 256 and the colours.
 void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept;

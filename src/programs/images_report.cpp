@@ -29,7 +29,12 @@ void images_usage() {
     std::printf("tarvelin-images export [--decals] <wad> <folder>\n");
     std::printf("tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n");
     std::printf("tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n");
-    std::printf("tarvelin-images check [--spray | --decals] <wad>\n\n");
+    std::printf("tarvelin-images check [--spray | --decals] <wad>\n");
+    std::printf("tarvelin-images export <sprite.spr> <folder>\n");
+    std::printf("tarvelin-images sprite <outspr> <folder>/<sprite>.txt\n");
+    std::printf(
+        "tarvelin-images sprite [--quake | --half-life] [--type T] [--format F] [--interval SECONDS]\n"
+        "                       [--origin centre|bottom|X,Y] <outspr> <image>...\n\n");
     std::printf("make writes <outwad>, an archive of textures made of each <input>, a PNG\n");
     std::printf("image, a folder of them or an archive; a later input's texture takes the\n");
     std::printf("place of an earlier one of its name, letter case aside.\n");
@@ -38,7 +43,9 @@ void images_usage() {
     std::printf("in <folder>/textures (or textures/<name> with --map), glows beside.\n");
     std::printf("spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n");
     std::printf("or GIF) as the game accepts it, to copy as tempdecal.wad; check says\n");
-    std::printf("whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n\n");
+    std::printf("whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n");
+    std::printf("export of a sprite saves each frame as a PNG and its facts as <sprite>.txt;\n");
+    std::printf("sprite makes the sprite again of them, or of images, a frame each.\n\n");
     std::printf("  --wad3        Half-Life's textures, each with a palette of its own\n");
     std::printf("  --decals      Half-Life's decals: a texture of one colour and its opacity,\n");
     std::printf("                or of colours, index 255 clear; export draws them so, as it\n");
@@ -55,6 +62,14 @@ void images_usage() {
     std::printf("  --colour      the gradient's colour; else the image's mean colour\n");
     std::printf("  --size        the spray's size, each side a multiple of 16 up to 256;\n");
     std::printf("                else the largest the game takes in the image's proportion\n");
+    std::printf("  --quake       a Quake sprite (version 1, Quake's palette), as by default\n");
+    std::printf("  --half-life   a Half-Life sprite (version 2, a palette of its own)\n");
+    std::printf("  --type        parallel (by default), upright, facing-upright, oriented or\n");
+    std::printf("                parallel-oriented\n");
+    std::printf("  --format      Half-Life's: normal (by default), additive, indexalpha or\n");
+    std::printf("                alphatest\n");
+    std::printf("  --interval    the images one group, each shown for SECONDS\n");
+    std::printf("  --origin      each frame's centre (by default), its bottom's middle, or X,Y\n");
 }
 
 void print_rules(bool wad3, bool decals, bool fullbright, const fs::path* palette) {
@@ -421,6 +436,98 @@ void say_spray_failure(const wad_error& e, const fs::path& destination) {
                 e.width, e.height, spray_side_limit, with_thousands(spray_area_limit).c_str());
         default:
             return say_images_failure(e, destination);
+    }
+}
+
+namespace {
+
+// Each rule of the engines a sprite breaks, in the order checked.
+constexpr std::pair<sprite_problem, const char*> sprite_rules_broken[] = {
+    {sprite_no_frames, "it has no frames"},
+    {sprite_interval, "an interval of a group is at or below 0"},
+    {sprite_angled_count, "an angled group has other than 8 frames"},
+    {sprite_palette_count, "its palette holds other than 256 colours (DarkPlaces)"},
+    {sprite_format_unknown, "its texture format is none of the four"},
+};
+
+void print_sprite_refusals(unsigned problems) {
+    for (const auto& [problem, words] : sprite_rules_broken)
+        if (problems & problem) std::printf("Refused by engines:  %s\n", words);
+}
+
+template <std::size_t n>
+const char* word_of(const char* const (&words)[n], std::int32_t value) {
+    return value >= 0 && static_cast<std::size_t>(value) < n ? words[value] : "of no kind engines know";
+}
+
+// "a Quake sprite (version 1) of 6 frames, parallel" or "a Half-Life
+// sprite (version 2) of 1 frame, parallel, additive".
+void print_sprite_kind(const sprite_header& h, std::size_t frames) {
+    std::printf("a %s sprite (version %d) of %s, %s", h.version == 1 ? "Quake" : "Half-Life", h.version,
+                counted(frames, "frame").c_str(), word_of(sprite_type_words, h.type));
+    if (h.version == 2) std::printf(", %s", word_of(sprite_format_words, h.format));
+}
+
+}  // namespace
+
+void print_sprite_exporting(const fs::path& sprite_path, const fs::path& folder) {
+    std::fputs("Frames of ", stdout);
+    print_quoted(sprite_path);
+    std::fputs(" saved in ", stdout);
+    print_quoted(folder);
+    std::fputs(":\n", stdout);
+}
+
+void print_sprite_exported(const sprite& s, std::size_t pictures, const fs::path& folder) {
+    std::fputs("\nIt is ", stdout);
+    print_sprite_kind(s.header, s.frames.size());
+    std::fputs("\n", stdout);
+    print_sprite_refusals(sprite_problems(s));
+    std::printf("\nFinished: %s and the sprite's text in ", counted(pictures, "picture").c_str());
+    print_quoted(folder);
+    std::fputs("\n", stdout);
+}
+
+void print_sprite_made(const sprite_request& r, const made_sprite& made) {
+    std::fputs("Made ", stdout);
+    print_sprite_kind(made.header, static_cast<std::size_t>(std::max(made.header.frames, 0)));
+    std::printf(", of %s, %d x %d\n", counted(made.pictures, "picture").c_str(), made.header.width,
+                made.header.height);
+    print_sprite_refusals(made.problems);
+    std::fputs("\nFinished: ", stdout);
+    print_quoted(r.destination);
+    std::printf(", %s bytes\n", with_thousands(made.bytes).c_str());
+}
+
+void say_sprite_failure(const wad_error& e, const fs::path& destination) {
+    const auto says = [&](const char* words) {
+        std::fputs("Error:  ", stdout);
+        print_quoted(e.path);
+        std::fputs(words, stdout);
+    };
+    switch (e.what_failed) {
+        case fault::sprite_version:
+            says("");
+            return (void)std::printf(" is a sprite of version %d: engines read versions 1 and 2\n",
+                                     static_cast<std::int32_t>(e.item));
+        case fault::sprite_damaged:
+            says("");
+            return (void)std::printf(
+                " is a damaged sprite, cut short or of no kind engines know at frame %u\n", e.item);
+        case fault::sprite_text:
+            says("");
+            return (void)std::printf(
+                " is no sprite's text as export writes it, at line %u: nothing written\n", e.line);
+        case fault::sprite_angled:
+            says("");
+            return (void)std::printf(
+                " has an angled group of other than 8 frames, which engines refuse, at frame %u: nothing "
+                "written\n",
+                e.item);
+        case fault::sprite_no_images:
+            return (void)std::fputs("Error:  a sprite needs one image at least: nothing written\n", stdout);
+        default:
+            return say_spray_failure(e, destination);
     }
 }
 

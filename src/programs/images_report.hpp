@@ -7,6 +7,7 @@
 #include "images_tool.hpp"
 #include "made_spray.hpp"
 #include "merge_choice.hpp"
+#include "sprite_files.hpp"
 #include "wad_error.hpp"
 
 #include <cstddef>
@@ -92,5 +93,22 @@ void say_images_failure(const wad_error& e, const std::filesystem::path& destina
 
 // A command line it cannot run: why, then the help.
 void say_usage_error(const char* why);
+
+// A sprite's export: its heading, and what was saved of it with each rule
+// of the engines it breaks.
+void print_sprite_exporting(const std::filesystem::path& sprite_path, const std::filesystem::path& folder);
+void print_sprite_exported(const sprite& s, std::size_t pictures, const std::filesystem::path& folder);
+// A sprite made: its kind, its pictures and size, each rule of the
+// engines it breaks, and where it went.
+void print_sprite_made(const sprite_request& request, const made_sprite& made);
+// The message of a sprite's failure (an export's or a make's), naming the
+// file at fault.
+void say_sprite_failure(const wad_error& e, const std::filesystem::path& destination);
+
+// The words of a sprite's types and Half-Life's texture formats, as the
+// options name them, by their values.
+inline constexpr const char* sprite_type_words[] = {"upright", "facing-upright", "parallel", "oriented",
+                                                    "parallel-oriented"};
+inline constexpr const char* sprite_format_words[] = {"normal", "additive", "indexalpha", "alphatest"};
 
 }  // namespace tarvelin

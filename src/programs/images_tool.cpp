@@ -7,9 +7,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <new>
 #include <string_view>
+#include <tuple>
 
 namespace tarvelin {
 
@@ -155,11 +159,35 @@ struct console_engines : engines_observer {
     }
 };
 
+struct console_sprite_export : sprite_export_observer {
+    void exporting(const fs::path& sprite_path, const fs::path& folder) override {
+        print_sprite_exporting(sprite_path, folder);
+    }
+    void saved(const std::string& file) override { print_saved(file); }
+    void exported(const sprite& s, std::size_t pictures, const fs::path& folder) override {
+        print_sprite_exported(s, pictures, folder);
+    }
+};
+
+int run_sprite_export(const fs::path& path, const fs::path& folder) {
+    try {
+        console_sprite_export console;
+        export_sprite(path, folder, console);
+        return 0;
+    } catch (const wad_error& e) {
+        say_sprite_failure(e, folder);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), folder);
+    }
+    return 1;
+}
+
 }  // namespace
 
 int run_images_export(const fs::path& wad, const fs::path& folder, bool decals) {
     images_banner();
     try {
+        if (!decals && is_sprite_file(wad)) return run_sprite_export(wad, folder);
         console_export console;
         return export_pictures(wad, folder, decals, console) ? 0 : 1;
     } catch (const wad_error& e) {
@@ -315,7 +343,111 @@ std::optional<spray_request> spray_request_of(const std::vector<fs::path>& args,
     return r;
 }
 
+// A value's place among words, as an option names it.
+template <std::size_t n>
+std::optional<std::int32_t> value_named(const char* const (&words)[n], const std::string& word) {
+    for (std::size_t k = 0; k < n; ++k)
+        if (word == words[k]) return static_cast<std::int32_t>(k);
+    return std::nullopt;
+}
+
+// "X,Y", two whole numbers.
+std::optional<std::pair<std::int32_t, std::int32_t>> origin_named(const std::string& text) {
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return std::nullopt;
+    std::int32_t x = 0, y = 0;
+    const char* end = text.data() + text.size();
+    const auto [at_x, ec_x] = std::from_chars(text.data(), text.data() + comma, x);
+    const auto [at_y, ec_y] = std::from_chars(text.data() + comma + 1, end, y);
+    if (ec_x != std::errc{} || at_x != text.data() + comma || ec_y != std::errc{} || at_y != end)
+        return std::nullopt;
+    return std::pair{x, y};
+}
+
+bool is_text_file(const fs::path& path) {
+    std::string extension = utf8_of(path.extension());
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return extension == ".txt";
+}
+
+// The sprite's options and operands, from args[1] on; why not, where they
+// are none.
+std::optional<sprite_request> sprite_request_of(const std::vector<fs::path>& args, const char*& why) {
+    sprite_request r;
+    std::vector<fs::path> operands;
+    bool options = false, format = false;
+    for (std::size_t k = 1; k < args.size(); ++k) {
+        const std::string arg = utf8_of(args[k]);
+        const std::string value = k + 1 < args.size() ? utf8_of(args[k + 1]) : std::string();
+        if (arg.empty() || arg[0] != '-') {
+            operands.push_back(args[k]);
+            continue;
+        }
+        options = true;
+        if (arg == "--quake") {
+            r.rules.version = 1;
+        } else if (arg == "--half-life") {
+            r.rules.version = 2;
+        } else if (arg == "--type") {
+            const std::optional<std::int32_t> type = value_named(sprite_type_words, value);
+            if (!type)
+                return why = "--type needs parallel, upright, facing-upright, oriented or parallel-oriented",
+                       std::nullopt;
+            r.rules.type = *type, ++k;
+        } else if (arg == "--format") {
+            const std::optional<std::int32_t> f = value_named(sprite_format_words, value);
+            if (!f) return why = "--format needs normal, additive, indexalpha or alphatest", std::nullopt;
+            r.rules.format = *f, format = true, ++k;
+        } else if (arg == "--interval") {
+            char* end = nullptr;
+            const double seconds = value.empty() ? 0 : std::strtod(value.c_str(), &end);
+            if (value.empty() || end != value.c_str() + value.size() || !(seconds > 0) ||
+                !std::isfinite(seconds))
+                return why = "--interval needs the seconds each frame is shown, more than 0", std::nullopt;
+            r.rules.interval = seconds, ++k;
+        } else if (arg == "--origin") {
+            if (value == "centre" || value == "center") {
+                r.rules.origin = sprite_origin::centre;
+            } else if (value == "bottom") {
+                r.rules.origin = sprite_origin::bottom;
+            } else if (const auto xy = origin_named(value)) {
+                r.rules.origin = sprite_origin::given;
+                std::tie(r.rules.x, r.rules.y) = *xy;
+            } else {
+                return why = "--origin needs centre, bottom or X,Y", std::nullopt;
+            }
+            ++k;
+        } else {
+            return why = "an option it does not know", std::nullopt;
+        }
+    }
+    if (format && r.rules.version != 2)
+        return why = "--format is Half-Life's: give --half-life too", std::nullopt;
+    if (operands.size() < 2)
+        return why = "sprite needs the sprite to write and its images, or an export's text", std::nullopt;
+    r.destination = operands[0];
+    if (!options && operands.size() == 2 && is_text_file(operands[1]))
+        r.text = operands[1];
+    else
+        r.images.assign(operands.begin() + 1, operands.end());
+    return r;
+}
+
 }  // namespace
+
+int run_images_sprite(const sprite_request& request) {
+    images_banner();
+    try {
+        print_sprite_made(request, make_sprite(request));
+        return 0;
+    } catch (const wad_error& e) {
+        say_sprite_failure(e, request.destination);
+    } catch (const std::bad_alloc&) {
+        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
+    }
+    return 1;
+}
 
 int run_images_check(const fs::path& path, bool as_spray) {
     images_banner();
@@ -391,9 +523,17 @@ int run_images_command_line(const std::vector<fs::path>& args) {
         say_usage_error(why);
         return 1;
     }
+    if (args[0] == "sprite") {
+        const char* why = "";
+        if (const std::optional<sprite_request> r = sprite_request_of(args, why))
+            return run_images_sprite(*r);
+        images_banner();
+        say_usage_error(why);
+        return 1;
+    }
     if (args[0] != "make") {
         images_banner();
-        say_usage_error("the first argument is the command: make, export, spray or check");
+        say_usage_error("the first argument is the command: make, export, spray, sprite or check");
         return 1;
     }
     for (std::size_t k = 1; k < args.size(); ++k) {

@@ -10,6 +10,7 @@
 #include "made_archive.hpp"
 #include "made_spray.hpp"
 #include "saved_pictures.hpp"
+#include "sprite_files.hpp"
 
 #include <filesystem>
 #include <optional>
@@ -54,6 +55,10 @@ struct spray_report {
 // The spray request asks (made_spray.hpp), its console text on standard
 // output.
 spray_report run_images_spray(const spray_request& request);
+
+// tarvelin-images sprite: the sprite made of images, or of an export's
+// text and PNGs, written and told; the exit status.
+int run_images_sprite(const sprite_request& request);
 
 // The command line that makes it: "tarvelin-images spray", the options, the
 // spray, the image, each word as a POSIX shell reads it back.

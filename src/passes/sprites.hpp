@@ -1,0 +1,59 @@
+// A sprite's frames as the engines draw them, its facts as lines of text
+// and the sprite again from them, and a sprite made of images.
+#pragma once
+
+#include "pictures.hpp"
+#include "png_image.hpp"
+#include "sprite.hpp"
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin {
+
+// A picture of the sprite drawn as its engines draw it: version 1 in
+// Quake's palette, index 255 clear; version 2 in its own palette by its
+// texture format: alpha-test's index 255 clear, index-alpha's every index
+// entry 255's colour with the index as its opacity, normal and additive
+// opaque (as is a format no engine knows).
+indexed_picture drawn_picture(const sprite& s, const sprite_picture& p);
+
+// Each picture's file, in order: <name>-<frame>.png, a group's
+// <name>-<frame>-<picture>.png, numbers from 0 zero-padded to the widest.
+std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name);
+
+// The sprite's facts, a line each: every header field as stored (floats
+// in the fewest digits that read back to their bits, or the bits in
+// hexadecimal where they are no number), version 2's palette, each
+// frame's kind and origin and each group's intervals, and any bytes after
+// the last frame.
+std::string sprite_text(const sprite& s);
+
+// The sprite the text tells, its pictures' origins set and their sizes
+// and indices left for their images. Throws wad_error sprite_text (line
+// set, from 1) for a line that is no fact of it, or missing.
+sprite sprite_of_text(std::string_view text);
+
+// The picture's indices from its image: an indexed PNG's own; else each
+// pixel the nearest colour as drawn (clear where alpha is below 128 in
+// Quake's sprites and alpha-test's, the alpha as index in index-alpha's).
+void take_indices(const sprite& s, sprite_picture& p, const png_image& image);
+
+// A sprite made of images, one picture each.
+enum class sprite_origin : std::uint8_t { centre, bottom, given };
+struct sprite_rules {
+    std::int32_t version = 1;
+    std::int32_t type = sprite_parallel;
+    std::int32_t format = sprite_normal;  // version 2's
+    // Where given, one group of every image, the k-th ending at k times it.
+    std::optional<double> interval;
+    sprite_origin origin = sprite_origin::centre;
+    std::int32_t x = 0, y = 0;  // the origin given
+};
+sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& rules);
+
+}  // namespace tarvelin

@@ -1,0 +1,122 @@
+#include "sprite_files.hpp"
+
+#include "archive_writer.hpp"
+#include "file_checks.hpp"
+#include "image_files.hpp"
+#include "png_writer.hpp"
+#include "stream.hpp"
+#include "wad_error.hpp"
+
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace tarvelin {
+
+namespace {
+
+std::span<const std::byte> bytes_of(const std::string& s) {
+    return std::as_bytes(std::span(s.data(), s.size()));
+}
+
+std::string whole_file(const fs::path& path) {
+    if (is_folder(path)) fail_on(fault::source_folder, file_role::source, path);
+    return read_whole_file(path, file_role::source, fault::hunk_memory);
+}
+
+void write_file(const fs::path& path, std::span<const std::byte> bytes) {
+    output_file out(path, output_mode::replace_when_whole);
+    write_all(out.stream, bytes.data(), bytes.size());
+    commit_output(out);
+}
+
+// The image at path, decoded as read; a fault names it.
+template <typename Decode>
+png_image image_at(const fs::path& path, Decode decode) {
+    try {
+        return decode(bytes_of(whole_file(path)));
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+}
+
+// The sprite the text at path tells, its pictures' indices from the PNGs
+// beside it.
+sprite sprite_of_text_file(const fs::path& path) {
+    sprite s;
+    try {
+        s = sprite_of_text(whole_file(path));
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+    for (std::size_t f = 0; f < s.frames.size(); ++f)
+        if (s.frames[f].kind == sprite_angled && s.frames[f].pictures.size() != sprite_angles) {
+            wad_error e(fault::sprite_angled, file_role::source);
+            e.item = static_cast<std::uint32_t>(f);
+            e.path = path;
+            throw e;
+        }
+    const std::vector<std::string> names = sprite_png_names(s, path.stem().string());
+    std::size_t k = 0;
+    for (sprite_frame& f : s.frames)
+        for (sprite_picture& p : f.pictures)
+            take_indices(s, p, image_at(path.parent_path() / names[k++], decode_png));
+    return s;
+}
+
+}  // namespace
+
+bool is_sprite_file(const fs::path& path) {
+    return is_sprite(bytes_of(read_head(path, sprite_ident.size())));
+}
+
+sprite read_sprite(const fs::path& path) {
+    try {
+        return decode_sprite(bytes_of(whole_file(path)));
+    } catch (wad_error& e) {
+        concerns(e, path);
+        throw;
+    }
+}
+
+void export_sprite(const fs::path& path, const fs::path& folder, sprite_export_observer& heard) {
+    const sprite s = read_sprite(path);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
+    heard.exporting(path, folder);
+    const std::string name = path.stem().string();
+    const std::vector<std::string> names = sprite_png_names(s, name);
+    std::size_t k = 0;
+    for (const sprite_frame& f : s.frames)
+        for (const sprite_picture& p : f.pictures) {
+            write_file(folder / names[k], bytes_of(png_of(drawn_picture(s, p))));
+            heard.saved(names[k++]);
+        }
+    write_file(folder / (name + ".txt"), bytes_of(sprite_text(s)));
+    heard.saved(name + ".txt");
+    heard.exported(s, k, folder);
+}
+
+made_sprite make_sprite(const sprite_request& r) {
+    for (const fs::path& input : r.images)
+        if (same_file(r.destination, input)) fail_on(fault::same_file, file_role::destination, r.destination);
+    sprite s;
+    if (r.text) {
+        s = sprite_of_text_file(*r.text);
+    } else {
+        if (r.images.empty()) throw wad_error(fault::sprite_no_images, file_role::source);
+        std::vector<png_image> images;
+        for (const fs::path& input : r.images) images.push_back(image_at(input, decode_image));
+        s = sprite_of_images(images, r.rules);
+    }
+    const std::vector<std::byte> bytes = encode_sprite(s);
+    write_file(r.destination, bytes);
+    made_sprite made{s.header, 0, bytes.size(), sprite_problems(s)};
+    for (const sprite_frame& f : s.frames) made.pictures += f.pictures.size();
+    return made;
+}
+
+}  // namespace tarvelin
