@@ -2,9 +2,11 @@
 // standard output, its exit status, what it leaves on disk and that it
 // writes nothing to standard error.
 #include "png_writer.hpp"
+#include "quake_palette.hpp"
 #include "support/bsp_bytes.hpp"
 #include "support/child_process.hpp"
 #include "support/png_bytes.hpp"
+#include "support/sprite_bytes.hpp"
 #include "support/wad_bytes.hpp"
 
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -1049,7 +1052,11 @@ const std::string images_usage =
     "tarvelin-images export [--decals] <wad> <folder>\n"
     "tarvelin-images export --engines [--map <name>] [--palette <lmp>] <wad> <folder>\n"
     "tarvelin-images spray [--gradient] [--colour RRGGBB] [--size WxH] <outwad> <image>\n"
-    "tarvelin-images check [--spray | --decals] <wad>\n\n"
+    "tarvelin-images check [--spray | --decals] <wad>\n"
+    "tarvelin-images export <sprite.spr> <folder>\n"
+    "tarvelin-images sprite <outspr> <folder>/<sprite>.txt\n"
+    "tarvelin-images sprite [--quake | --half-life] [--type T] [--format F] [--interval SECONDS]\n"
+    "                       [--origin centre|bottom|X,Y] <outspr> <image>...\n\n"
     "make writes <outwad>, an archive of textures made of each <input>, a PNG\n"
     "image, a folder of them or an archive; a later input's texture takes the\n"
     "place of an earlier one of its name, letter case aside.\n"
@@ -1058,7 +1065,9 @@ const std::string images_usage =
     "in <folder>/textures (or textures/<name> with --map), glows beside.\n"
     "spray writes <outwad>, a Half-Life spray of <image> (PNG, JPEG, BMP, TGA\n"
     "or GIF) as the game accepts it, to copy as tempdecal.wad; check says\n"
-    "whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n\n"
+    "whether the game takes a spray (tempdecal.wad, pldecal.wad) or decals.wad.\n"
+    "export of a sprite saves each frame as a PNG and its facts as <sprite>.txt;\n"
+    "sprite makes the sprite again of them, or of images, a frame each.\n\n"
     "  --wad3        Half-Life's textures, each with a palette of its own\n"
     "  --decals      Half-Life's decals: a texture of one colour and its opacity,\n"
     "                or of colours, index 255 clear; export draws them so, as it\n"
@@ -1074,7 +1083,15 @@ const std::string images_usage =
     "  --gradient    a spray of one colour, the image's alpha or darkness its opacity\n"
     "  --colour      the gradient's colour; else the image's mean colour\n"
     "  --size        the spray's size, each side a multiple of 16 up to 256;\n"
-    "                else the largest the game takes in the image's proportion\n";
+    "                else the largest the game takes in the image's proportion\n"
+    "  --quake       a Quake sprite (version 1, Quake's palette), as by default\n"
+    "  --half-life   a Half-Life sprite (version 2, a palette of its own)\n"
+    "  --type        parallel (by default), upright, facing-upright, oriented or\n"
+    "                parallel-oriented\n"
+    "  --format      Half-Life's: normal (by default), additive, indexalpha or\n"
+    "                alphatest\n"
+    "  --interval    the images one group, each shown for SECONDS\n"
+    "  --origin      each frame's centre (by default), its bottom's middle, or X,Y\n";
 const std::string quake_rules = "Quake's textures (WAD2) in Quake's palette, no fullbright colours\n";
 
 using wadtest::png_colour;
@@ -1621,6 +1638,72 @@ const folder_case export_cases[] = {
 };
 // clang-format on
 
+// Sprites: a Quake sprite of a picture and a group of two, exported as
+// PNGs in Quake's palette and its text, and made again of them.
+std::string quake_png(std::uint32_t width, std::uint32_t height, std::string indices) {
+    return tarvelin::png_of({width,
+                             height,
+                             {indices.begin(), indices.end()},
+                             {tarvelin::quake_palette.begin(), tarvelin::quake_palette.end()},
+                             256,
+                             255,
+                             {}});
+}
+wadtest::sprite_fixture flame_fixture() {
+    wadtest::sprite_fixture s;
+    s.radius = 1.41421354f, s.width = 2, s.height = 2;
+    s.frame_list = {{0, {}, {{-1, 1, 2, 2, "\x05\x06\x07\xff"}}},
+                    {1, {wadtest::bits_of(0.1f), wadtest::bits_of(0.2f)}, {{0, 0, 1, 1, "\xf0"}, {-1, 2, 2, 1, "ab"}}}};
+    return s;
+}
+const std::string flame = wadtest::sprite_bytes(flame_fixture());
+const std::string flame_text =
+    "version 1\ntype 2\nradius 1.4142135\nwidth 2\nheight 2\nframes 2\nbeam 0\nsync 0\n"
+    "frame 0 single -1 1\nframe 1 group 2 0.1 0.2\nframe 1-0 0 0\nframe 1-1 -1 2\n";
+const std::vector<std::pair<std::string, std::string>> flame_files{
+    {"out/flame-0.png", quake_png(2, 2, "\x05\x06\x07\xff")},
+    {"out/flame-1-0.png", quake_png(1, 1, "\xf0")},
+    {"out/flame-1-1.png", quake_png(2, 1, "ab")},
+    {"out/flame.txt", flame_text}};
+std::string one_frame_sprite() {
+    wadtest::sprite_fixture s;
+    s.radius = static_cast<float>(std::hypot(2.0, 1.0)), s.width = 4, s.height = 2;
+    s.frame_list = {{0, {}, {{-2, 1, 4, 2, std::string(8, '\x05')}}}};
+    return wadtest::sprite_bytes(s);
+}
+std::vector<std::pair<std::string, std::string>> with(std::vector<std::pair<std::string, std::string>> files,
+                                                      std::pair<std::string, std::string> more) {
+    files.push_back(std::move(more));
+    return files;
+}
+
+// clang-format off
+const folder_case sprite_cases[] = {
+    {"exported", {"export", "flame.spr", "out"}, {{"flame.spr", flame}},
+     images_banner + "Frames of \"flame.spr\" saved in \"out\":\n"
+         "  flame-0.png\n  flame-1-0.png\n  flame-1-1.png\n  flame.txt\n"
+         "\nIt is a Quake sprite (version 1) of 2 frames, parallel\n"
+         "\nFinished: 3 pictures and the sprite's text in \"out\"\n",
+     0, flame_files},
+    {"made_again_of_its_text", {"sprite", "again.spr", "out/flame.txt"}, flame_files,
+     images_banner + "Made a Quake sprite (version 1) of 2 frames, parallel, of 3 pictures, 2 x 2\n"
+         "\nFinished: \"again.spr\", 111 bytes\n",
+     0, with(flame_files, {"again.spr", flame})},
+    {"made_of_an_image", {"sprite", "one.spr", "wall.png"}, {{"wall.png", png_of(4, 2, quake_colour(5))}},
+     images_banner + "Made a Quake sprite (version 1) of 1 frame, parallel, of 1 picture, 4 x 2\n"
+         "\nFinished: \"one.spr\", 64 bytes\n",
+     0, {{"wall.png", png_of(4, 2, quake_colour(5))}, {"one.spr", one_frame_sprite()}}},
+    {"of_a_version_no_engine_reads", {"export", "v3.spr", "out"}, {{"v3.spr", "IDSP\x03\0\0\0" + std::string(40, '\0')}},
+     images_banner + "Error:  \"v3.spr\" is a sprite of version 3: engines read versions 1 and 2\n", 1, {}},
+    {"of_no_image", {"sprite", "one.spr", "notes.png"}, {{"notes.png", "notes"}},
+     images_banner + "Error:  \"notes.png\" is no image this reads: a PNG, JPEG, BMP, TGA or GIF\n", 1, {}},
+    {"a_format_without_half_life", {"sprite", "--format", "additive", "one.spr", "wall.png"}, {},
+     images_banner + "Error:  --format is Half-Life's: give --half-life too\n\n" + images_usage, 1, {}},
+    {"an_interval_of_nothing", {"sprite", "--interval", "0", "one.spr", "wall.png"}, {},
+     images_banner + "Error:  --interval needs the seconds each frame is shown, more than 0\n\n" + images_usage, 1, {}},
+};
+// clang-format on
+
 class ImagesIn : public WorkFolder, public testing::WithParamInterface<folder_case> {};
 
 TEST_P(ImagesIn, MatchesExpectedRun) {
@@ -1632,6 +1715,8 @@ TEST_P(ImagesIn, MatchesExpectedRun) {
 INSTANTIATE_TEST_SUITE_P(Images, ImagesIn, testing::ValuesIn(images_cases),
                          [](const auto& info) { return info.param.name; });
 INSTANTIATE_TEST_SUITE_P(Export, ImagesIn, testing::ValuesIn(export_cases),
+                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Sprite, ImagesIn, testing::ValuesIn(sprite_cases),
                          [](const auto& info) { return info.param.name; });
 
 // The pictures saved and brought back: every name, as the copy a map

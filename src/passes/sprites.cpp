@@ -303,6 +303,11 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
         s.palette.assign(bytes.begin(), bytes.end());
         s.palette_count = 256;
     }
+    // Index-alpha's opacities the alpha where any frame is not opaque,
+    // else the darkness, alike for every frame.
+    const std::vector<std::uint8_t> opacity =
+        is_index_alpha(s) ? opacities(joined(images)) : std::vector<std::uint8_t>{};
+    std::size_t at = 0;
     std::vector<sprite_picture> pictures;
     for (const png_image& image : images) {
         sprite_picture p;
@@ -313,7 +318,11 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
                                                       : ht / 2;
         p.width = image.width;
         p.height = image.height;
-        p.indices = indices_as_drawn(s, image);
+        const std::size_t pixels = std::size_t{image.width} * image.height;
+        p.indices = is_index_alpha(s) ? std::vector<std::uint8_t>(opacity.begin() + static_cast<std::ptrdiff_t>(at),
+                                                                  opacity.begin() + static_cast<std::ptrdiff_t>(at + pixels))
+                                      : indices_as_drawn(s, image);
+        at += pixels;
         pictures.push_back(std::move(p));
     }
     if (rules.interval) {
