@@ -101,7 +101,8 @@ class SpriteFiles : public testing::Test {
 
 // Sprites of both versions, every type and texture format, groups and
 // angled groups, odd sizes, negative origins, floats that are no number,
-// palettes of other counts and bytes after the frames: exported, then
+// palettes of other counts or none, pictures of no pixels and bytes after
+// the frames: exported, then
 // made again, each is its file byte for byte.
 TEST_F(SpriteFiles, ComeBackByteForByte) {
     std::vector<sprite_fixture> cases{quakes({single}), quakes({odd, group, single})};
@@ -117,6 +118,13 @@ TEST_F(SpriteFiles, ComeBackByteForByte) {
     strange.radius = -0.0f, strange.beam_length = std::bit_cast<float>(0xff800000u);
     strange.after = "tail";
     cases.push_back(strange);
+    // No colours, and pictures of no pixels, which no PNG holds.
+    sprite_fixture empty = half_lifes(2, 0,
+                                      {sprite_frame_fixture{0, {}, {{1, 2, 0, 5, ""}}},
+                                       sprite_frame_fixture{1, {bits_of(1.0f)}, {{0, 0, 0, 0, ""}}}, single});
+    empty.palette_count = 0;
+    empty.palette.clear();
+    cases.push_back(empty);
     sprite_fixture none = quakes({});
     none.frames = 0;
     cases.push_back(none);

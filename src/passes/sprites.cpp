@@ -63,6 +63,9 @@ std::string hex_of(std::span<const std::uint8_t> bytes) {
 struct text_cursor {
     std::vector<std::vector<std::string>> lines;
     std::size_t at = 0;
+    // Each picture's, in order: whether the text tells it whole (one of no
+    // pixels, its sides given), so that no PNG holds it.
+    std::vector<bool> whole;
 
     [[noreturn]] void refuse() const {
         wad_error e(fault::sprite_text, file_role::source);
@@ -127,10 +130,26 @@ text_cursor cursor_of(std::string_view text) {
     return c;
 }
 
+bool is_empty(const sprite_picture& p) noexcept { return p.width == 0 || p.height == 0; }
+
+// A picture's origin from words at of the line, and a picture of no pixels
+// its sides after them (no PNG holds one).
+sprite_picture picture_told(text_cursor& in, const std::vector<std::string>& l, std::size_t at) {
+    sprite_picture p{in.integer(l[at]), in.integer(l[at + 1]), 0, 0, {}};
+    in.whole.push_back(l.size() != at + 2);
+    if (l.size() == at + 2) return p;
+    const std::int32_t w = in.integer(l[at + 2]), h = in.integer(l[at + 3]);
+    if (l.size() != at + 4 || w < 0 || h < 0 || (w != 0 && h != 0)) in.refuse();
+    p.width = static_cast<std::uint32_t>(w), p.height = static_cast<std::uint32_t>(h);
+    return p;
+}
+
 sprite_picture origin_of(text_cursor& in, const std::string& number) {
-    const std::vector<std::string>& l = in.line("frame", 4);
-    if (l[1] != number) in.refuse();
-    return {in.integer(l[2]), in.integer(l[3]), 0, 0, {}};
+    const std::vector<std::string>& l = in.peek();
+    if ((l.size() != 4 && l.size() != 6) || l[0] != "frame" || l[1] != number) in.refuse();
+    const sprite_picture p = picture_told(in, l, 2);
+    ++in.at;
+    return p;
 }
 
 std::array<rgb8, 256> quakes_palette() { return palette_colours(quake_palette); }
@@ -164,21 +183,30 @@ indexed_picture drawn_picture(const sprite& s, const sprite_picture& p) {
     return out;
 }
 
-std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name) {
+namespace {
+
+// The names of the pictures' PNGs, "" for each that has_png says has none.
+template <typename HasPng>
+std::vector<std::string> png_names_of(const sprite& s, std::string_view name, HasPng has_png) {
     std::vector<std::string> names;
     const std::size_t width = digits(s.frames.empty() ? 0 : s.frames.size() - 1);
     for (std::size_t f = 0; f < s.frames.size(); ++f) {
         const std::string frame = std::string(name) + "-" + padded(f, width);
         const sprite_frame& g = s.frames[f];
-        if (g.kind == sprite_single) {
-            names.push_back(frame + ".png");
-            continue;
-        }
         const std::size_t inner = digits(g.pictures.empty() ? 0 : g.pictures.size() - 1);
-        for (std::size_t k = 0; k < g.pictures.size(); ++k)
-            names.push_back(frame + "-" + padded(k, inner) + ".png");
+        for (std::size_t k = 0; k < g.pictures.size(); ++k) {
+            const std::string file =
+                g.kind == sprite_single ? frame + ".png" : frame + "-" + padded(k, inner) + ".png";
+            names.push_back(has_png(g.pictures[k], names.size()) ? file : "");
+        }
     }
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name) {
+    return png_names_of(s, name, [](const sprite_picture& p, std::size_t) { return !is_empty(p); });
 }
 
 std::string sprite_text(const sprite& s) {
@@ -193,7 +221,8 @@ std::string sprite_text(const sprite& s) {
         const sprite_frame& g = s.frames[f];
         const std::string number = std::to_string(f);
         const auto origin = [](const sprite_picture& p) {
-            return std::to_string(p.x) + " " + std::to_string(p.y);
+            const std::string xy = std::to_string(p.x) + " " + std::to_string(p.y);
+            return is_empty(p) ? xy + " " + std::to_string(p.width) + " " + std::to_string(p.height) : xy;
         };
         if (g.kind == sprite_single) {
             text += "frame " + number + " single " + origin(g.pictures[0]) + "\n";
@@ -210,9 +239,10 @@ std::string sprite_text(const sprite& s) {
     return text;
 }
 
-sprite sprite_of_text(std::string_view text) {
+told_sprite sprite_of_text(std::string_view text, std::string_view name) {
     text_cursor in = cursor_of(text);
-    sprite s;
+    told_sprite told;
+    sprite& s = told.s;
     sprite_header& h = s.header;
     h.version = in.field("version");
     if (h.version != 1 && h.version != 2) in.refuse();
@@ -225,9 +255,11 @@ sprite sprite_of_text(std::string_view text) {
     h.beam_length = in.real_field("beam");
     h.sync = in.field("sync");
     if (h.version == 2) {
-        const std::vector<std::string>& l = in.line("palette", 3);
-        const std::int32_t count = in.integer(l[1]);
-        s.palette = in.bytes(l[2]);
+        // A palette of no colours has no word of them.
+        const std::vector<std::string>& l = in.peek();
+        const std::int32_t count = l.size() > 1 ? in.integer(l[1]) : -1;
+        in.line("palette", count == 0 ? 2 : 3);
+        s.palette = count == 0 ? std::vector<std::uint8_t>{} : in.bytes(l[2]);
         if (count < 0 || count > 0xffff || s.palette.size() != 3 * static_cast<std::size_t>(count))
             in.refuse();
         s.palette_count = static_cast<std::uint16_t>(count);
@@ -238,8 +270,8 @@ sprite sprite_of_text(std::string_view text) {
         if (l.size() < 3 || l[0] != "frame" || l[1] != number) in.refuse();
         sprite_frame g;
         if (l[2] == "single") {
-            if (l.size() != 5) in.refuse();
-            g.pictures.push_back({in.integer(l[3]), in.integer(l[4]), 0, 0, {}});
+            if (l.size() != 5 && l.size() != 7) in.refuse();
+            g.pictures.push_back(picture_told(in, l, 3));
             ++in.at;
             s.frames.push_back(std::move(g));
             continue;
@@ -257,7 +289,8 @@ sprite sprite_of_text(std::string_view text) {
     }
     if (!in.ended()) s.after = in.bytes(in.line("after", 2)[1]);
     if (!in.ended()) in.refuse();
-    return s;
+    told.pngs = png_names_of(s, name, [&](const sprite_picture&, std::size_t k) { return !in.whole[k]; });
+    return told;
 }
 
 namespace {
@@ -319,8 +352,9 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
         p.width = image.width;
         p.height = image.height;
         const std::size_t pixels = std::size_t{image.width} * image.height;
-        p.indices = is_index_alpha(s) ? std::vector<std::uint8_t>(opacity.begin() + static_cast<std::ptrdiff_t>(at),
-                                                                  opacity.begin() + static_cast<std::ptrdiff_t>(at + pixels))
+        p.indices = is_index_alpha(s) ? std::vector<std::uint8_t>(
+                                            opacity.begin() + static_cast<std::ptrdiff_t>(at),
+                                            opacity.begin() + static_cast<std::ptrdiff_t>(at + pixels))
                                       : indices_as_drawn(s, image);
         at += pixels;
         pictures.push_back(std::move(p));

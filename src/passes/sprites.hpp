@@ -23,7 +23,9 @@ namespace tarvelin {
 indexed_picture drawn_picture(const sprite& s, const sprite_picture& p);
 
 // Each picture's file, in order: <name>-<frame>.png, a group's
-// <name>-<frame>-<picture>.png, numbers from 0 zero-padded to the widest.
+// <name>-<frame>-<picture>.png, numbers from 0 zero-padded to the widest;
+// none ("") for a picture of no pixels, which no PNG holds and the text
+// tells whole.
 std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name);
 
 // The sprite's facts, a line each: every header field as stored (floats
@@ -34,9 +36,15 @@ std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name
 std::string sprite_text(const sprite& s);
 
 // The sprite the text tells, its pictures' origins set and their sizes
-// and indices left for their images. Throws wad_error sprite_text (line
-// set, from 1) for a line that is no fact of it, or missing.
-sprite sprite_of_text(std::string_view text);
+// and indices left for their images, whose PNGs' names (after name, as
+// sprite_png_names gives them) stand beside it, "" for a picture the text
+// tells whole. Throws wad_error sprite_text (line set, from 1) for a line
+// that is no fact of it, or missing.
+struct told_sprite {
+    sprite s;
+    std::vector<std::string> pngs;
+};
+told_sprite sprite_of_text(std::string_view text, std::string_view name);
 
 // The picture's indices from its image: an indexed PNG's own; else each
 // pixel the nearest colour as drawn (clear where alpha is below 128 in

@@ -44,13 +44,14 @@ png_image image_at(const fs::path& path, Decode decode) {
 // The sprite the text at path tells, its pictures' indices from the PNGs
 // beside it.
 sprite sprite_of_text_file(const fs::path& path) {
-    sprite s;
+    told_sprite told;
     try {
-        s = sprite_of_text(whole_file(path));
+        told = sprite_of_text(whole_file(path), path.stem().string());
     } catch (wad_error& e) {
         concerns(e, path);
         throw;
     }
+    sprite& s = told.s;
     for (std::size_t f = 0; f < s.frames.size(); ++f)
         if (s.frames[f].kind == sprite_angled && s.frames[f].pictures.size() != sprite_angles) {
             wad_error e(fault::sprite_angled, file_role::source);
@@ -58,11 +59,11 @@ sprite sprite_of_text_file(const fs::path& path) {
             e.path = path;
             throw e;
         }
-    const std::vector<std::string> names = sprite_png_names(s, path.stem().string());
     std::size_t k = 0;
     for (sprite_frame& f : s.frames)
         for (sprite_picture& p : f.pictures)
-            take_indices(s, p, image_at(path.parent_path() / names[k++], decode_png));
+            if (const std::string& png = told.pngs[k++]; !png.empty())
+                take_indices(s, p, image_at(path.parent_path() / png, decode_png));
     return s;
 }
 
@@ -89,15 +90,17 @@ void export_sprite(const fs::path& path, const fs::path& folder, sprite_export_o
     heard.exporting(path, folder);
     const std::string name = path.stem().string();
     const std::vector<std::string> names = sprite_png_names(s, name);
-    std::size_t k = 0;
+    std::size_t k = 0, saved = 0;
     for (const sprite_frame& f : s.frames)
-        for (const sprite_picture& p : f.pictures) {
-            write_file(folder / names[k], bytes_of(png_of(drawn_picture(s, p))));
-            heard.saved(names[k++]);
-        }
+        for (const sprite_picture& p : f.pictures)
+            if (const std::string& png = names[k++]; !png.empty()) {
+                write_file(folder / png, bytes_of(png_of(drawn_picture(s, p))));
+                heard.saved(png);
+                ++saved;
+            }
     write_file(folder / (name + ".txt"), bytes_of(sprite_text(s)));
     heard.saved(name + ".txt");
-    heard.exported(s, k, folder);
+    heard.exported(s, saved, folder);
 }
 
 made_sprite make_sprite(const sprite_request& r) {
