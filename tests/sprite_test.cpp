@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -115,7 +114,7 @@ TEST_F(SpriteFiles, ComeBackByteForByte) {
                        1, {0x7fc00001u, bits_of(-0.0f)}, {picture(1, 1, 1, 1, 5), picture(0, 0, 2, 1, 6)}}});
     strange.palette_count = 3;
     strange.palette = palette_of(3);
-    strange.radius = -0.0f, strange.beam_length = std::bit_cast<float>(0xff800000u);
+    strange.radius = -0.0f, strange.beam_length = float_of_bits(0xff800000u);
     strange.after = "tail";
     cases.push_back(strange);
     // No colours, and pictures of no pixels, which no PNG holds.
@@ -231,7 +230,7 @@ TEST_F(SpriteFiles, MadeOfImagesAsEnginesLoadThem) {
     EXPECT_EQ(quake.header.type, sprite_parallel);
     EXPECT_EQ(quake.header.width, 33);
     EXPECT_EQ(quake.header.height, 40);
-    EXPECT_EQ(quake.header.radius, std::bit_cast<std::uint32_t>(static_cast<float>(std::hypot(16.5, 20.0))));
+    EXPECT_EQ(quake.header.radius, bits_of_float(static_cast<float>(std::hypot(16.5, 20.0))));
     EXPECT_EQ(quake.header.sync, 0);
     EXPECT_EQ(quake.header.beam_length, 0u);
     ASSERT_EQ(quake.frames.size(), 2u);

@@ -5,7 +5,6 @@
 #include "wad_layout.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -165,7 +164,7 @@ unsigned sprite_problems(const sprite& s) noexcept {
     if (s.header.frames < 1) problems |= sprite_no_frames;
     for (const sprite_frame& f : s.frames) {
         for (const std::uint32_t t : f.intervals)
-            if (!(std::bit_cast<float>(t) > 0)) problems |= sprite_interval;
+            if (!(float_of_bits(t) > 0)) problems |= sprite_interval;
         if (f.kind == sprite_angled && f.pictures.size() != sprite_angles) problems |= sprite_angled_count;
     }
     if (s.header.version == 2) {

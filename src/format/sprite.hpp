@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -75,6 +76,18 @@ struct sprite {
     // Bytes after the last frame, kept so that the file comes back whole.
     std::vector<std::uint8_t> after;
 };
+
+// A float of its bits and back (std::bit_cast where every library has it).
+inline float float_of_bits(std::uint32_t bits) noexcept {
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    return f;
+}
+inline std::uint32_t bits_of_float(float f) noexcept {
+    std::uint32_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    return bits;
+}
 
 // Whether the bytes begin as a sprite does.
 bool is_sprite(std::span<const std::byte> bytes) noexcept;

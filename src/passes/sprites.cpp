@@ -7,11 +7,11 @@
 #include "wad_error.hpp"
 
 #include <algorithm>
-#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
 
 namespace tarvelin {
@@ -38,19 +38,21 @@ std::string padded(std::size_t n, std::size_t width) {
     return std::string(width - std::min(width, text.size()), '0') + text;
 }
 
-// A float in the fewest digits that read back to its bits; one that is
-// no number, its bits.
-std::string float_text(std::uint32_t bits) {
-    const float value = std::bit_cast<float>(bits);
+}  // namespace
+
+std::string sprite_float_text(std::uint32_t bits) {
+    const float value = float_of_bits(bits);
     char text[32];
     if (std::isfinite(value))
         for (int precision = 1; precision <= 9; ++precision) {
             std::snprintf(text, sizeof text, "%.*g", precision, static_cast<double>(value));
-            if (std::bit_cast<std::uint32_t>(std::strtof(text, nullptr)) == bits) return text;
+            if (bits_of_float(std::strtof(text, nullptr)) == bits) return text;
         }
     std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(bits));
     return text;
 }
+
+namespace {
 
 std::string hex_of(std::span<const std::uint8_t> bytes) {
     static constexpr char digit[] = "0123456789abcdef";
@@ -100,7 +102,7 @@ struct text_cursor {
         }
         const float value = std::strtof(word.c_str(), &end);
         if (word.empty() || end != word.c_str() + word.size() || !std::isfinite(value)) refuse();
-        return std::bit_cast<std::uint32_t>(value);
+        return bits_of_float(value);
     }
     std::uint32_t real_field(std::string_view key) { return real(line(key, 2)[1]); }
     std::vector<std::uint8_t> bytes(const std::string& word) const {
@@ -213,9 +215,9 @@ std::string sprite_text(const sprite& s) {
     const sprite_header& h = s.header;
     std::string text = "version " + std::to_string(h.version) + "\ntype " + std::to_string(h.type) + "\n";
     if (h.version == 2) text += "format " + std::to_string(h.format) + "\n";
-    text += "radius " + float_text(h.radius) + "\nwidth " + std::to_string(h.width) + "\nheight " +
+    text += "radius " + sprite_float_text(h.radius) + "\nwidth " + std::to_string(h.width) + "\nheight " +
             std::to_string(h.height) + "\nframes " + std::to_string(h.frames) + "\nbeam " +
-            float_text(h.beam_length) + "\nsync " + std::to_string(h.sync) + "\n";
+            sprite_float_text(h.beam_length) + "\nsync " + std::to_string(h.sync) + "\n";
     if (h.version == 2) text += "palette " + std::to_string(s.palette_count) + " " + hex_of(s.palette) + "\n";
     for (std::size_t f = 0; f < s.frames.size(); ++f) {
         const sprite_frame& g = s.frames[f];
@@ -230,7 +232,7 @@ std::string sprite_text(const sprite& s) {
         }
         text += "frame " + number + (g.kind == sprite_angled ? " angled " : " group ") +
                 std::to_string(g.pictures.size());
-        for (const std::uint32_t t : g.intervals) text += " " + float_text(t);
+        for (const std::uint32_t t : g.intervals) text += " " + sprite_float_text(t);
         text += "\n";
         for (std::size_t k = 0; k < g.pictures.size(); ++k)
             text += "frame " + number + "-" + std::to_string(k) + " " + origin(g.pictures[k]) + "\n";
@@ -313,6 +315,38 @@ void take_indices(const sprite& s, sprite_picture& p, const png_image& image) {
         !image.indices.empty() && image.palette.size() <= 256 ? image.indices : indices_as_drawn(s, image);
 }
 
+std::vector<sprite_shown> sprite_timeline(const sprite& s) {
+    // A group's end times past a minute after the one before are held to
+    // it: the times stay within milliseconds that count.
+    constexpr double longest = 60;
+    std::vector<sprite_shown> shown;
+    double start = 0;  // seconds
+    const auto ms = [](double seconds) {
+        return static_cast<std::uint32_t>(std::min(std::round(seconds * 1000), 4294967295.0));
+    };
+    for (std::uint32_t f = 0; f < s.frames.size(); ++f) {
+        const sprite_frame& g = s.frames[f];
+        if (g.kind == sprite_single) {
+            shown.push_back({f, 0, ms(start), ms(start) + sprite_frame_milliseconds});
+            start += sprite_frame_milliseconds / 1000.0;
+            continue;
+        }
+        double before = 0;
+        for (std::uint32_t k = 0; k < g.pictures.size(); ++k) {
+            const double end = static_cast<double>(float_of_bits(g.intervals[k]));
+            const double until = end > before ? std::min(end, before + longest) : before;
+            shown.push_back({f, k, ms(start + before), ms(start + until)});
+            before = until;
+        }
+        if (before == 0 && !g.pictures.empty()) {
+            shown[shown.size() - g.pictures.size()].until += sprite_frame_milliseconds;
+            before = sprite_frame_milliseconds / 1000.0;
+        }
+        start += before;
+    }
+    return shown;
+}
+
 sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& rules) {
     sprite s;
     sprite_header& h = s.header;
@@ -324,7 +358,7 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
         width = std::max(width, image.width), height = std::max(height, image.height);
     h.width = static_cast<std::int32_t>(width);
     h.height = static_cast<std::int32_t>(height);
-    h.radius = std::bit_cast<std::uint32_t>(static_cast<float>(std::hypot(width / 2.0, height / 2.0)));
+    h.radius = bits_of_float(static_cast<float>(std::hypot(width / 2.0, height / 2.0)));
     if (rules.version == 2) {
         const png_image all = joined(images);
         std::array<rgb8, 256> palette{};
@@ -364,7 +398,7 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
         g.kind = sprite_group;
         for (std::size_t k = 1; k <= pictures.size(); ++k)
             g.intervals.push_back(
-                std::bit_cast<std::uint32_t>(static_cast<float>(static_cast<double>(k) * *rules.interval)));
+                bits_of_float(static_cast<float>(static_cast<double>(k) * *rules.interval)));
         g.pictures = std::move(pictures);
         s.frames.push_back(std::move(g));
     } else {

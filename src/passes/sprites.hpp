@@ -51,6 +51,28 @@ told_sprite sprite_of_text(std::string_view text, std::string_view name);
 // Quake's sprites and alpha-test's, the alpha as index in index-alpha's).
 void take_indices(const sprite& s, sprite_picture& p, const png_image& image);
 
+// A float's bits as the sprite's text writes them: in the fewest digits
+// that read back to its bits, or the bits in hexadecimal where it is no
+// number.
+std::string sprite_float_text(std::uint32_t bits);
+
+// How long each single frame is shown as the sprite's frames are played
+// one after another: ten a second, as Half-Life's env_sprite steps them
+// by default and Quake's explosion steps its own.
+constexpr std::uint32_t sprite_frame_milliseconds = 100;
+
+// When each picture is shown as the sprite is played, its frames in
+// order: a single frame for sprite_frame_milliseconds, a group once
+// through, each picture until its end time (an end time at or before the
+// one before it, or no number, shows that picture not at all; a group
+// shown not at all shows its first picture for a frame's time). Times in
+// milliseconds from the start, each picture from `from` until `until`.
+struct sprite_shown {
+    std::uint32_t frame = 0, place = 0;  // the frame, and the picture's place in it
+    std::uint32_t from = 0, until = 0;
+};
+std::vector<sprite_shown> sprite_timeline(const sprite& s);
+
 // A sprite made of images, one picture each.
 enum class sprite_origin : std::uint8_t { centre, bottom, given };
 struct sprite_rules {

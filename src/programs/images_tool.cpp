@@ -436,17 +436,55 @@ std::optional<sprite_request> sprite_request_of(const std::vector<fs::path>& arg
 
 }  // namespace
 
-int run_images_sprite(const sprite_request& request) {
+sprite_report run_images_sprite(const sprite_request& request) {
     images_banner();
+    sprite_report report;
     try {
-        print_sprite_made(request, make_sprite(request));
-        return 0;
+        report.made = make_sprite(request);
+        print_sprite_made(request, *report.made);
+        report.status = 0;
     } catch (const wad_error& e) {
         say_sprite_failure(e, request.destination);
+        report.failure = e;
     } catch (const std::bad_alloc&) {
-        say_images_failure(wad_error(fault::hunk_memory, file_role::destination), request.destination);
+        report.failure = wad_error(fault::hunk_memory, file_role::destination);
+        say_images_failure(*report.failure, request.destination);
     }
-    return 1;
+    return report;
+}
+
+namespace {
+
+// Seconds in the fewest digits that read back to them.
+std::string seconds_text(double seconds) {
+    char text[32];
+    for (int precision = 1; precision < 17; ++precision) {
+        std::snprintf(text, sizeof text, "%.*g", precision, seconds);
+        if (std::strtod(text, nullptr) == seconds) return text;
+    }
+    std::snprintf(text, sizeof text, "%.17g", seconds);
+    return text;
+}
+
+}  // namespace
+
+std::string command_line_of(const sprite_request& r) {
+    std::vector<std::string> words{"tarvelin-images", "sprite"};
+    const sprite_rules& rules = r.rules;
+    if (!r.text) {
+        if (rules.version == 2) words.emplace_back("--half-life");
+        if (rules.type != sprite_parallel) words.insert(words.end(), {"--type", sprite_type_words[rules.type]});
+        if (rules.version == 2 && rules.format != sprite_normal)
+            words.insert(words.end(), {"--format", sprite_format_words[rules.format]});
+        if (rules.interval) words.insert(words.end(), {"--interval", seconds_text(*rules.interval)});
+        if (rules.origin == sprite_origin::bottom) words.insert(words.end(), {"--origin", "bottom"});
+        if (rules.origin == sprite_origin::given)
+            words.insert(words.end(), {"--origin", std::to_string(rules.x) + "," + std::to_string(rules.y)});
+    }
+    words.push_back(operand_word(r.destination));
+    if (r.text) words.push_back(operand_word(*r.text));
+    for (const fs::path& image : r.images) words.push_back(operand_word(image));
+    return shell_words(words);
 }
 
 int run_images_check(const fs::path& path, bool as_spray) {
@@ -526,7 +564,7 @@ int run_images_command_line(const std::vector<fs::path>& args) {
     if (args[0] == "sprite") {
         const char* why = "";
         if (const std::optional<sprite_request> r = sprite_request_of(args, why))
-            return run_images_sprite(*r);
+            return run_images_sprite(*r).status;
         images_banner();
         say_usage_error(why);
         return 1;

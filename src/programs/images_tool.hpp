@@ -57,8 +57,19 @@ struct spray_report {
 spray_report run_images_spray(const spray_request& request);
 
 // tarvelin-images sprite: the sprite made of images, or of an export's
-// text and PNGs, written and told; the exit status.
-int run_images_sprite(const sprite_request& request);
+// text and PNGs, written and told on standard output; its status, what
+// was made or the fault that stopped it.
+struct sprite_report {
+    int status = 1;
+    std::optional<made_sprite> made;
+    std::optional<wad_error> failure;
+};
+sprite_report run_images_sprite(const sprite_request& request);
+
+// The command line that makes it: "tarvelin-images sprite", the options
+// that are not the default, the sprite, the images or the text, each word
+// as a POSIX shell reads it back.
+std::string command_line_of(const sprite_request& request);
 
 // The command line that makes it: "tarvelin-images spray", the options, the
 // spray, the image, each word as a POSIX shell reads it back.

@@ -19,6 +19,8 @@ std::string_view kind_name(field_kind kind) {
             return "u8";
         case field_kind::u32:
             return "u32";
+        case field_kind::i32:
+            return "i32";
         case field_kind::text:
             return "text";
         case field_kind::name:

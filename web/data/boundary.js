@@ -26,6 +26,9 @@ export const requests = Object.freeze({
     indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['skies', 'u8'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
     spray: [['image', 'text'], ['destination', 'text'], ['gradient', 'u8'], ['colour', 'bytes'], ['width', 'u32'], ['height', 'u32'], ['report', 'text']],
+    sprite: [['sprite', 'text'], ['report', 'text']],
+    sprite_export: [['sprite', 'text'], ['folder', 'text'], ['report', 'text']],
+    sprite_make: [['destination', 'text'], ['images', 'list', [['path', 'text']]], ['version', 'i32'], ['type', 'i32'], ['format', 'i32'], ['interval', 'text'], ['origin', 'u8'], ['x', 'i32'], ['y', 'i32'], ['report', 'text']],
 });
 
 /** @type {Readonly<Record<string, Fields>>} */
@@ -39,6 +42,8 @@ export const reports = Object.freeze({
     spray: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['width', 'u32'], ['height', 'u32'], ['imageWidth', 'u32'], ['imageHeight', 'u32'], ['gradient', 'u8'], ['colour', 'bytes'], ['bytes', 'u32'], ['limit', 'u32'], ['command', 'text'], ['sizes', 'list', [['width', 'u32'], ['height', 'u32'], ['bytes', 'u32']]]],
     indexed: [['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes'], ['opacity', 'bytes']]]],
     saved: [['saved', 'list', [['name', 'text']]]],
+    sprite: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['version', 'i32'], ['type', 'i32'], ['format', 'i32'], ['radius', 'text'], ['width', 'i32'], ['height', 'i32'], ['frames', 'i32'], ['beamLength', 'text'], ['sync', 'i32'], ['paletteCount', 'u32'], ['problems', 'u32'], ['shown', 'list', [['frame', 'u32'], ['place', 'u32'], ['kind', 'i32'], ['from', 'u32'], ['until', 'u32'], ['x', 'i32'], ['y', 'i32']]], ['pictures', 'list', [['drawn', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['transparent', 'u32'], ['indices', 'bytes'], ['colours', 'bytes'], ['opacity', 'bytes']]]],
+    spriteMade: [['failure', 'list', [['why', 'u8'], ['path', 'text'], ['role', 'u8'], ['seen', 'u8'], ['width', 'u32'], ['height', 'u32'], ['count', 'u32'], ['line', 'u32'], ['item', 'u32'], ['other', 'text']]], ['command', 'text']],
 });
 
 export const tables = Object.freeze({
@@ -51,7 +56,7 @@ export const tables = Object.freeze({
     bspEdits: Object.freeze({ 'replace': 0, 'embed': 1, 'strip': 2 }),
     editKinds: Object.freeze({ 'rename': 0, 'remove': 1, 'move': 2, 'replace': 3 }),
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
-    faults: Object.freeze({ 'imageNotPng': 31, 'imageDamaged': 32, 'imageTooLarge': 33, 'imageSize': 34, 'imageName': 35, 'imageNameRepeated': 36, 'editMissing': 38, 'editName': 39, 'editNameTaken': 40, 'editPlace': 41, 'sourceMissing': 0, 'sourceFolder': 1, 'sourceEmpty': 5, 'read': 6, 'seek': 7, 'write': 8, 'sameFile': 3, 'destinationUncreatable': 4, 'directoryMemory': 9, 'hunkMemory': 10, 'keptMemory': 11, 'offsetLimit': 12, 'keptList': 13, 'mapNotAMap': 25, 'mapKeyWithoutValue': 26, 'mapFaceUnnamed': 27, 'mapQuoteOpen': 28, 'mapBrushOpen': 29, 'mapEntityOpen': 30, 'bspWithoutTextures': 16, 'bspLumpPastEnd': 17, 'bspCountPastLump': 18, 'bspTexturePastLump': 19, 'bspNameUnended': 20, 'mapMemory': 15, 'mixedMagic': 14, 'notAnArchive': 2 }),
+    faults: Object.freeze({ 'imageNotPng': 31, 'imageDamaged': 32, 'imageTooLarge': 33, 'imageSize': 34, 'imageName': 35, 'imageNameRepeated': 36, 'editMissing': 38, 'editName': 39, 'editNameTaken': 40, 'editPlace': 41, 'sourceMissing': 0, 'sourceFolder': 1, 'sourceEmpty': 5, 'read': 6, 'seek': 7, 'write': 8, 'sameFile': 3, 'destinationUncreatable': 4, 'directoryMemory': 9, 'hunkMemory': 10, 'keptMemory': 11, 'offsetLimit': 12, 'keptList': 13, 'mapNotAMap': 25, 'mapKeyWithoutValue': 26, 'mapFaceUnnamed': 27, 'mapQuoteOpen': 28, 'mapBrushOpen': 29, 'mapEntityOpen': 30, 'bspWithoutTextures': 16, 'bspLumpPastEnd': 17, 'bspCountPastLump': 18, 'bspTexturePastLump': 19, 'bspNameUnended': 20, 'mapMemory': 15, 'mixedMagic': 14, 'notAnArchive': 2, 'spriteVersion': 43, 'spriteDamaged': 44, 'spriteNoImages': 46 }),
     fileKinds: Object.freeze({ 'other': 0, 'png': 3, 'compiledMap': 1, 'map': 2 }),
     fileRoles: Object.freeze({ 'source': 0, 'destination': 1, 'both': 2, 'map': 3 }),
     wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
@@ -63,4 +68,8 @@ export const tables = Object.freeze({
     sizes: Object.freeze({ 'palette': 768, 'decals': 512 }),
     gameFiles: Object.freeze({ 'spray': 0, 'decals': 1 }),
     sprayProblems: Object.freeze({ 'lumps': 1, 'directoryNotLast': 2, 'tooSmall': 4, 'tooLarge': 8, 'lumpSize': 16, 'side': 32, 'levels': 64, 'palette': 128, 'over512': 256 }),
+    spriteTypes: Object.freeze({ 'upright': 0, 'facingUpright': 1, 'parallel': 2, 'oriented': 3, 'parallelOriented': 4 }),
+    spriteFormats: Object.freeze({ 'normal': 0, 'additive': 1, 'indexAlpha': 2, 'alphaTest': 3 }),
+    spriteOrigins: Object.freeze({ 'centre': 0, 'bottom': 1, 'given': 2 }),
+    spriteProblems: Object.freeze({ 'noFrames': 1, 'interval': 2, 'angledCount': 4, 'paletteCount': 8, 'formatUnknown': 16 }),
 });

@@ -23,6 +23,7 @@ export function readReport(bytes, name) {
     const scalars = {
         u8: () => bytes[at++],
         u32,
+        i32: () => u32() | 0,
         text: () => {
             const length = u32();
             at += length;

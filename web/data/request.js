@@ -32,6 +32,7 @@ export function writeRequest(name, values) {
     const scalars = {
         u8: (value) => parts.push(Uint8Array.of(Number(value))),
         u32,
+        i32: (value) => u32(value >>> 0),
         text: (value) => counted(utf8.encode(value)),
         name: (value) =>
             parts.push(

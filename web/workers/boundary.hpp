@@ -20,6 +20,7 @@
 #include "pictures.hpp"
 #include "quake_palette.hpp"
 #include "repack.hpp"
+#include "sprite_files.hpp"
 #include "texture_checks.hpp"
 
 #include <algorithm>
@@ -35,14 +36,13 @@
 
 namespace tarvelin::web {
 
-// All little-endian. text: a 32-bit length, then the bytes (a string of a
-// character a byte on the page); name: the same with a length of one byte,
-// for an entry's name; bytes: as text, kept as bytes; u32s: a 32-bit
-// count, then the values; list: a 32-bit count, then each item's fields;
+// All little-endian. i32: a signed u32, two's complement. text: a 32-bit length, then the bytes (a string of
+// a character a byte on the page); name: the same with a length of one byte, for an entry's name; bytes: as
+// text, kept as bytes; u32s: a 32-bit count, then the values; list: a 32-bit count, then each item's fields;
 // columns: a list whose items hold numbers and names alone, which the page
 // takes a column at a time, an array each (a million entries read as
 // objects cost the page seconds).
-enum class field_kind { u8, u32, text, name, bytes, u32s, list, columns };
+enum class field_kind { u8, u32, i32, text, name, bytes, u32s, list, columns };
 
 struct field {
     std::string_view name;
@@ -191,16 +191,47 @@ inline constexpr field spray_report_fields[] = {{"failure", list, fault_fields},
                                                 {"command", text},
                                                 {"sizes", list, spray_size_fields}};
 
+// tarvelin_sprite: a sprite's header as stored (its floats as its text
+// writes them), its palette's count, what engines refuse in it
+// (spriteProblems), each picture as it is played (its frame and place
+// there, from and until when, in milliseconds, and its origin) and each
+// picture drawn as its engines draw it, in the same order; or its fault.
+inline constexpr field sprite_shown_fields[] = {{"frame", u32}, {"place", u32}, {"kind", i32}, {"from", u32},
+                                                {"until", u32}, {"x", i32},     {"y", i32}};
+inline constexpr field sprite_report_fields[] = {{"failure", list, fault_fields},
+                                                 {"version", i32},
+                                                 {"type", i32},
+                                                 {"format", i32},
+                                                 {"radius", text},
+                                                 {"width", i32},
+                                                 {"height", i32},
+                                                 {"frames", i32},
+                                                 {"beamLength", text},
+                                                 {"sync", i32},
+                                                 {"paletteCount", u32},
+                                                 {"problems", u32},
+                                                 {"shown", list, sprite_shown_fields},
+                                                 {"pictures", list, picture_fields}};
+// tarvelin_sprite_make: the sprite made, or its fault, and the command
+// line that makes it.
+inline constexpr field sprite_made_report_fields[] = {{"failure", list, fault_fields}, {"command", text}};
+
 struct report_declaration {
     std::string_view name;
     std::span<const field> fields;
 };
 inline constexpr report_declaration reports[] = {
-    {"listing", listing_report_fields}, {"run", run_report_fields},
-    {"checks", checks_report_fields},   {"merge", merge_report_fields},
-    {"images", images_report_fields},   {"imageNames", image_names_report_fields},
-    {"spray", spray_report_fields},     {"indexed", indexed_report_fields},
+    {"listing", listing_report_fields},
+    {"run", run_report_fields},
+    {"checks", checks_report_fields},
+    {"merge", merge_report_fields},
+    {"images", images_report_fields},
+    {"imageNames", image_names_report_fields},
+    {"spray", spray_report_fields},
+    {"indexed", indexed_report_fields},
     {"saved", saved_report_fields},
+    {"sprite", sprite_report_fields},
+    {"spriteMade", sprite_made_report_fields},
 };
 
 // The page's requests, each named as its export: tarvelin_<name> takes a
@@ -260,6 +291,27 @@ inline constexpr field spray_request_fields[] = {{"image", text},   {"destinatio
                                                  {"colour", bytes}, {"width", u32},        {"height", u32},
                                                  {"report", text}};
 
+// A sprite, by its file's path (its own name, which names its PNGs).
+inline constexpr field sprite_request_fields[] = {{"sprite", text}, {"report", text}};
+// Its PNGs and text written into folder, as `tarvelin-images export`
+// writes them; the report the files' names (saved), in their order.
+inline constexpr field sprite_export_request_fields[] = {
+    {"sprite", text}, {"folder", text}, {"report", text}};
+// A sprite made of images, as `tarvelin-images sprite` makes it: version,
+// type and format as stored (spriteTypes, spriteFormats), interval the
+// seconds as given (none where empty), origin a spriteOrigins code and x
+// and y the origin given.
+inline constexpr field sprite_make_request_fields[] = {{"destination", text},
+                                                       {"images", list, path_fields},
+                                                       {"version", i32},
+                                                       {"type", i32},
+                                                       {"format", i32},
+                                                       {"interval", text},
+                                                       {"origin", u8},
+                                                       {"x", i32},
+                                                       {"y", i32},
+                                                       {"report", text}};
+
 inline constexpr report_declaration requests[] = {
     {"list", list_request_fields},
     {"run", run_request_fields},
@@ -275,6 +327,9 @@ inline constexpr report_declaration requests[] = {
     {"indexed", indexed_request_fields},
     {"engines", engines_request_fields},
     {"spray", spray_request_fields},
+    {"sprite", sprite_request_fields},
+    {"sprite_export", sprite_export_request_fields},
+    {"sprite_make", sprite_make_request_fields},
 };
 
 // A code the reports or the exports' arguments carry, and its name.
@@ -351,6 +406,25 @@ inline constexpr code spray_problem_codes[] = {
     {"lumpSize", spray_lump_size}, {"side", spray_side},
     {"levels", spray_levels},      {"palette", spray_palette},
     {"over512", decals_over_limit}};
+// A sprite's types and Half-Life's texture formats, where its frame's
+// origin lies, and what engines refuse in one.
+inline constexpr code sprite_types[] = {{"upright", sprite_parallel_upright},
+                                        {"facingUpright", sprite_facing_upright},
+                                        {"parallel", sprite_parallel},
+                                        {"oriented", sprite_oriented},
+                                        {"parallelOriented", sprite_parallel_oriented}};
+inline constexpr code sprite_formats[] = {{"normal", sprite_normal},
+                                          {"additive", sprite_additive},
+                                          {"indexAlpha", sprite_index_alpha},
+                                          {"alphaTest", sprite_alpha_test}};
+inline constexpr code sprite_origins[] = {{"centre", static_cast<std::uint8_t>(sprite_origin::centre)},
+                                          {"bottom", static_cast<std::uint8_t>(sprite_origin::bottom)},
+                                          {"given", static_cast<std::uint8_t>(sprite_origin::given)}};
+inline constexpr code sprite_problem_codes[] = {{"noFrames", sprite_no_frames},
+                                                {"interval", sprite_interval},
+                                                {"angledCount", sprite_angled_count},
+                                                {"paletteCount", sprite_palette_count},
+                                                {"formatUnknown", sprite_format_unknown}};
 // The keep rule of tarvelin_run (chosen: the entries listed) and of
 // tarvelin_merge (first and compilers).
 enum class keep_code : std::uint8_t { first, compilers, chosen };
@@ -404,7 +478,10 @@ inline constexpr code page_faults[] = {
     {"bspNameUnended", static_cast<std::uint8_t>(fault::bsp_name_unended)},
     {"mapMemory", static_cast<std::uint8_t>(fault::map_memory)},
     {"mixedMagic", static_cast<std::uint8_t>(fault::mixed_magic)},
-    {"notAnArchive", static_cast<std::uint8_t>(fault::not_an_archive)}};
+    {"notAnArchive", static_cast<std::uint8_t>(fault::not_an_archive)},
+    {"spriteVersion", static_cast<std::uint8_t>(fault::sprite_version)},
+    {"spriteDamaged", static_cast<std::uint8_t>(fault::sprite_damaged)},
+    {"spriteNoImages", static_cast<std::uint8_t>(fault::sprite_no_images)}};
 // The part a file a fault names plays.
 inline constexpr code file_roles[] = {{"source", static_cast<std::uint8_t>(file_role::source)},
                                       {"destination", static_cast<std::uint8_t>(file_role::destination)},
@@ -442,6 +519,10 @@ inline constexpr table_declaration tables[] = {
     {"sizes", sizes},
     {"gameFiles", game_files},
     {"sprayProblems", spray_problem_codes},
+    {"spriteTypes", sprite_types},
+    {"spriteFormats", sprite_formats},
+    {"spriteOrigins", sprite_origins},
+    {"spriteProblems", sprite_problem_codes},
 };
 
 }  // namespace tarvelin::web

@@ -23,6 +23,7 @@
 
 using namespace tarvelin;
 using namespace tarvelin::web;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -270,5 +271,125 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_spray(const std::uint8_t* bytes, st
         out.u32("height", s.height);
         out.u32("bytes", static_cast<std::uint32_t>(spray_file_size(s)));
     }
+    return write_report(report_path.c_str(), std::move(out).finish()) ? run.status : 2;
+}
+
+namespace {
+
+void put_sprite(report_writer& out, const sprite& s) {
+    const sprite_header& h = s.header;
+    out.i32("version", h.version);
+    out.i32("type", h.type);
+    out.i32("format", h.format);
+    out.text("radius", sprite_float_text(h.radius));
+    out.i32("width", h.width);
+    out.i32("height", h.height);
+    out.i32("frames", h.frames);
+    out.text("beamLength", sprite_float_text(h.beam_length));
+    out.i32("sync", h.sync);
+    out.u32("paletteCount", s.palette_count);
+    out.u32("problems", sprite_problems(s));
+    const std::vector<sprite_shown> shown = sprite_timeline(s);
+    out.list("shown", shown.size());
+    for (const sprite_shown& w : shown) {
+        const sprite_frame& f = s.frames[w.frame];
+        out.u32("frame", w.frame);
+        out.u32("place", w.place);
+        out.i32("kind", f.kind);
+        out.u32("from", w.from);
+        out.u32("until", w.until);
+        out.i32("x", f.pictures[w.place].x);
+        out.i32("y", f.pictures[w.place].y);
+    }
+    out.list("pictures", shown.size());
+    for (const sprite_shown& w : shown)
+        put_picture(out, drawn_picture(s, s.frames[w.frame].pictures[w.place]));
+}
+
+// The observer of an export in the page: the files' names, in order.
+struct names_saved : sprite_export_observer {
+    std::vector<std::string> names;
+    void exporting(const fs::path&, const fs::path&) override {}
+    void saved(const std::string& file) override { names.push_back(file); }
+    void exported(const sprite&, std::size_t, const fs::path&) override {}
+};
+
+}  // namespace
+
+// The sprite at the request's path, as boundary.hpp's sprite report lays
+// it out, into the request's report. Returns 0, 1 where the sprite could
+// not be read (its fault in the report), or 2 where the report could not
+// be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_sprite(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(sprite_request_fields, bytes, size);
+    const std::string path = in.text("sprite");
+    const std::string report_path = in.text("report");
+    in.finish();
+    sprite s;
+    std::optional<wad_error> failure;
+    try {
+        s = read_sprite(path);
+    } catch (const wad_error& e) {
+        failure = e;
+    }
+    report_writer out(sprite_report_fields);
+    out.list("failure", failure ? 1 : 0);
+    if (failure) put_fault(out, *failure);
+    put_sprite(out, s);
+    return write_report(report_path.c_str(), std::move(out).finish()) ? (failure ? 1 : 0) : 2;
+}
+
+// The sprite's PNGs and text into the request's folder, as `tarvelin-images
+// export` writes them; their names, in order, into its report. Returns 0,
+// 1 where the sprite could not be read or a file written, 2 where the
+// report could not be.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_sprite_export(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(sprite_export_request_fields, bytes, size);
+    const std::string path = in.text("sprite");
+    const std::string folder = in.text("folder");
+    const std::string report_path = in.text("report");
+    in.finish();
+    names_saved saved;
+    int status = 0;
+    try {
+        export_sprite(path, folder, saved);
+    } catch (const wad_error&) {
+        status = 1;
+    }
+    report_writer out(saved_report_fields);
+    out.list("saved", saved.names.size());
+    for (const std::string& name : saved.names) out.text("name", name);
+    return write_report(report_path.c_str(), std::move(out).finish()) ? status : 2;
+}
+
+// Writes the sprite the request asks of its images, as `tarvelin-images
+// sprite` writes it, the whole console text on standard output; its fault
+// and the command line that makes it into the request's report. Returns
+// the run's status, or 2 where the report could not be written.
+extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_sprite_make(const std::uint8_t* bytes, std::uint32_t size) {
+    request_reader in(sprite_make_request_fields, bytes, size);
+    sprite_request request;
+    request.destination = in.text("destination");
+    request.images = read_paths(in, "images");
+    sprite_rules& rules = request.rules;
+    rules.version = in.i32("version");
+    rules.type = in.i32("type");
+    rules.format = in.i32("format");
+    if (const std::string interval = in.text("interval"); !interval.empty())
+        rules.interval = std::stod(interval);
+    rules.origin = static_cast<sprite_origin>(in.u8("origin"));
+    rules.x = in.i32("x");
+    rules.y = in.i32("y");
+    const std::string report_path = in.text("report");
+    in.finish();
+    if ((rules.version != 1 && rules.version != 2) || rules.type < 0 ||
+        rules.type > sprite_parallel_oriented || rules.format < 0 || rules.format > sprite_alpha_test ||
+        rules.origin > sprite_origin::given || (rules.interval && !(*rules.interval > 0)))
+        field_cursor::refuse("a sprite no sprite's options ask");
+    const sprite_report run = run_images_sprite(request);
+    report_writer out(sprite_made_report_fields);
+    out.list("failure", run.failure ? 1 : 0);
+    if (run.failure) put_fault(out, *run.failure);
+    out.text("command", command_line_of(request));
     return write_report(report_path.c_str(), std::move(out).finish()) ? run.status : 2;
 }

@@ -30,6 +30,10 @@ class report_writer {
         cursor_.next(name, field_kind::u32);
         put(value);
     }
+    void i32(std::string_view name, std::int32_t value) {
+        cursor_.next(name, field_kind::i32);
+        put(static_cast<std::uint32_t>(value));
+    }
     void text(std::string_view name, std::string_view value) { counted(name, field_kind::text, value); }
     // An entry's name, at most 255 bytes.
     void entry_name(std::string_view name, std::string_view value) {

@@ -31,6 +31,10 @@ class request_reader {
         cursor_.next(name, field_kind::u32);
         return get();
     }
+    std::int32_t i32(std::string_view name) {
+        cursor_.next(name, field_kind::i32);
+        return static_cast<std::int32_t>(get());
+    }
     std::string text(std::string_view name) {
         cursor_.next(name, field_kind::text);
         const std::span<const std::uint8_t> at = take(get());
