@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -166,6 +167,27 @@ TEST(Sprites, NameEachRuleEnginesRefuse) {
     };
     for (const auto& [fixture, problems] : cases)
         EXPECT_EQ(sprite_problems(decode_sprite(bytes_of(wadtest::sprite_bytes(fixture)))), problems);
+}
+
+// Played in order: a single frame a tenth of a second, a group once
+// through to each end time; an end time not after the one before shows
+// its picture not at all, a group of none its first for a frame's time.
+TEST(Sprites, PlayAsEnginesTimeThem) {
+    const sprite_frame_fixture stuck{
+        1, {bits_of(0.2f), bits_of(0.1f)}, {picture(0, 0, 1, 1, 0), picture(0, 0, 1, 1, 1)}};
+    const sprite_frame_fixture none{1, {bits_of(0.0f)}, {picture(0, 0, 1, 1, 2)}};
+    const sprite s =
+        decode_sprite(bytes_of(wadtest::sprite_bytes(quakes({single, group, stuck, none, single}))));
+    std::vector<std::array<std::uint32_t, 4>> played;
+    for (const sprite_shown& w : sprite_timeline(s)) played.push_back({w.frame, w.place, w.from, w.until});
+    EXPECT_EQ(played, (std::vector<std::array<std::uint32_t, 4>>{{0, 0, 0, 100},
+                                                                 {1, 0, 100, 200},
+                                                                 {1, 1, 200, 350},
+                                                                 {1, 2, 350, 600},
+                                                                 {2, 0, 600, 800},
+                                                                 {2, 1, 800, 800},
+                                                                 {3, 0, 800, 900},
+                                                                 {4, 0, 900, 1000}}));
 }
 
 // What no engine reads is refused, naming the frame it was met at.
