@@ -5,7 +5,7 @@
 // download, a summary and what became of every entry, with its picture;
 // the user chooses which copy of a repeated name stays, and the tool runs
 // again on that archive.
-import { isImageFile } from '../data/images.js';
+import { isImageFile, isSpriteFile } from '../data/images.js';
 import { isMapFile } from '../data/merged.js';
 import { updateWaiting } from '../data/texts.js';
 import { batchControl } from './batch-control.js';
@@ -18,6 +18,7 @@ import { keepOffline } from './offline.js';
 import { paletteControl } from './palette-control.js';
 import { pictureFiles } from './picture-files.js';
 import { sprayControl } from './spray-control.js';
+import { spriteControl } from './sprite-control.js';
 import { pictureSource } from './picture-source.js';
 import { picturesZip } from './pictures-zip.js';
 import { toolRunner } from './runner.js';
@@ -61,6 +62,35 @@ sprayControl(
         download: /** @type {HTMLAnchorElement} */ (byId('spray-download')),
         commandLine: byId('spray-command-line'),
         command: byId('spray-command'),
+    },
+    files,
+);
+const sprite = spriteControl(
+    {
+        section: byId('sprite'),
+        status: byId('sprite-status'),
+        dark: /** @type {HTMLCanvasElement} */ (byId('sprite-dark')),
+        light: /** @type {HTMLCanvasElement} */ (byId('sprite-light')),
+        pause: /** @type {HTMLButtonElement} */ (byId('sprite-pause')),
+        facts: /** @type {HTMLTableSectionElement} */ (byId('sprite-facts')),
+        problems: byId('sprite-problems'),
+        tiles: byId('sprite-tiles'),
+        save: /** @type {HTMLButtonElement} */ (byId('sprite-save')),
+        zip: /** @type {HTMLAnchorElement} */ (byId('sprite-zip')),
+    },
+    {
+        maker: /** @type {HTMLDetailsElement} */ (byId('sprite-maker')),
+        images: /** @type {HTMLInputElement} */ (byId('sprite-images')),
+        halfLife: /** @type {HTMLInputElement} */ (byId('sprite-half-life')),
+        versions: [byId('sprite-quake'), byId('sprite-half-life')].map((v) => /** @type {HTMLInputElement} */ (v)),
+        type: /** @type {HTMLSelectElement} */ (byId('sprite-type')),
+        format: /** @type {HTMLSelectElement} */ (byId('sprite-format')),
+        interval: /** @type {HTMLInputElement} */ (byId('sprite-interval')),
+        origin: /** @type {HTMLSelectElement} */ (byId('sprite-origin')),
+        status: byId('sprite-made-status'),
+        download: /** @type {HTMLAnchorElement} */ (byId('sprite-download')),
+        commandLine: byId('sprite-command-line'),
+        command: byId('sprite-command'),
     },
     files,
 );
@@ -206,6 +236,13 @@ function rebuildAll(files) {
  */
 function take(files, edit = false) {
     byId('drop').classList.add('taken');
+    // A sprite is shown apart from the archives: the last one given.
+    const spriteFile = files.findLast((file) => isSpriteFile(file.name));
+    if (spriteFile) {
+        rebuildAll([]);
+        return sprite.show(spriteFile);
+    }
+    sprite.leave();
     const map = files.findLast((file) => isMapFile(file.name));
     const others = files.filter((file) => !isMapFile(file.name));
     const archives = others.filter((file) => !isImageFile(file.name));

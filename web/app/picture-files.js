@@ -4,7 +4,15 @@
 // program; where the worker cannot start, or fails, made on the page's
 // thread with the same code.
 import { kind } from '../data/protocol.js';
-import { pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from '../workers/picture-out.js';
+import {
+    pngOfEntry,
+    sprayOf,
+    spriteMadeOf,
+    spriteOf,
+    spriteZipOf,
+    zipForEngines,
+    zipOfPictures,
+} from '../workers/picture-out.js';
 import { workerClient } from './workers.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
@@ -21,6 +29,31 @@ export function pictureFiles() {
     /** @type {ReturnType<typeof workerClient<import('../data/protocol.js').FromFilesWorker>>} */
     const client = workerClient('files-worker', new URL('../workers/files-worker.js', import.meta.url));
     const { ask } = client;
+
+    /**
+     * What the worker answers the request wanted (its number added) with:
+     * take's of the message it answers with, or its failure; where no
+     * worker starts, here's.
+     * @template T
+     * @param {(id: number) => import('../data/protocol.js').ToFilesWorker} wanted
+     * @param {(data: import('../data/protocol.js').FromFilesWorker) => T | undefined} take
+     * @param {() => Promise<T>} here
+     * @returns {Promise<T>}
+     */
+    function answered(wanted, take, here) {
+        return new Promise((resolve, reject) => {
+            ask(
+                wanted,
+                (data) => {
+                    const taken = take(data);
+                    if (taken !== undefined) resolve(taken);
+                    if (data.type === kind.failed) reject(new Error(data.message));
+                    return true;
+                },
+                () => here().then(resolve, reject),
+            );
+        });
+    }
 
     return {
         /**
@@ -66,18 +99,11 @@ export function pictureFiles() {
          * @returns {Promise<{ zip: Blob, count: number }>}
          */
         engines(source, options, map) {
-            return new Promise((resolve, reject) => {
-                const here = () => zipForEngines(source, options.palette, map).then(resolve, reject);
-                ask(
-                    (id) => ({ type: kind.engines, id, source, options, map }),
-                    (data) => {
-                        if (data.type === kind.zipped) resolve({ zip: data.zip, count: data.count });
-                        if (data.type === kind.failed) reject(new Error(data.message));
-                        return true;
-                    },
-                    here,
-                );
-            });
+            return answered(
+                (id) => ({ type: kind.engines, id, source, options, map }),
+                (data) => (data.type === kind.zipped ? { zip: data.zip, count: data.count } : undefined),
+                () => zipForEngines(source, options.palette, map),
+            );
         },
         /**
          * A spray of image, as `tarvelin-images spray` makes it.
@@ -86,17 +112,49 @@ export function pictureFiles() {
          * @returns {Promise<import('../data/protocol.js').Spray>}
          */
         spray(image, asked) {
-            return new Promise((resolve, reject) => {
-                ask(
-                    (id) => ({ type: kind.spray, id, image, asked }),
-                    (data) => {
-                        if (data.type === kind.spray) resolve(data.spray);
-                        if (data.type === kind.failed) reject(new Error(data.message));
-                        return true;
-                    },
-                    () => sprayOf(image, asked).then(resolve, reject),
-                );
-            });
+            return answered(
+                (id) => ({ type: kind.spray, id, image, asked }),
+                (data) => (data.type === kind.spray ? data.spray : undefined),
+                () => sprayOf(image, asked),
+            );
+        },
+        /**
+         * A sprite read by the program, its pictures as played and drawn.
+         * @param {File} file
+         * @returns {Promise<import('../data/protocol.js').SpriteRead>}
+         */
+        sprite(file) {
+            return answered(
+                (id) => ({ type: kind.sprite, id, file }),
+                (data) => (data.type === kind.sprite ? data.sprite : undefined),
+                () => spriteOf(file),
+            );
+        },
+        /**
+         * A sprite's PNGs and text in a zip, as `tarvelin-images export`
+         * writes them.
+         * @param {File} file
+         * @returns {Promise<{ zip: Blob, count: number }>}
+         */
+        spriteZip(file) {
+            return answered(
+                (id) => ({ type: kind.spriteZip, id, file }),
+                (data) => (data.type === kind.zipped ? { zip: data.zip, count: data.count } : undefined),
+                () => spriteZipOf(file),
+            );
+        },
+        /**
+         * A sprite made of images, as `tarvelin-images sprite` makes it.
+         * @param {File[]} images
+         * @param {import('../data/protocol.js').SpriteAsked} asked
+         * @returns {Promise<import('../data/protocol.js').SpriteMade>}
+         */
+        makeSprite(images, asked) {
+            return answered(
+                (id) => ({ type: kind.spriteMake, id, images, asked }),
+                (data) => (data.type === kind.spriteMake ? data.made : undefined),
+                () => spriteMadeOf(images, asked),
+            );
         },
         /**
          * Every picture of the total entries of source as PNGs in a zip;

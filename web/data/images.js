@@ -10,6 +10,12 @@ import { readReport } from './report.js';
 export const isImageFile = (name) => /\.png$/i.test(name);
 
 /**
+ * Whether a file is taken as a sprite, by its name (.spr, letter case aside).
+ * @param {string} name
+ */
+export const isSpriteFile = (name) => /\.spr$/i.test(name);
+
+/**
  * The archive made: of images alone, textures.wad; with archives, the first
  * one's name with -edited.
  * @param {string[]} archives

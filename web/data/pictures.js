@@ -54,10 +54,17 @@ export function typeName(type, wad3) {
  * @returns {(Indexed | null)[]}
  */
 export function readIndexedReport(bytes) {
-    return readReport(bytes, 'indexed').pictures.map((/** @type {any} */ p) =>
-        p.drawn ? { ...p, transparent: p.transparent === tables.sentinels.none ? -1 : p.transparent } : null,
-    );
+    return readReport(bytes, 'indexed').pictures.map(indexedOf);
 }
+
+/**
+ * A picture of a report as the program declares it (picture_fields):
+ * null where it drew none.
+ * @param {any} p
+ * @returns {Indexed | null}
+ */
+export const indexedOf = (p) =>
+    p.drawn ? { ...p, transparent: p.transparent === tables.sentinels.none ? -1 : p.transparent } : null;
 
 /**
  * An indexed picture as drawn, RGBA.

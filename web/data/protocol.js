@@ -47,6 +47,11 @@ export const kind = /** @type {const} */ ({
     zipped: 'zipped',
     // Both ways with the files' worker: a spray made of an image.
     spray: 'spray',
+    // Both ways with the files' worker: a sprite read; its PNGs and text in a
+    // zip (answered as zipped); a sprite made of images.
+    sprite: 'sprite',
+    spriteZip: 'spriteZip',
+    spriteMake: 'spriteMake',
     // The page to the pictures' worker: the source to read pictures from.
     source: 'source',
     // Both ways: pictures asked for, and the pictures read.
@@ -363,14 +368,50 @@ export function unpackRows(packed) {
  * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
  * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions, map: string }} EnginesWanted
  * @typedef {{ type: 'spray', id: number, image: File, asked: SprayAsked }} SprayWanted
- * @typedef {PngWanted | ZipWanted | EnginesWanted | SprayWanted} ToFilesWorker
+ * @typedef {{ type: 'sprite', id: number, file: File }} SpriteWanted
+ * @typedef {{ type: 'spriteZip', id: number, file: File }} SpriteZipWanted
+ * @typedef {{ type: 'spriteMake', id: number, images: File[], asked: SpriteAsked }} SpriteMakeWanted
+ * @typedef {PngWanted | ZipWanted | EnginesWanted | SprayWanted | SpriteWanted | SpriteZipWanted
+ *     | SpriteMakeWanted} ToFilesWorker
  * @typedef {{ name: string, png: Uint8Array }} PictureFile a PNG and the name the zip gives it
  * @typedef {{ type: 'png', id: number, file: PictureFile | null }} PngMade
  * @typedef {{ type: 'zipping', id: number, done: number, total: number }} ZipGoing
  * @typedef {{ type: 'zipped', id: number, zip: Blob, count: number }} ZipMade
  * @typedef {{ type: 'failed', id: number, message: string }} FilesFailed
  * @typedef {{ type: 'spray', id: number, spray: Spray }} SprayMade
- * @typedef {PngMade | ZipGoing | ZipMade | FilesFailed | SprayMade} FromFilesWorker
+ * @typedef {{ type: 'sprite', id: number, sprite: SpriteRead }} SpriteHeard
+ * @typedef {{ type: 'spriteMake', id: number, made: SpriteMade }} SpriteMadeHeard
+ * @typedef {PngMade | ZipGoing | ZipMade | FilesFailed | SprayMade | SpriteHeard | SpriteMadeHeard} FromFilesWorker
+ */
+
+/**
+ * A sprite as tarvelin_sprite reports it: its header's fields as stored
+ * (its floats as its text writes them), its palette's count, what engines
+ * refuse in it (spriteProblems flags), each picture as it is played (its
+ * frame, its place there, its frame's kind, from and until when in
+ * milliseconds, its origin) and each one drawn as its engines draw it, in
+ * the same order; or its fault.
+ * @typedef {{ frame: number, place: number, kind: number, from: number, until: number, x: number, y: number }} SpriteShown
+ * @typedef {{ status: number, failure: import('./images.js').Fault | null, version: number, type: number,
+ *     format: number, radius: string, width: number, height: number, frames: number, beamLength: string,
+ *     sync: number, paletteCount: number, problems: number, shown: SpriteShown[],
+ *     pictures: (Picture | null)[] }} SpriteRead
+ */
+
+/**
+ * A sprite asked of images: the file it is written to, and its rules as
+ * the request declares them (the interval the seconds as typed, '' for
+ * frames of their own).
+ * @typedef {{ version: number, type: number, format: number, interval: string, origin: number, x: number,
+ *     y: number }} SpriteRules
+ * @typedef {{ name: string, rules: SpriteRules }} SpriteAsked
+ */
+
+/**
+ * A sprite made of images: the command that makes it, its fault where none
+ * was made, the file and the sprite read back.
+ * @typedef {{ status: number, failure: import('./images.js').Fault | null, command: string,
+ *     file: Uint8Array | null, sprite: SpriteRead | null }} SpriteMade
  */
 
 /**

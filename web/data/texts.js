@@ -774,3 +774,114 @@ export const spray = {
         return `"${image}" could not be made a spray: it could not be read.`;
     },
 };
+
+// A sprite's kinds, as the command line's options name them, and what its
+// engines refuse in one.
+const { spriteTypes, spriteFormats, spriteProblems } = tables;
+/** @type {Record<number, string>} */
+const spriteTypeWords = {
+    [spriteTypes.parallel]: 'parallel',
+    [spriteTypes.upright]: 'upright',
+    [spriteTypes.facingUpright]: 'facing-upright',
+    [spriteTypes.oriented]: 'oriented',
+    [spriteTypes.parallelOriented]: 'parallel-oriented',
+};
+/** @type {Record<number, string>} */
+const spriteFormatWords = {
+    [spriteFormats.normal]: 'normal',
+    [spriteFormats.additive]: 'additive',
+    [spriteFormats.indexAlpha]: 'indexalpha',
+    [spriteFormats.alphaTest]: 'alphatest',
+};
+/** @type {Record<number, string>} */
+const spriteProblemWords = {
+    [spriteProblems.noFrames]: 'it has no frames',
+    [spriteProblems.interval]: 'an interval of a group is at or below 0',
+    [spriteProblems.angledCount]: 'an angled group has other than 8 frames',
+    [spriteProblems.paletteCount]: 'its palette holds other than 256 colours (DarkPlaces)',
+    [spriteProblems.formatUnknown]: 'its texture format is none of the four',
+};
+/** @param {Record<number, string>} words @param {number} value */
+const wordOf = (words, value) => words[value] ?? 'of no kind engines know';
+
+export const sprite = {
+    types: spriteTypeWords,
+    formats: spriteFormatWords,
+    /** The origins the maker offers; the command line takes X,Y too. */
+    origins: {
+        [tables.spriteOrigins.centre]: 'its centre',
+        [tables.spriteOrigins.bottom]: "its bottom's middle",
+    },
+    /** @param {string} name */
+    reading: (name) => `Reading "${name}"…`,
+    /**
+     * What the sprite is, as the command line says it.
+     * @param {import('./protocol.js').SpriteRead} s
+     * @param {string} name
+     */
+    read: (s, name) =>
+        `"${name}" is a ${s.version === 1 ? 'Quake' : 'Half-Life'} sprite (version ${s.version}) of ` +
+        `${plural(s.frames, 'frame', 'frames')}, ${wordOf(spriteTypeWords, s.type)}` +
+        `${s.version === 2 ? `, ${wordOf(spriteFormatWords, s.format)}` : ''}: ` +
+        `${plural(s.shown.length, 'picture', 'pictures')}.`,
+    /**
+     * Why the sprite could not be read, or made.
+     * @param {import('./images.js').Fault | null} fault
+     * @param {string} name
+     */
+    failed: (fault, name) => {
+        const { why, item, path } = fault ?? { why: -1, item: 0, path: name };
+        if (why === faults.spriteVersion)
+            return `"${name}" is a sprite of version ${item | 0}: engines read versions 1 and 2.`;
+        if (why === faults.spriteDamaged)
+            return `"${name}" is a damaged sprite, cut short or of no kind engines know at frame ${item}.`;
+        if (why === faults.imageNotPng) return `"${path}" is no image this reads: a PNG, JPEG, BMP, TGA or GIF.`;
+        if (why === faults.imageDamaged) return `"${path}" is a damaged image, or one cut short.`;
+        if (why === faults.spriteNoImages) return 'A sprite needs one image at least.';
+        return `"${name}" could not be read.`;
+    },
+    /**
+     * Each rule of the engines the sprite breaks, in the order checked.
+     * @param {number} problems spriteProblems flags
+     */
+    refused: (problems) =>
+        Object.values(spriteProblems)
+            .filter((flag) => problems & flag)
+            .map((flag) => `Refused by engines: ${spriteProblemWords[flag]}.`),
+    accepted: 'Every engine loads it.',
+    /**
+     * Its header's fields, each a label and its value.
+     * @param {import('./protocol.js').SpriteRead} s
+     * @returns {[string, string][]}
+     */
+    facts: (s) => [
+        ['Version', `${s.version} (${s.version === 1 ? "Quake's" : "Half-Life's"})`],
+        ['Type', `${s.type}: ${wordOf(spriteTypeWords, s.type)}`],
+        ...(s.version === 2
+            ? /** @type {[string, string][]} */ ([
+                  ['Texture format', `${s.format}: ${wordOf(spriteFormatWords, s.format)}`],
+                  ['Palette', plural(s.paletteCount, 'colour', 'colours')],
+              ])
+            : []),
+        ['Bounding radius', s.radius],
+        ['Width × height', `${s.width} × ${s.height}`],
+        ['Frames', String(s.frames)],
+        ['Beam length', s.beamLength],
+        ['Sync type', String(s.sync)],
+    ],
+    /**
+     * A picture's tile, its frame and place, size, origin and time.
+     * @param {import('./protocol.js').SpriteShown} shown
+     * @param {{ width: number, height: number } | null} picture
+     */
+    tile: (shown, picture) =>
+        `Frame ${shown.frame}${shown.kind === 0 ? '' : `, picture ${shown.place}`}: ` +
+        `${picture?.width ?? 0} × ${picture?.height ?? 0}, origin ${shown.x}, ${shown.y}; ` +
+        `${(shown.from / 1000).toFixed(2)} to ${(shown.until / 1000).toFixed(2)} s`,
+    saving: 'Saving its frames…',
+    /** @param {number} count */
+    saved: (count) => `${plural(count, 'file', 'files')} in the zip.`,
+    making: 'Making the sprite…',
+    pause: 'Pause',
+    play: 'Play',
+};

@@ -628,7 +628,7 @@ test('the choosers, the filter and the larger view work from the keyboard', asyn
     await onPage({}, async (page) => {
         await run(page, 'damaged.wad', example);
         const focusable = [];
-        for (let i = 0; i < 16; ++i) {
+        for (let i = 0; i < 17; ++i) {
             await page.keyboard.press('Tab');
             focusable.push(await page.evaluate(() => document.activeElement.id || document.activeElement.className));
         }

@@ -3,7 +3,16 @@
 // picture as a PNG, or every picture of an archive in a zip, telling how
 // far it is every quarter of a second; or a spray of an image.
 import { kind } from '../data/protocol.js';
-import { loadAhead, pngOfEntry, sprayOf, zipForEngines, zipOfPictures } from './picture-out.js';
+import {
+    loadAhead,
+    pngOfEntry,
+    sprayOf,
+    spriteMadeOf,
+    spriteOf,
+    spriteZipOf,
+    zipForEngines,
+    zipOfPictures,
+} from './picture-out.js';
 
 /** @param {import('../data/protocol.js').FromFilesWorker} message */
 const tell = (message) => self.postMessage(message);
@@ -18,6 +27,10 @@ self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').To
     try {
         if (data.type === kind.spray)
             return tell({ type: kind.spray, id, spray: await sprayOf(data.image, data.asked) });
+        if (data.type === kind.sprite) return tell({ type: kind.sprite, id, sprite: await spriteOf(data.file) });
+        if (data.type === kind.spriteZip) return tell({ type: kind.zipped, id, ...(await spriteZipOf(data.file)) });
+        if (data.type === kind.spriteMake)
+            return tell({ type: kind.spriteMake, id, made: await spriteMadeOf(data.images, data.asked) });
         const { options } = data;
         if (data.type === kind.png)
             return tell({ type: kind.png, id, file: await pngOfEntry(data.source, data.index, options) });

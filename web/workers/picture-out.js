@@ -1,12 +1,12 @@
 // @ts-check
 // Pictures saved as files by the program itself, as `tarvelin-images
 // export` saves them: one picture as a PNG, or every picture of an archive
-// in a zip, the PNGs and their names the program's; and a spray, as
-// `tarvelin-images spray` makes it. Runs in the files'
+// in a zip, the PNGs and their names the program's; a spray, as
+// `tarvelin-images spray` makes it; and sprites read, saved and made. Runs in the files'
 // worker, or on the page's thread where no worker starts.
 import createTarvelin from '../tarvelin.js';
 import { zipWriter } from '../data/png.js';
-import { engineFiles, loadProgram, makeSpray, openPictures } from './program.js';
+import { engineFiles, loadProgram, makeSprite, makeSpray, openPictures, readSprite, spriteFiles } from './program.js';
 
 /** @typedef {import('../data/protocol.js').PictureOptions} PictureOptions */
 
@@ -94,4 +94,41 @@ export async function zipForEngines(source, palette, map) {
  */
 export async function sprayOf(image, asked) {
     return makeSpray(await programForOne(), { name: image.name, source: image }, asked);
+}
+
+/**
+ * A sprite read by the program, its pictures drawn as its engines draw
+ * them.
+ * @param {File} file
+ * @returns {Promise<import('../data/protocol.js').SpriteRead>}
+ */
+export async function spriteOf(file) {
+    return readSprite(await programForOne(), { name: file.name, source: file });
+}
+
+/**
+ * A sprite's PNGs and text in a zip, the files as `tarvelin-images export`
+ * writes them, in their order.
+ * @param {File} file
+ * @returns {Promise<{ zip: Blob, count: number }>}
+ */
+export async function spriteZipOf(file) {
+    const files = spriteFiles(await programForOne(), { name: file.name, source: file });
+    const writer = zipWriter();
+    for (const { name, bytes } of files) writer.add(name, bytes);
+    return { zip: writer.end(), count: files.length };
+}
+
+/**
+ * A sprite made of images, as `tarvelin-images sprite` makes it.
+ * @param {File[]} images
+ * @param {import('../data/protocol.js').SpriteAsked} asked
+ * @returns {Promise<import('../data/protocol.js').SpriteMade>}
+ */
+export async function spriteMadeOf(images, asked) {
+    return makeSprite(
+        await programForOne(),
+        images.map((image) => ({ name: image.name, source: image })),
+        asked,
+    );
 }

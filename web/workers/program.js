@@ -7,7 +7,7 @@
 // nothing else.
 
 import { tables } from '../data/boundary.js';
-import { drawIndexed, readIndexedReport } from '../data/pictures.js';
+import { drawIndexed, indexedOf, readIndexedReport } from '../data/pictures.js';
 import { readReport } from '../data/report.js';
 import { writeRequest } from '../data/request.js';
 import { placedNames } from '../data/merged.js';
@@ -1061,4 +1061,88 @@ export function makeSpray({ program }, image, { gradient, colour, size }) {
     closeSession(program, opened);
     const picture = indexed && drawIndexed(indexed, { wad3: true, palette: new Uint8Array(0) });
     return { ...spray, file: FS.readFile('tempdecal.wad'), picture };
+}
+
+/**
+ * The sprite at name as tarvelin_sprite reports it, its pictures drawn as
+ * its engines draw them (null pictures where it could not be read, its
+ * fault beside).
+ * @param {TarvelinModule} program
+ * @param {string} name
+ * @returns {import('../data/protocol.js').SpriteRead}
+ */
+function spriteAt(program, name) {
+    const status = ask(program, 'sprite', { sprite: name, report: reportPath });
+    const { failure, pictures, ...read } = readReport(program.FS.readFile(reportPath), 'sprite');
+    return {
+        ...read,
+        status,
+        failure: failure[0] ?? null,
+        pictures: pictures.map((/** @type {any} */ p) => {
+            const indexed = indexedOf(p);
+            return indexed && drawIndexed(indexed, { wad3: true, palette: new Uint8Array(0) });
+        }),
+    };
+}
+
+/**
+ * A sprite (a File, or its bytes under a name) read by the program: its
+ * facts, what engines refuse in it, its pictures as played and drawn.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, source: Blob | Uint8Array }} file
+ */
+export function readSprite({ program }, file) {
+    const { FS } = program;
+    FS.mkdirTree('/sprite');
+    FS.chdir('/sprite');
+    placeFiles(FS, [file]);
+    return spriteAt(program, file.name);
+}
+
+/**
+ * The sprite's PNGs and text as `tarvelin-images export` writes them, in
+ * their order. Throws where the program writes none.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, source: Blob | Uint8Array }} file
+ * @returns {{ name: string, bytes: Uint8Array }[]}
+ */
+export function spriteFiles({ program }, file) {
+    const { FS } = program;
+    FS.mkdirTree('/sprite');
+    FS.chdir('/sprite');
+    placeFiles(FS, [file]);
+    if (ask(program, 'sprite_export', { sprite: file.name, folder: '/sprite/out', report: reportPath }) !== 0)
+        throw new Error('the sprite could not be saved');
+    const { saved } = readReport(FS.readFile(reportPath), 'saved');
+    return saved.map((/** @type {{ name: string }} */ { name }) => ({
+        name,
+        bytes: FS.readFile(`/sprite/out/${name}`),
+    }));
+}
+
+/**
+ * A sprite made of images (Files, or bytes under names) as
+ * `tarvelin-images sprite <out> <image>...` makes it, asked as asked says:
+ * the command, the fault where none was made, the file and the sprite
+ * read back.
+ * @param {LoadedProgram} loaded
+ * @param {{ name: string, source: Blob | Uint8Array }[]} images
+ * @param {import('../data/protocol.js').SpriteAsked} asked
+ * @returns {import('../data/protocol.js').SpriteMade}
+ */
+export function makeSprite({ program }, images, asked) {
+    const { FS } = program;
+    FS.mkdirTree('/made-sprite');
+    FS.chdir('/made-sprite');
+    placeFiles(FS, images);
+    const destination = asked.name;
+    const status = ask(program, 'sprite_make', {
+        destination,
+        images: pathsOf(images),
+        ...asked.rules,
+        report: reportPath,
+    });
+    const { failure, command } = readReport(FS.readFile(reportPath), 'spriteMade');
+    if (status !== 0) return { status, failure: failure[0] ?? null, command, file: null, sprite: null };
+    return { status, failure: null, command, file: FS.readFile(destination), sprite: spriteAt(program, destination) };
 }
