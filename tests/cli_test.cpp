@@ -1652,8 +1652,9 @@ std::string quake_png(std::uint32_t width, std::uint32_t height, std::string ind
 wadtest::sprite_fixture flame_fixture() {
     wadtest::sprite_fixture s;
     s.radius = 1.41421354f, s.width = 2, s.height = 2;
-    s.frame_list = {{0, {}, {{-1, 1, 2, 2, "\x05\x06\x07\xff"}}},
-                    {1, {wadtest::bits_of(0.1f), wadtest::bits_of(0.2f)}, {{0, 0, 1, 1, "\xf0"}, {-1, 2, 2, 1, "ab"}}}};
+    s.frame_list = {
+        {0, {}, {{-1, 1, 2, 2, "\x05\x06\x07\xff"}}},
+        {1, {wadtest::bits_of(0.1f), wadtest::bits_of(0.2f)}, {{0, 0, 1, 1, "\xf0"}, {-1, 2, 2, 1, "ab"}}}};
     return s;
 }
 const std::string flame = wadtest::sprite_bytes(flame_fixture());

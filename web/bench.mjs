@@ -552,6 +552,47 @@ async function sprayRun(profile, origin, file, pause) {
     }
 }
 
+// A Half-Life sprite of one group of 64 frames of 256 x 256, additive, made
+// by the native tool of 64 images of a disc.
+function bigSprite() {
+    const images = [];
+    for (let k = 0; k < 64; ++k) {
+        const data = new Uint8Array(256 * 256 * 4);
+        for (let p = 0; p < 256 * 256; ++p) {
+            const [x, y] = [p % 256, Math.floor(p / 256)];
+            const inside = (x - 128) ** 2 + (y - 128) ** 2 < (60 + k) ** 2;
+            data.set([(x * 3 + k * 5) & 255, (y * 2 + k) & 255, (x ^ y) & 255, inside ? 255 : 0], p * 4);
+        }
+        const file = path.join(folder, `f${String(k).padStart(2, '0')}.png`);
+        fs.writeFileSync(file, encode({ width: 256, height: 256, data, channels: 4, depth: 8 }));
+        images.push(file);
+    }
+    const file = path.join(folder, 'big.spr');
+    const args = ['sprite', '--half-life', '--format', 'additive', '--interval', '0.05', file, ...images];
+    if (spawnSync(nativeImagesTool, args).status !== 0) throw new Error('cannot make the sprite');
+    return file;
+}
+
+// From the sprite dropped to its first frame drawn, on a page just opened:
+// dropped at once, or brought over the page a second before (a drag's
+// dragenter, as a user's hand takes that long).
+async function spriteRun(profile, origin, file, brought) {
+    const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
+    try {
+        await page.goto(`${origin}/index.html`);
+        if (brought) {
+            await page.dispatchEvent('#drop', 'dragenter');
+            await new Promise((resolve) => setTimeout(resolve, 1000));
+        }
+        const started = performance.now();
+        await page.setInputFiles('#source', file);
+        await until(page, () => document.getElementById('sprite-dark')?.dataset.shown !== undefined);
+        return performance.now() - started;
+    } finally {
+        await page.close();
+    }
+}
+
 const served = await servePage();
 const profile = await launchWithProfile(path.join(folder, 'profile'));
 try {
@@ -666,6 +707,21 @@ try {
             `a spray of 1,000 x 1,000 shown after the image is chosen on a page just opened: ${ms('later')} ms ` +
                 `chosen a second after the maker opens (goal <= 100: ${goal('later')}), ${ms('atOnce')} ms chosen ` +
                 `as it opens (${goal('atOnce')}); ${ms('next')} ms the next time; medians of 5 pages`,
+        );
+    }
+    if ('a sprite of 64 frames of 256 x 256'.includes(process.argv[2] ?? '')) {
+        const file = bigSprite();
+        const [atOnce, brought] = [[], []];
+        for (let i = 0; i < 5; ++i) {
+            atOnce.push(await spriteRun(profile, served.origin, file, false));
+            brought.push(await spriteRun(profile, served.origin, file, true));
+        }
+        const [now, later] = [median(atOnce).toFixed(0), median(brought).toFixed(0)];
+        const goal = (ms) => (ms <= 50 ? 'met' : 'MISSED');
+        console.log(
+            `a sprite of 64 frames of 256 x 256 (${fs.statSync(file).size} bytes), its first frame drawn after it is ` +
+                `dropped on a page just opened: ${later} ms brought over the page a second before (goal <= 50: ` +
+                `${goal(later)}), ${now} ms dropped at once (${goal(now)}); medians of 5 pages`,
         );
     }
     if ('scrolling 16,384 pictures'.includes(process.argv[2] ?? '')) {

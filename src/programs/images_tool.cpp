@@ -473,7 +473,8 @@ std::string command_line_of(const sprite_request& r) {
     const sprite_rules& rules = r.rules;
     if (!r.text) {
         if (rules.version == 2) words.emplace_back("--half-life");
-        if (rules.type != sprite_parallel) words.insert(words.end(), {"--type", sprite_type_words[rules.type]});
+        if (rules.type != sprite_parallel)
+            words.insert(words.end(), {"--type", sprite_type_words[rules.type]});
         if (rules.version == 2 && rules.format != sprite_normal)
             words.insert(words.end(), {"--format", sprite_format_words[rules.format]});
         if (rules.interval) words.insert(words.end(), {"--interval", seconds_text(*rules.interval)});

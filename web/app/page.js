@@ -285,6 +285,10 @@ againChooser.addEventListener('change', () => {
     if (file) keep.rebuildAgain(file);
 });
 dropZone(byId('drop'), take);
+// The files' worker, which reads sprites and saves pictures, loads its
+// program as a file is brought to the page or the chooser opened.
+document.addEventListener('dragenter', () => files.prepare());
+chooser.addEventListener('click', () => files.prepare());
 
 byId('merge-all').addEventListener('click', () => {
     batch.hideShown();

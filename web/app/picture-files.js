@@ -119,15 +119,17 @@ export function pictureFiles() {
             );
         },
         /**
-         * A sprite read by the program, its pictures as played and drawn.
+         * A sprite read by the program, its pictures as played, those of
+         * range (all where none) drawn.
          * @param {File} file
+         * @param {import('../data/protocol.js').SpritePictures} [range]
          * @returns {Promise<import('../data/protocol.js').SpriteRead>}
          */
-        sprite(file) {
+        sprite(file, range) {
             return answered(
-                (id) => ({ type: kind.sprite, id, file }),
+                (id) => ({ type: kind.sprite, id, file, range }),
                 (data) => (data.type === kind.sprite ? data.sprite : undefined),
-                () => spriteOf(file),
+                () => spriteOf(file, range),
             );
         },
         /**

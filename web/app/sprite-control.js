@@ -62,11 +62,13 @@ export function spriteControl(elements, makerElements, files) {
     const madeUrl = { url: null };
 
     /**
-     * Shows the sprite the program read of the file named name.
+     * Shows the sprite the program read of the file named name, its tiles
+     * where every picture is read.
      * @param {import('../data/protocol.js').SpriteRead} read
      * @param {string} name
+     * @param {boolean} [whole]
      */
-    function showRead(read, name) {
+    function showRead(read, name, whole = true) {
         stop();
         if (read.status !== 0) {
             status.textContent = said.failed(read.failure, name);
@@ -75,12 +77,13 @@ export function spriteControl(elements, makerElements, files) {
         }
         status.textContent = said.read(read, name);
         status.className = '';
-        stop = showSprite(elements, read);
+        stop = showSprite(elements, read, whole);
         return true;
     }
 
     /**
-     * Reads the sprite in file and shows it.
+     * Reads the sprite in file and shows it: its first picture at once,
+     * then every picture, played and as tiles.
      * @param {File} file
      */
     async function show(file) {
@@ -89,10 +92,13 @@ export function spriteControl(elements, makerElements, files) {
         const mine = ++asked;
         status.textContent = said.reading(file.name);
         status.className = '';
-        const read = await files.sprite(file);
+        const first = await files.sprite(file, { first: 0, count: 1 });
         if (mine !== asked) return;
         shownFile = file;
-        save.hidden = !showRead(read, file.name);
+        save.hidden = !showRead(first, file.name, false);
+        if (first.status !== 0) return;
+        const read = await files.sprite(file);
+        if (mine === asked) showRead(read, file.name);
     }
 
     save.addEventListener('click', async () => {

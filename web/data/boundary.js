@@ -26,7 +26,7 @@ export const requests = Object.freeze({
     indexed: [['opened', 'u32'], ['wad3', 'u8'], ['palette', 'bytes'], ['skies', 'u8'], ['entries', 'u32s'], ['report', 'text']],
     engines: [['wad', 'text'], ['folder', 'text'], ['map', 'text'], ['palette', 'text']],
     spray: [['image', 'text'], ['destination', 'text'], ['gradient', 'u8'], ['colour', 'bytes'], ['width', 'u32'], ['height', 'u32'], ['report', 'text']],
-    sprite: [['sprite', 'text'], ['report', 'text']],
+    sprite: [['sprite', 'text'], ['first', 'u32'], ['count', 'u32'], ['report', 'text']],
     sprite_export: [['sprite', 'text'], ['folder', 'text'], ['report', 'text']],
     sprite_make: [['destination', 'text'], ['images', 'list', [['path', 'text']]], ['version', 'i32'], ['type', 'i32'], ['format', 'i32'], ['interval', 'text'], ['origin', 'u8'], ['x', 'i32'], ['y', 'i32'], ['report', 'text']],
 });

@@ -368,7 +368,7 @@ export function unpackRows(packed) {
  * @typedef {{ type: 'zip', id: number, source: Blob, total: number, options: PictureOptions }} ZipWanted
  * @typedef {{ type: 'engines', id: number, source: Blob, options: PictureOptions, map: string }} EnginesWanted
  * @typedef {{ type: 'spray', id: number, image: File, asked: SprayAsked }} SprayWanted
- * @typedef {{ type: 'sprite', id: number, file: File }} SpriteWanted
+ * @typedef {{ type: 'sprite', id: number, file: File, range?: SpritePictures }} SpriteWanted
  * @typedef {{ type: 'spriteZip', id: number, file: File }} SpriteZipWanted
  * @typedef {{ type: 'spriteMake', id: number, images: File[], asked: SpriteAsked }} SpriteMakeWanted
  * @typedef {PngWanted | ZipWanted | EnginesWanted | SprayWanted | SpriteWanted | SpriteZipWanted
@@ -396,6 +396,12 @@ export function unpackRows(packed) {
  *     format: number, radius: string, width: number, height: number, frames: number, beamLength: string,
  *     sync: number, paletteCount: number, problems: number, shown: SpriteShown[],
  *     pictures: (Picture | null)[] }} SpriteRead
+ */
+
+/**
+ * The pictures of a sprite asked for: from the first as played, count of
+ * them.
+ * @typedef {{ first: number, count: number }} SpritePictures
  */
 
 /**

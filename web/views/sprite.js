@@ -115,13 +115,15 @@ function tileOf(shown, picture) {
 }
 
 /**
- * Shows the sprite read: its facts, what engines refuse, its tiles, and
- * plays it. Returns a stop for the playing.
+ * Shows the sprite read: its facts, what engines refuse, its tiles where
+ * whole (every picture read; else none yet), and plays it. Returns a stop
+ * for the playing.
  * @param {SpriteViewElements} elements
  * @param {SpriteRead} read
+ * @param {boolean} whole
  * @returns {() => void}
  */
-export function showSprite(elements, read) {
+export function showSprite(elements, read, whole) {
     const { dark, light, pause, facts, problems, tiles } = elements;
     facts.replaceChildren(
         ...said.facts(read).map(([label, value]) => {
@@ -143,7 +145,7 @@ export function showSprite(elements, read) {
             return item;
         }),
     );
-    tiles.replaceChildren(...read.shown.map((shown, k) => tileOf(shown, read.pictures[k])));
+    tiles.replaceChildren(...(whole ? read.shown.map((shown, k) => tileOf(shown, read.pictures[k])) : []));
     return play({ dark, light, pause }, read);
 }
 

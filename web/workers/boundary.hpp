@@ -194,8 +194,9 @@ inline constexpr field spray_report_fields[] = {{"failure", list, fault_fields},
 // tarvelin_sprite: a sprite's header as stored (its floats as its text
 // writes them), its palette's count, what engines refuse in it
 // (spriteProblems), each picture as it is played (its frame and place
-// there, from and until when, in milliseconds, and its origin) and each
-// picture drawn as its engines draw it, in the same order; or its fault.
+// there, from and until when, in milliseconds, and its origin) and the
+// pictures asked drawn as its engines draw them, in the same order; or
+// its fault.
 inline constexpr field sprite_shown_fields[] = {{"frame", u32}, {"place", u32}, {"kind", i32}, {"from", u32},
                                                 {"until", u32}, {"x", i32},     {"y", i32}};
 inline constexpr field sprite_report_fields[] = {{"failure", list, fault_fields},
@@ -291,8 +292,11 @@ inline constexpr field spray_request_fields[] = {{"image", text},   {"destinatio
                                                  {"colour", bytes}, {"width", u32},        {"height", u32},
                                                  {"report", text}};
 
-// A sprite, by its file's path (its own name, which names its PNGs).
-inline constexpr field sprite_request_fields[] = {{"sprite", text}, {"report", text}};
+// A sprite, by its file's path (its own name, which names its PNGs); its
+// pictures drawn from the first as played, count of them (the first alone
+// shows it at once, the rest follow).
+inline constexpr field sprite_request_fields[] = {
+    {"sprite", text}, {"first", u32}, {"count", u32}, {"report", text}};
 // Its PNGs and text written into folder, as `tarvelin-images export`
 // writes them; the report the files' names (saved), in their order.
 inline constexpr field sprite_export_request_fields[] = {

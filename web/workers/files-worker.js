@@ -27,7 +27,8 @@ self.onmessage = async (/** @type {MessageEvent<import('../data/protocol.js').To
     try {
         if (data.type === kind.spray)
             return tell({ type: kind.spray, id, spray: await sprayOf(data.image, data.asked) });
-        if (data.type === kind.sprite) return tell({ type: kind.sprite, id, sprite: await spriteOf(data.file) });
+        if (data.type === kind.sprite)
+            return tell({ type: kind.sprite, id, sprite: await spriteOf(data.file, data.range) });
         if (data.type === kind.spriteZip) return tell({ type: kind.zipped, id, ...(await spriteZipOf(data.file)) });
         if (data.type === kind.spriteMake)
             return tell({ type: kind.spriteMake, id, made: await spriteMadeOf(data.images, data.asked) });

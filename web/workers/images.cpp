@@ -276,7 +276,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_spray(const std::uint8_t* bytes, st
 
 namespace {
 
-void put_sprite(report_writer& out, const sprite& s) {
+// The sprite's facts and timeline, and its pictures first to first +
+// count - 1 of those played.
+void put_sprite(report_writer& out, const sprite& s, std::size_t first, std::size_t count) {
     const sprite_header& h = s.header;
     out.i32("version", h.version);
     out.i32("type", h.type);
@@ -301,9 +303,10 @@ void put_sprite(report_writer& out, const sprite& s) {
         out.i32("x", f.pictures[w.place].x);
         out.i32("y", f.pictures[w.place].y);
     }
-    out.list("pictures", shown.size());
-    for (const sprite_shown& w : shown)
-        put_picture(out, drawn_picture(s, s.frames[w.frame].pictures[w.place]));
+    const std::size_t from = std::min(first, shown.size()), to = from + std::min(count, shown.size() - from);
+    out.list("pictures", to - from);
+    for (std::size_t k = from; k < to; ++k)
+        put_picture(out, drawn_picture(s, s.frames[shown[k].frame].pictures[shown[k].place]));
 }
 
 // The observer of an export in the page: the files' names, in order.
@@ -323,6 +326,7 @@ struct names_saved : sprite_export_observer {
 extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_sprite(const std::uint8_t* bytes, std::uint32_t size) {
     request_reader in(sprite_request_fields, bytes, size);
     const std::string path = in.text("sprite");
+    const std::uint32_t first = in.u32("first"), count = in.u32("count");
     const std::string report_path = in.text("report");
     in.finish();
     sprite s;
@@ -335,7 +339,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE int tarvelin_sprite(const std::uint8_t* bytes, s
     report_writer out(sprite_report_fields);
     out.list("failure", failure ? 1 : 0);
     if (failure) put_fault(out, *failure);
-    put_sprite(out, s);
+    put_sprite(out, s, first, count);
     return write_report(report_path.c_str(), std::move(out).finish()) ? (failure ? 1 : 0) : 2;
 }
 

@@ -97,13 +97,14 @@ export async function sprayOf(image, asked) {
 }
 
 /**
- * A sprite read by the program, its pictures drawn as its engines draw
- * them.
+ * A sprite read by the program, its pictures (those of range, where
+ * given) drawn as its engines draw them.
  * @param {File} file
+ * @param {import('../data/protocol.js').SpritePictures} [range]
  * @returns {Promise<import('../data/protocol.js').SpriteRead>}
  */
-export async function spriteOf(file) {
-    return readSprite(await programForOne(), { name: file.name, source: file });
+export async function spriteOf(file, range) {
+    return readSprite(await programForOne(), { name: file.name, source: file }, range);
 }
 
 /**

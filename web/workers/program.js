@@ -1064,39 +1064,41 @@ export function makeSpray({ program }, image, { gradient, colour, size }) {
 }
 
 /**
- * The sprite at name as tarvelin_sprite reports it, its pictures drawn as
- * its engines draw them (null pictures where it could not be read, its
- * fault beside).
+ * The sprite at name as tarvelin_sprite reports it, its pictures those of
+ * range (all where none) drawn as its engines draw them, each in its place
+ * among those played, null elsewhere; where it could not be read, its
+ * fault.
  * @param {TarvelinModule} program
  * @param {string} name
+ * @param {import('../data/protocol.js').SpritePictures} [range]
  * @returns {import('../data/protocol.js').SpriteRead}
  */
-function spriteAt(program, name) {
-    const status = ask(program, 'sprite', { sprite: name, report: reportPath });
+function spriteAt(program, name, range = { first: 0, count: tables.sentinels.none }) {
+    const status = ask(program, 'sprite', { sprite: name, ...range, report: reportPath });
     const { failure, pictures, ...read } = readReport(program.FS.readFile(reportPath), 'sprite');
-    return {
-        ...read,
-        status,
-        failure: failure[0] ?? null,
-        pictures: pictures.map((/** @type {any} */ p) => {
-            const indexed = indexedOf(p);
-            return indexed && drawIndexed(indexed, { wad3: true, palette: new Uint8Array(0) });
-        }),
-    };
+    /** @type {(import('../data/protocol.js').Picture | null)[]} */
+    const placed = read.shown.map(() => null);
+    pictures.forEach((/** @type {any} */ p, /** @type {number} */ k) => {
+        const indexed = indexedOf(p);
+        placed[range.first + k] = indexed && drawIndexed(indexed, { wad3: true, palette: new Uint8Array(0) });
+    });
+    return { ...read, status, failure: failure[0] ?? null, pictures: placed };
 }
 
 /**
  * A sprite (a File, or its bytes under a name) read by the program: its
- * facts, what engines refuse in it, its pictures as played and drawn.
+ * facts, what engines refuse in it, its pictures as played and those of
+ * range drawn.
  * @param {LoadedProgram} loaded
  * @param {{ name: string, source: Blob | Uint8Array }} file
+ * @param {import('../data/protocol.js').SpritePictures} [range]
  */
-export function readSprite({ program }, file) {
+export function readSprite({ program }, file, range) {
     const { FS } = program;
     FS.mkdirTree('/sprite');
     FS.chdir('/sprite');
     placeFiles(FS, [file]);
-    return spriteAt(program, file.name);
+    return spriteAt(program, file.name, range);
 }
 
 /**
