@@ -1694,6 +1694,10 @@ const folder_case sprite_cases[] = {
      images_banner + "Made a Quake sprite (version 1) of 1 frame, parallel, of 1 picture, 4 x 2\n"
          "\nFinished: \"one.spr\", 64 bytes\n",
      0, {{"wall.png", png_of(4, 2, quake_colour(5))}, {"one.spr", one_frame_sprite()}}},
+    {"given_to_make_textures", {"make", "out.wad", "flame.spr"}, {{"flame.spr", flame}},
+     images_banner + quake_rules + "Error:  \"flame.spr\" is a sprite, neither a PNG image nor an archive\n"
+         "Nothing written: --skip-refused makes the archive without the images refused\n",
+     1, {}},
     {"of_a_version_no_engine_reads", {"export", "v3.spr", "out"}, {{"v3.spr", "IDSP\x03\0\0\0" + std::string(40, '\0')}},
      images_banner + "Error:  \"v3.spr\" is a sprite of version 3: engines read versions 1 and 2\n", 1, {}},
     {"of_no_image", {"sprite", "one.spr", "notes.png"}, {{"notes.png", "notes"}},

@@ -99,7 +99,7 @@ constexpr bool is_image_refusal(fault f) {
 constexpr bool is_edit_refusal(fault f) { return f >= fault::edit_missing && f <= fault::edit_place; }
 
 // What a file given as an archive is instead, from its first bytes.
-enum class file_kind : std::uint8_t { other, compiled_map, map, png };
+enum class file_kind : std::uint8_t { other, compiled_map, map, png, sprite };
 
 // The file a message names: the source, the destination, or both (source
 // first) for same_file; the map, for a map's archive.

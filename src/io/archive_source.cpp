@@ -75,6 +75,7 @@ file_kind kind_of(std::span<const std::byte> head) {
                           [](char c, std::byte b) { return static_cast<std::byte>(c) == b; });
     };
     if (starts("\x89PNG")) return file_kind::png;
+    if (starts("IDSP")) return file_kind::sprite;
     if (head.size() >= 4 && magic_of(head.first<4>()).kind != bsp_kind::not_compiled)
         return file_kind::compiled_map;
     // A map's text: an entity or a comment first, after white space and a

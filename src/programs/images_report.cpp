@@ -258,8 +258,9 @@ refusal_words words_of(const wad_error& e) {
         case fault::image_not_png:
             return {e.seen == file_kind::compiled_map
                         ? " is a compiled map, neither a PNG image nor an archive"
-                    : e.seen == file_kind::map ? " is a map, neither a PNG image nor an archive"
-                                               : " is neither a PNG image nor an archive",
+                    : e.seen == file_kind::map    ? " is a map, neither a PNG image nor an archive"
+                    : e.seen == file_kind::sprite ? " is a sprite, neither a PNG image nor an archive"
+                                                  : " is neither a PNG image nor an archive",
                     nullptr, ""};
         case fault::image_damaged:
             return {" is a damaged PNG image, or one cut short", nullptr, ""};

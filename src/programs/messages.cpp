@@ -32,6 +32,8 @@ std::string_view words_of(file_kind kind) {
             return "a map, not an archive";
         case file_kind::png:
             return "a PNG image, not an archive";
+        case file_kind::sprite:
+            return "a sprite, not an archive";
         case file_kind::other:
             break;
     }

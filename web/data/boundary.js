@@ -57,7 +57,7 @@ export const tables = Object.freeze({
     editKinds: Object.freeze({ 'rename': 0, 'remove': 1, 'move': 2, 'replace': 3 }),
     nothingTaken: Object.freeze({ 'noEntries': 0, 'directoryPastEnd': 1, 'nameless': 2, 'noImages': 3 }),
     faults: Object.freeze({ 'imageNotPng': 31, 'imageDamaged': 32, 'imageTooLarge': 33, 'imageSize': 34, 'imageName': 35, 'imageNameRepeated': 36, 'editMissing': 38, 'editName': 39, 'editNameTaken': 40, 'editPlace': 41, 'sourceMissing': 0, 'sourceFolder': 1, 'sourceEmpty': 5, 'read': 6, 'seek': 7, 'write': 8, 'sameFile': 3, 'destinationUncreatable': 4, 'directoryMemory': 9, 'hunkMemory': 10, 'keptMemory': 11, 'offsetLimit': 12, 'keptList': 13, 'mapNotAMap': 25, 'mapKeyWithoutValue': 26, 'mapFaceUnnamed': 27, 'mapQuoteOpen': 28, 'mapBrushOpen': 29, 'mapEntityOpen': 30, 'bspWithoutTextures': 16, 'bspLumpPastEnd': 17, 'bspCountPastLump': 18, 'bspTexturePastLump': 19, 'bspNameUnended': 20, 'mapMemory': 15, 'mixedMagic': 14, 'notAnArchive': 2, 'spriteVersion': 43, 'spriteDamaged': 44, 'spriteNoImages': 46 }),
-    fileKinds: Object.freeze({ 'other': 0, 'png': 3, 'compiledMap': 1, 'map': 2 }),
+    fileKinds: Object.freeze({ 'other': 0, 'png': 3, 'compiledMap': 1, 'map': 2, 'sprite': 4 }),
     fileRoles: Object.freeze({ 'source': 0, 'destination': 1, 'both': 2, 'map': 3 }),
     wad2Types: Object.freeze({ 'palette': 64, 'picture': 66, 'texture': 68 }),
     wad3Types: Object.freeze({ 'picture': 66, 'texture': 67, 'font': 70 }),

@@ -259,6 +259,7 @@ const fileFaults = {
                 [fileKinds.compiledMap]: 'a compiled map, not an archive',
                 [fileKinds.map]: 'a map, not an archive',
                 [fileKinds.png]: 'a PNG image, not an archive',
+                [fileKinds.sprite]: 'a sprite, not an archive',
             }[seen] ?? 'not an archive: it begins with neither WAD2 nor WAD3'
         }`,
 };
@@ -530,7 +531,9 @@ function refusalWords({ why, seen, width, height, other }) {
                 ? ' is a compiled map, neither a PNG image nor an archive'
                 : seen === fileKinds.map
                   ? ' is a map, neither a PNG image nor an archive'
-                  : ' is neither a PNG image nor an archive';
+                  : seen === fileKinds.sprite
+                    ? ' is a sprite, neither a PNG image nor an archive'
+                    : ' is neither a PNG image nor an archive';
         case faults.imageDamaged:
             return ' is a damaged PNG image, or one cut short';
         case faults.imageTooLarge:

@@ -495,7 +495,8 @@ inline constexpr code file_roles[] = {{"source", static_cast<std::uint8_t>(file_
 inline constexpr code file_kinds[] = {{"other", static_cast<std::uint8_t>(file_kind::other)},
                                       {"png", static_cast<std::uint8_t>(file_kind::png)},
                                       {"compiledMap", static_cast<std::uint8_t>(file_kind::compiled_map)},
-                                      {"map", static_cast<std::uint8_t>(file_kind::map)}};
+                                      {"map", static_cast<std::uint8_t>(file_kind::map)},
+                                      {"sprite", static_cast<std::uint8_t>(file_kind::sprite)}};
 
 struct table_declaration {
     std::string_view name;
