@@ -254,21 +254,35 @@ const char* edit_needs(const std::string& option) {
 
 }  // namespace
 
-spray_report run_images_spray(const spray_request& request) {
+namespace {
+
+// A file made under the banner: what make made, told by print, or the
+// failure that stopped it, told by say; memory that cannot be had is a
+// failure too.
+template <typename Made, typename Make, typename Print, typename Say>
+made_report<Made> run_reported(Make make, Print print, Say say) {
     images_banner();
-    spray_report report;
+    made_report<Made> report;
     try {
-        report.made = make_spray(request);
-        print_spray(request, *report.made);
+        report.made = make();
+        print(*report.made);
         report.status = 0;
     } catch (const wad_error& e) {
-        say_spray_failure(e, request.destination);
+        say(e);
         report.failure = e;
     } catch (const std::bad_alloc&) {
         report.failure = wad_error(fault::hunk_memory, file_role::destination);
-        say_spray_failure(*report.failure, request.destination);
+        say(*report.failure);
     }
     return report;
+}
+
+}  // namespace
+
+spray_report run_images_spray(const spray_request& request) {
+    return run_reported<made_spray>([&] { return make_spray(request); },
+                                    [&](const made_spray& made) { print_spray(request, made); },
+                                    [&](const wad_error& e) { say_spray_failure(e, request.destination); });
 }
 
 std::string command_line_of(const spray_request& r) {
@@ -437,20 +451,9 @@ std::optional<sprite_request> sprite_request_of(const std::vector<fs::path>& arg
 }  // namespace
 
 sprite_report run_images_sprite(const sprite_request& request) {
-    images_banner();
-    sprite_report report;
-    try {
-        report.made = make_sprite(request);
-        print_sprite_made(request, *report.made);
-        report.status = 0;
-    } catch (const wad_error& e) {
-        say_sprite_failure(e, request.destination);
-        report.failure = e;
-    } catch (const std::bad_alloc&) {
-        report.failure = wad_error(fault::hunk_memory, file_role::destination);
-        say_images_failure(*report.failure, request.destination);
-    }
-    return report;
+    return run_reported<made_sprite>([&] { return make_sprite(request); },
+                                     [&](const made_sprite& made) { print_sprite_made(request, made); },
+                                     [&](const wad_error& e) { say_sprite_failure(e, request.destination); });
 }
 
 namespace {

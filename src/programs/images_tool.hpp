@@ -44,26 +44,24 @@ int run_images_export(const std::filesystem::path& wad, const std::filesystem::p
 // on standard output: 0 when done, 1 on any failure.
 int run_images_engines(const engines_request& request);
 
-// What a spray's run came to: its status (0 when written, 1 on any
-// failure, which leaves no file behind), what it made or what it failed on.
-struct spray_report {
+// What a spray's or a sprite's run came to: its status (0 when written, 1
+// on any failure, which leaves no file behind), what it made or what it
+// failed on.
+template <typename Made>
+struct made_report {
     int status = 1;
-    std::optional<made_spray> made;
+    std::optional<Made> made;
     std::optional<wad_error> failure;
 };
+using spray_report = made_report<made_spray>;
 
 // The spray request asks (made_spray.hpp), its console text on standard
 // output.
 spray_report run_images_spray(const spray_request& request);
 
 // tarvelin-images sprite: the sprite made of images, or of an export's
-// text and PNGs, written and told on standard output; its status, what
-// was made or the fault that stopped it.
-struct sprite_report {
-    int status = 1;
-    std::optional<made_sprite> made;
-    std::optional<wad_error> failure;
-};
+// text and PNGs, written and told on standard output.
+using sprite_report = made_report<made_sprite>;
 sprite_report run_images_sprite(const sprite_request& request);
 
 // The command line that makes it: "tarvelin-images sprite", the options
