@@ -359,8 +359,9 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
     h.width = static_cast<std::int32_t>(width);
     h.height = static_cast<std::int32_t>(height);
     h.radius = bits_of_float(static_cast<float>(std::hypot(width / 2.0, height / 2.0)));
+    // Every frame's pixels in one, where Half-Life's palette is made of them.
+    const png_image all = rules.version == 2 ? joined(images) : png_image{};
     if (rules.version == 2) {
-        const png_image all = joined(images);
         std::array<rgb8, 256> palette{};
         if (rules.format == sprite_index_alpha)
             palette.fill(gradient_colour(all, std::nullopt));
@@ -373,7 +374,7 @@ sprite sprite_of_images(std::span<const png_image> images, const sprite_rules& r
     // Index-alpha's opacities the alpha where any frame is not opaque,
     // else the darkness, alike for every frame.
     const std::vector<std::uint8_t> opacity =
-        is_index_alpha(s) ? opacities(joined(images)) : std::vector<std::uint8_t>{};
+        is_index_alpha(s) ? opacities(all) : std::vector<std::uint8_t>{};
     std::size_t at = 0;
     std::vector<sprite_picture> pictures;
     for (const png_image& image : images) {
