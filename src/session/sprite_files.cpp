@@ -46,7 +46,7 @@ png_image image_at(const fs::path& path, Decode decode) {
 sprite sprite_of_text_file(const fs::path& path) {
     told_sprite told;
     try {
-        told = sprite_of_text(whole_file(path), path.stem().string());
+        told = sprite_of_text(whole_file(path), utf8_of(path.stem()));
     } catch (wad_error& e) {
         concerns(e, path);
         throw;
@@ -63,7 +63,7 @@ sprite sprite_of_text_file(const fs::path& path) {
     for (sprite_frame& f : s.frames)
         for (sprite_picture& p : f.pictures)
             if (const std::string& png = told.pngs[k++]; !png.empty())
-                take_indices(s, p, image_at(path.parent_path() / png, decode_png));
+                take_indices(s, p, image_at(path.parent_path() / path_of_utf8(png), decode_png));
     return s;
 }
 
@@ -88,17 +88,17 @@ void export_sprite(const fs::path& path, const fs::path& folder, sprite_export_o
     fs::create_directories(folder, ec);
     if (!is_folder(folder)) fail_on(fault::destination_uncreatable, file_role::destination, folder);
     heard.exporting(path, folder);
-    const std::string name = path.stem().string();
+    const std::string name = utf8_of(path.stem());
     const std::vector<std::string> names = sprite_png_names(s, name);
     std::size_t k = 0, saved = 0;
     for (const sprite_frame& f : s.frames)
         for (const sprite_picture& p : f.pictures)
             if (const std::string& png = names[k++]; !png.empty()) {
-                write_file(folder / png, bytes_of(png_of(drawn_picture(s, p))));
+                write_file(folder / path_of_utf8(png), bytes_of(png_of(drawn_picture(s, p))));
                 heard.saved(png);
                 ++saved;
             }
-    write_file(folder / (name + ".txt"), bytes_of(sprite_text(s)));
+    write_file(folder / path_of_utf8(name + ".txt"), bytes_of(sprite_text(s)));
     heard.saved(name + ".txt");
     heard.exported(s, saved, folder);
 }
