@@ -521,18 +521,39 @@ function photoImage() {
     return file;
 }
 
+// Timed in the page, with no polling in between: from the change of the
+// chooser (as a drop's) that choose makes, to the first change of the
+// attributes of the element at shown, which is as it is drawn.
+async function timedInPage(page, chooser, shown, choose) {
+    await page.evaluate(
+        ([c, s]) => {
+            const times = /** @type {any} */ (window);
+            delete times.chosenAt;
+            delete times.drawnAt;
+            document.querySelector(c)?.addEventListener('change', () => (times.chosenAt = performance.now()), {
+                capture: true,
+                once: true,
+            });
+            new MutationObserver((_, observer) => {
+                times.drawnAt = performance.now();
+                observer.disconnect();
+            }).observe(/** @type {Element} */ (document.querySelector(s)), { attributes: true });
+        },
+        [chooser, shown],
+    );
+    await choose();
+    await until(page, () => /** @type {any} */ (window).drawnAt !== undefined);
+    return page.evaluate(() => /** @type {any} */ (window).drawnAt - /** @type {any} */ (window).chosenAt);
+}
+
 // From the image chosen to the spray shown on its wall, on a page just
 // opened, and for the next image (the same pixels, another file). The
 // first is chosen pause ms after the maker is opened: at once, or after
 // the second a file's dialog takes a user.
 async function sprayRun(profile, origin, file, pause) {
     const page = await profile.newPage({ viewport: { width: 1280, height: 800 } });
-    const shown = async (image) => {
-        const started = performance.now();
-        await page.setInputFiles('#spray-image', image);
-        await until(page, () => !document.getElementById('spray-figure')?.hidden);
-        return performance.now() - started;
-    };
+    const shown = (image) =>
+        timedInPage(page, '#spray-image', '#spray-figure', () => page.setInputFiles('#spray-image', image));
     try {
         await page.goto(`${origin}/index.html`);
         await page.click('#spray-maker summary');
@@ -584,10 +605,7 @@ async function spriteRun(profile, origin, file, brought) {
             await page.dispatchEvent('#drop', 'dragenter');
             await new Promise((resolve) => setTimeout(resolve, 1000));
         }
-        const started = performance.now();
-        await page.setInputFiles('#source', file);
-        await until(page, () => document.getElementById('sprite-dark')?.dataset.shown !== undefined);
-        return performance.now() - started;
+        return await timedInPage(page, '#source', '#sprite-dark', () => page.setInputFiles('#source', file));
     } finally {
         await page.close();
     }

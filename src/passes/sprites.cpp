@@ -11,8 +11,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <limits>
 #include <sstream>
+#include <utility>
 
 namespace tarvelin {
 
@@ -211,33 +213,76 @@ std::vector<std::string> sprite_png_names(const sprite& s, std::string_view name
     return png_names_of(s, name, [](const sprite_picture& p, std::size_t) { return !is_empty(p); });
 }
 
+namespace {
+
+// Appends a line of the words to text, a space between each two. Appended
+// piece by piece: GCC 12 warns of a copy it imagines in a literal added to
+// a temporary string.
+void put_line(std::string& text, std::initializer_list<std::string_view> words) {
+    bool first = true;
+    for (const std::string_view word : words) {
+        if (!std::exchange(first, false)) text += ' ';
+        text += word;
+    }
+    text += '\n';
+}
+
+// A picture's origin, and a picture of no pixels its sides after it.
+void put_picture_line(std::string& text, const std::string& number, std::string_view kind,
+                      const sprite_picture& p) {
+    const std::string x = std::to_string(p.x), y = std::to_string(p.y);
+    if (!is_empty(p))
+        return kind.empty() ? put_line(text, {"frame", number, x, y})
+                            : put_line(text, {"frame", number, kind, x, y});
+    const std::string w = std::to_string(p.width), h = std::to_string(p.height);
+    kind.empty() ? put_line(text, {"frame", number, x, y, w, h})
+                 : put_line(text, {"frame", number, kind, x, y, w, h});
+}
+
+}  // namespace
+
 std::string sprite_text(const sprite& s) {
     const sprite_header& h = s.header;
-    std::string text = "version " + std::to_string(h.version) + "\ntype " + std::to_string(h.type) + "\n";
-    if (h.version == 2) text += "format " + std::to_string(h.format) + "\n";
-    text += "radius " + sprite_float_text(h.radius) + "\nwidth " + std::to_string(h.width) + "\nheight " +
-            std::to_string(h.height) + "\nframes " + std::to_string(h.frames) + "\nbeam " +
-            sprite_float_text(h.beam_length) + "\nsync " + std::to_string(h.sync) + "\n";
-    if (h.version == 2) text += "palette " + std::to_string(s.palette_count) + " " + hex_of(s.palette) + "\n";
+    std::string text;
+    put_line(text, {"version", std::to_string(h.version)});
+    put_line(text, {"type", std::to_string(h.type)});
+    if (h.version == 2) put_line(text, {"format", std::to_string(h.format)});
+    put_line(text, {"radius", sprite_float_text(h.radius)});
+    put_line(text, {"width", std::to_string(h.width)});
+    put_line(text, {"height", std::to_string(h.height)});
+    put_line(text, {"frames", std::to_string(h.frames)});
+    put_line(text, {"beam", sprite_float_text(h.beam_length)});
+    put_line(text, {"sync", std::to_string(h.sync)});
+    if (h.version == 2) {
+        const std::string count = std::to_string(s.palette_count);
+        // A palette of no colours has no word of them.
+        s.palette.empty() ? put_line(text, {"palette", count})
+                          : put_line(text, {"palette", count, hex_of(s.palette)});
+    }
     for (std::size_t f = 0; f < s.frames.size(); ++f) {
         const sprite_frame& g = s.frames[f];
         const std::string number = std::to_string(f);
-        const auto origin = [](const sprite_picture& p) {
-            const std::string xy = std::to_string(p.x) + " " + std::to_string(p.y);
-            return is_empty(p) ? xy + " " + std::to_string(p.width) + " " + std::to_string(p.height) : xy;
-        };
         if (g.kind == sprite_single) {
-            text += "frame " + number + " single " + origin(g.pictures[0]) + "\n";
+            put_picture_line(text, number, "single", g.pictures[0]);
             continue;
         }
-        text += "frame " + number + (g.kind == sprite_angled ? " angled " : " group ") +
-                std::to_string(g.pictures.size());
-        for (const std::uint32_t t : g.intervals) text += " " + sprite_float_text(t);
-        text += "\n";
-        for (std::size_t k = 0; k < g.pictures.size(); ++k)
-            text += "frame " + number + "-" + std::to_string(k) + " " + origin(g.pictures[k]) + "\n";
+        text += "frame ";
+        text += number;
+        text += g.kind == sprite_angled ? " angled " : " group ";
+        text += std::to_string(g.pictures.size());
+        for (const std::uint32_t t : g.intervals) {
+            text += ' ';
+            text += sprite_float_text(t);
+        }
+        text += '\n';
+        for (std::size_t k = 0; k < g.pictures.size(); ++k) {
+            std::string place = number;
+            place += '-';
+            place += std::to_string(k);
+            put_picture_line(text, place, "", g.pictures[k]);
+        }
     }
-    if (!s.after.empty()) text += "after " + hex_of(s.after) + "\n";
+    if (!s.after.empty()) put_line(text, {"after", hex_of(s.after)});
     return text;
 }
 
@@ -286,7 +331,7 @@ told_sprite sprite_of_text(std::string_view text, std::string_view name) {
             g.intervals.push_back(in.real(l[4 + static_cast<std::size_t>(k)]));
         ++in.at;
         for (std::int32_t k = 0; k < count; ++k)
-            g.pictures.push_back(origin_of(in, number + "-" + std::to_string(k)));
+            g.pictures.push_back(origin_of(in, number + '-' + std::to_string(k)));
         s.frames.push_back(std::move(g));
     }
     if (!in.ended()) s.after = in.bytes(in.line("after", 2)[1]);
