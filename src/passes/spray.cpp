@@ -108,9 +108,7 @@ void put_smaller_levels(const std::vector<std::uint8_t>& level0, std::uint32_t w
 std::vector<std::byte> gradient_miptex(const png_image& image, std::string_view name, rgb8 colour) {
     std::vector<std::byte> hunk(
         static_cast<std::size_t>(packed_miptex_size(image.width, image.height, true)));
-    miptex_header header{{}, image.width, image.height, packed_offsets(image.width, image.height)};
-    std::copy(name.begin(), name.end(), header.name.begin());
-    encode_miptex_header(header, hunk.data());
+    put_miptex_header(hunk.data(), name, image.width, image.height);
     const std::vector<std::uint8_t> level0 = opacities(image);
     std::transform(level0.begin(), level0.end(), hunk.data() + miptex_header_size,
                    [](std::uint8_t i) { return std::byte{i}; });

@@ -119,13 +119,13 @@ std::vector<std::uint8_t> nearest_level0(const png_image& image, const palette_l
     return level0;
 }
 
-void write_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height) {
+}  // namespace
+
+void put_miptex_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height) {
     miptex_header header{{}, width, height, packed_offsets(width, height)};
     std::copy(name.begin(), name.end(), header.name.begin());
     encode_miptex_header(header, out);
 }
-
-}  // namespace
 
 void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept {
     std::byte* block = hunk.data() + hunk.size() - wad3_palette_block - wad3_palette_padding;
@@ -142,7 +142,7 @@ std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_vie
                                          const std::vector<std::uint8_t>& level0) {
     std::vector<std::byte> hunk(
         static_cast<std::size_t>(packed_miptex_size(image.width, image.height, true)));
-    write_header(hunk.data(), name, image.width, image.height);
+    put_miptex_header(hunk.data(), name, image.width, image.height);
     level_rules r;
     r.fence = is_fence(name);
     r.lab = lab_of(palette);
@@ -163,7 +163,7 @@ std::vector<std::byte> make_miptex(const png_image& image, std::string_view name
     // Sides of at most 8192 (the PNG reader's bound): the size fits every build's size_t.
     std::vector<std::byte> hunk(
         static_cast<std::size_t>(packed_miptex_size(image.width, image.height, rules.wad3)));
-    write_header(hunk.data(), name, image.width, image.height);
+    put_miptex_header(hunk.data(), name, image.width, image.height);
     level_rules r;
     r.fence = is_fence(name);
     std::vector<std::uint8_t> level0;

@@ -46,6 +46,10 @@ std::vector<std::byte> miptex_in_palette(const png_image& image, std::string_vie
 std::vector<std::uint8_t> indices_in_palette(const png_image& image, const std::array<rgb8, 256>& palette,
                                              std::uint8_t last, bool clear);
 
+// A miptex's 40-byte header at out: the name (at most 15 bytes), the size
+// and its levels laid back to back after it.
+void put_miptex_header(std::byte* out, std::string_view name, std::uint32_t width, std::uint32_t height);
+
 // Half-Life's palette block at the end of hunk, which has room for it and
 // its two bytes of padding: the count 256 and the colours.
 void put_palette_block(std::span<std::byte> hunk, std::span<const rgb8, 256> palette) noexcept;
