@@ -105,7 +105,18 @@ export function spriteControl(elements, makerElements, files) {
         const file = shownFile;
         if (!file) return;
         status.textContent = said.saving;
-        const { zip: blob, count } = await files.spriteZip(file);
+        status.className = '';
+        /** @type {{ zip: Blob, count: number }} */
+        let saved;
+        try {
+            saved = await files.spriteZip(file);
+        } catch {
+            // A file the browser no longer reads (moved, changed, removed).
+            status.textContent = said.failed(null, file.name);
+            status.className = 'failed';
+            return;
+        }
+        const { zip: blob, count } = saved;
         zip.href = urlFor(zipUrl, blob);
         zip.download = `${stemOf(file.name)}.zip`;
         zip.textContent = `Download ${zip.download}`;
