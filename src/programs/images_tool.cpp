@@ -3,6 +3,7 @@
 #include "console_text.hpp"
 #include "file_checks.hpp"
 #include "images_report.hpp"
+#include "names.hpp"
 #include "platform.hpp"
 
 #include <algorithm>
@@ -378,12 +379,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> origin_named(const std::str
     return std::pair{x, y};
 }
 
-bool is_text_file(const fs::path& path) {
-    std::string extension = utf8_of(path.extension());
-    std::transform(extension.begin(), extension.end(), extension.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return extension == ".txt";
-}
+bool is_text_file(const fs::path& path) { return folded(utf8_of(path.extension())) == ".txt"; }
 
 // The sprite's options and operands, from args[1] on; why not, where they
 // are none.

@@ -70,6 +70,7 @@ export const tables = Object.freeze({
     sprayProblems: Object.freeze({ 'lumps': 1, 'directoryNotLast': 2, 'tooSmall': 4, 'tooLarge': 8, 'lumpSize': 16, 'side': 32, 'levels': 64, 'palette': 128, 'over512': 256 }),
     spriteTypes: Object.freeze({ 'upright': 0, 'facingUpright': 1, 'parallel': 2, 'oriented': 3, 'parallelOriented': 4 }),
     spriteFormats: Object.freeze({ 'normal': 0, 'additive': 1, 'indexAlpha': 2, 'alphaTest': 3 }),
+    spriteFrameKinds: Object.freeze({ 'single': 0, 'group': 1, 'angled': 2 }),
     spriteOrigins: Object.freeze({ 'centre': 0, 'bottom': 1, 'given': 2 }),
     spriteProblems: Object.freeze({ 'noFrames': 1, 'interval': 2, 'angledCount': 4, 'paletteCount': 8, 'formatUnknown': 16 }),
 });

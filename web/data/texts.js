@@ -878,7 +878,7 @@ export const sprite = {
      * @param {{ width: number, height: number } | null} picture
      */
     tile: (shown, picture) =>
-        `Frame ${shown.frame}${shown.kind === 0 ? '' : `, picture ${shown.place}`}: ` +
+        `Frame ${shown.frame}${shown.kind === tables.spriteFrameKinds.single ? '' : `, picture ${shown.place}`}: ` +
         `${picture?.width ?? 0} × ${picture?.height ?? 0}, origin ${shown.x}, ${shown.y}; ` +
         `${(shown.from / 1000).toFixed(2)} to ${(shown.until / 1000).toFixed(2)} s`,
     saving: 'Saving its frames…',

@@ -421,6 +421,8 @@ inline constexpr code sprite_formats[] = {{"normal", sprite_normal},
                                           {"additive", sprite_additive},
                                           {"indexAlpha", sprite_index_alpha},
                                           {"alphaTest", sprite_alpha_test}};
+inline constexpr code sprite_frame_kinds[] = {
+    {"single", sprite_single}, {"group", sprite_group}, {"angled", sprite_angled}};
 inline constexpr code sprite_origins[] = {{"centre", static_cast<std::uint8_t>(sprite_origin::centre)},
                                           {"bottom", static_cast<std::uint8_t>(sprite_origin::bottom)},
                                           {"given", static_cast<std::uint8_t>(sprite_origin::given)}};
@@ -526,6 +528,7 @@ inline constexpr table_declaration tables[] = {
     {"sprayProblems", spray_problem_codes},
     {"spriteTypes", sprite_types},
     {"spriteFormats", sprite_formats},
+    {"spriteFrameKinds", sprite_frame_kinds},
     {"spriteOrigins", sprite_origins},
     {"spriteProblems", sprite_problem_codes},
 };
